@@ -1,4 +1,4 @@
-#include "platform/AppDir.h"
+#include "platform/ProgramFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 namespace strovex {
 
-std::string AppDir() {
+std::string ProgramFolder() {
   std::string path(4096, '\0');
   for (;;) {
     ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
