@@ -1,6 +1,8 @@
 // The pulse output of the job sender: timed step pulses, busy waits, speed ramps, limit switches, backlash
 // moves, homing, and moves given directly in motor steps.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -65,19 +67,24 @@ void TPortSender::SendPulse(uint32_t word) {
 // Busy wait on the time-stamp counter. Unless every cycle goes to the motors, the application handles its
 // messages on each polling pass while bit 12 (bit 15 at real-time priority) of the elapsed microseconds is
 // set, that is in the second half of every 8192 (65536) µs, so only long waits ever pump; and a stop request
-// ends the wait at once.
+// ends the wait at once. The end of the wait is compared in counter ticks, not in rounded microseconds,
+// so that no wait ends up to half a microsecond early: at step periods of a few microseconds that would make
+// the motors run several percent too fast.
 void TPortSender::WaitMicroseconds(int64_t duration) {
   const TManagerConfig& c = Config();
   const bool pumping = !c.Use100ProcentOfProc;
-  const int64_t pumpBit = c.useRealTimePriority ? int64_t{1} << 15 : int64_t{1} << 12;
+  const uint64_t pumpBit = c.useRealTimePriority ? uint64_t{1} << 15 : uint64_t{1} << 12;
+  const uint64_t rate = std::max<uint64_t>(GetCpuMHz(), 1);  // ticks per microsecond
+  const uint64_t micros = duration > 0 ? static_cast<uint64_t>(duration) : 0;
+  const uint64_t span = micros > UINT64_MAX / rate ? UINT64_MAX : micros * rate;
   const uint64_t start = ReadTSC();
   for (;;) {
-    const int64_t elapsed = static_cast<uint32_t>(ElapsedMicroseconds(start));
+    const uint64_t ticks = ReadTSC() - start;
     if (pumping) {
-      if (elapsed & pumpBit) FServices.pump.ProcessMessages();
+      if (static_cast<uint32_t>(ticks / rate) & pumpBit) FServices.pump.ProcessMessages();
       if (StopRequested()) return;
     }
-    if (elapsed >= duration) return;
+    if (ticks >= span) return;
     PollUntilElapsed(start, duration);
   }
 }
