@@ -14,8 +14,8 @@
 #include "controller/Rdtsc.h"
 #include "controller/SenderServices.h"
 #include "controller/SimulatedPort.h"
+#include "controller/SimulatedWiring.h"
 #include "controller/TPortSender.h"
-#include "jobs/PinMapping.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/LinuxPriorityBackend.h"
 #include "platform/Priority.h"
@@ -46,7 +46,7 @@ class TNoLog final : public TSenderLog {
 class TBench {
  public:
   TBench()
-      : machine(Clock(), Wiring()),
+      : machine(Clock(), SimulatedWiring(*ManagerConfig)),
         port(machine, ManagerConfig->BasePort),
         priority(backend, [](const std::string&) {}),
         sender(TSenderServices{prompts, pump, priority, log}) {
@@ -55,19 +55,6 @@ class TBench {
     sender.DriveEnableX = sender.DriveEnableY = sender.DriveEnableZ = 1;
   }
   ~TBench() { PortClose(); }
-
-  static TSimWiring Wiring() {
-    const TManagerConfig& c = *ManagerConfig;
-    TSimPins pins;
-    pins.step = {c.pinStepX, c.pinStepY, c.pinStepZ};
-    pins.direction = {c.pinDirectionX, c.pinDirectionY, c.pinDirectionZ};
-    pins.enable = {c.pinEnabledX, c.pinEnabledY, c.pinEnabledZ};
-    pins.limit = {c.pinLimitX, c.pinLimitY, c.pinLimitZ};
-    pins.aux = {c.pinAux1, c.pinAux2, c.pinAux3};
-    return WireByPins(
-        pins, [](int pin) { return PinToBit(pin); },
-        [](int pin) { return pin >= 0 && pin < 256 && InvertedPinSet.test(static_cast<size_t>(pin)); });
-  }
 
   TSimulatedMachine machine;
   TSimulatedPort port;
