@@ -65,17 +65,20 @@ void TPortSender::WaitMicroseconds(int64_t duration) {
   const bool pumping = !c.Use100ProcentOfProc;
   const uint64_t pumpBit = c.useRealTimePriority ? uint64_t{1} << 15 : uint64_t{1} << 12;
   const uint64_t rate = std::max<uint64_t>(GetCpuMHz(), 1);  // ticks per microsecond
+  const uint64_t pumpFrom = pumpBit * rate;  // below this many ticks the pump bit cannot be set
   const uint64_t micros = duration > 0 ? static_cast<uint64_t>(duration) : 0;
   const uint64_t span = micros > UINT64_MAX / rate ? UINT64_MAX : micros * rate;
-  const uint64_t start = ReadTSC();
+  TClock& clock = Clock();
+  const uint64_t start = clock.ReadTSC();
+  const uint64_t deadline = span > UINT64_MAX - start ? UINT64_MAX : start + span;
   for (;;) {
-    const uint64_t ticks = ReadTSC() - start;
+    const uint64_t ticks = clock.ReadTSC() - start;
     if (pumping) {
-      if (static_cast<uint32_t>(ticks / rate) & pumpBit) FServices.pump.ProcessMessages();
+      if (ticks >= pumpFrom && (static_cast<uint32_t>(ticks / rate) & pumpBit)) FServices.pump.ProcessMessages();
       if (StopRequested()) return;
     }
     if (ticks >= span) return;
-    PollUntilElapsed(start, duration);
+    clock.Poll(deadline);
   }
 }
 
