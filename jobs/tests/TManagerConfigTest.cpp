@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "foundation/RealText.h"
 #include "jobs/PinMapping.h"
 
 using namespace strovex;
@@ -128,105 +130,84 @@ TEST_F(TManagerConfigTest, LoadFromAnEmptyStoreKeepsDefaults) {
   EXPECT_EQ(InvertedPinSet, DefaultInvertedPinSet()) << "a fresh installation inverts the default pins";
 }
 
-TEST_F(TManagerConfigTest, EverySettingRoundTripsThroughTheStore) {
-  {
-    TManagerConfig c;
-    c.BasePort = 0xBC00;
-    c.PulseWidth = 65535;
-    c.pinStepX = 9;
-    c.pinDirectionX = 8;
-    c.pinEnabledX = 7;
-    c.pinStepY = 6;
-    c.pinDirectionY = 5;
-    c.pinEnabledY = 4;
-    c.pinStepZ = 3;
-    c.pinDirectionZ = 2;
-    c.pinEnabledZ = 1;
-    c.pinLimitX = 10;
-    c.pinLimitY = 11;
-    c.pinLimitZ = 15;
-    c.pinAux1 = 14;
-    c.pinAux2 = 16;
-    c.pinAux3 = 255;
-    c.prepareDataBeforeSend = false;
-    c.useRealTimePriority = true;
-    c.CreateDetailSendReport = true;
-    c.UseTestMode = true;
-    c.CheckLimitThenDrawing = true;
-    c.CreateExceptionIfLimitsOn = true;
-    c.SpoolDir = "/srv/spool dir";
-    c.TempSpoolDir = "/srv/temp";
-    c.ArchiveSpoolDir = "/srv/archive";
-    c.SearchInterval = 60;
-    c.MoveDirXYRegister = 7;
-    c.MoveDirZRegister = 8;
-    c.BeginSearchAfterLoad = true;
-    c.EnablesDelay = -5;
-    c.AuxDelay = 2000000000;
-    c.MinimazeInTheTray = true;
-    c.HardWarePointsPerMmXY = 3200;
-    c.HardWarePointsPerMmZ = 800;
-    c.UseRump = false;
-    c.RumpSegment = 3;
-    c.RumpFactor = 4;
-    c.CountRumpSteps = 250;
-    c.UseZRamp = false;
-    c.cMaxHomePulses = 4000000000u;
-    c.PortDriverMode = 1;
-    c.UseDirectTVICHW32Mode = true;
-    c.JogZDelay = 2;
-    c.JogXYDelay = 12;
-    c.Use100ProcentOfProc = true;
-    c.UseBacklashCompensation = true;
-    c.bc_X = 0.1;
-    c.bc_Y = -0.25;
-    c.bc_Z = 1e-3;
-    c.BeforeMoveZRampMode = true;
-    InvertedPinSet.reset();
-    InvertedPinSet.set(2).set(25);
-    c.Save();
-    EXPECT_EQ(c.InvertedPins, PinBit(2) | PinBit(25));
+// Every published value of a settings object as text, by property name.
+std::map<std::string, std::string> ValuesOf(const TManagerConfig& config) {
+  std::map<std::string, std::string> values;
+  for (const TPropertyInfo& p : config.Properties()) {
+    switch (p.kind) {
+      case TPropertyKind::Float: values[p.name] = RealToText(p.getFloat()); break;
+      case TPropertyKind::String: values[p.name] = p.getString(); break;
+      default: values[p.name] = std::to_string(p.getOrdinal()); break;
+    }
   }
-  InvertedPinSet = DefaultInvertedPinSet();
+  return values;
+}
+
+TEST_F(TManagerConfigTest, EverySettingRoundTripsThroughTheStore) {
+  const auto defaults = ValuesOf(TManagerConfig());
   TManagerConfig c;
-  c.Load();
-  EXPECT_EQ(c.BasePort, 0xBC00);
-  EXPECT_EQ(c.PulseWidth, 65535);
-  EXPECT_EQ(PinsOf(c), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 10, 11, 15, 14, 16, 255}));
-  EXPECT_FALSE(c.prepareDataBeforeSend);
-  EXPECT_TRUE(c.useRealTimePriority);
-  EXPECT_TRUE(c.CreateDetailSendReport);
-  EXPECT_TRUE(c.UseTestMode);
-  EXPECT_TRUE(c.CheckLimitThenDrawing);
-  EXPECT_TRUE(c.CreateExceptionIfLimitsOn);
-  EXPECT_EQ(c.SpoolDir, "/srv/spool dir");
-  EXPECT_EQ(c.TempSpoolDir, "/srv/temp");
-  EXPECT_EQ(c.ArchiveSpoolDir, "/srv/archive");
-  EXPECT_EQ(c.SearchInterval, 60);
-  EXPECT_EQ(c.MoveDirXYRegister, 7);
-  EXPECT_EQ(c.MoveDirZRegister, 8);
-  EXPECT_TRUE(c.BeginSearchAfterLoad);
-  EXPECT_EQ(c.EnablesDelay, -5);
-  EXPECT_EQ(c.AuxDelay, 2000000000);
-  EXPECT_TRUE(c.MinimazeInTheTray);
-  EXPECT_EQ(c.HardWarePointsPerMmXY, 3200);
-  EXPECT_EQ(c.HardWarePointsPerMmZ, 800);
-  EXPECT_FALSE(c.UseRump);
-  EXPECT_EQ(c.RumpSegment, 3);
-  EXPECT_EQ(c.RumpFactor, 4);
-  EXPECT_EQ(c.CountRumpSteps, 250);
-  EXPECT_FALSE(c.UseZRamp);
-  EXPECT_EQ(c.cMaxHomePulses, 4000000000u);
-  EXPECT_EQ(c.PortDriverMode, 1);
-  EXPECT_TRUE(c.UseDirectTVICHW32Mode);
-  EXPECT_EQ(c.JogZDelay, 2);
-  EXPECT_EQ(c.JogXYDelay, 12);
-  EXPECT_TRUE(c.Use100ProcentOfProc);
-  EXPECT_TRUE(c.UseBacklashCompensation);
-  EXPECT_EQ(c.bc_X, 0.1);
-  EXPECT_EQ(c.bc_Y, -0.25);
-  EXPECT_EQ(c.bc_Z, 1e-3);
-  EXPECT_TRUE(c.BeforeMoveZRampMode);
+  c.BasePort = 0xBC00;
+  c.PulseWidth = 65535;
+  c.pinStepX = 9;
+  c.pinDirectionX = 8;
+  c.pinEnabledX = 7;
+  c.pinStepY = 6;
+  c.pinDirectionY = 5;
+  c.pinEnabledY = 4;
+  c.pinStepZ = 3;
+  c.pinDirectionZ = 2;
+  c.pinEnabledZ = 1;
+  c.pinLimitX = 10;
+  c.pinLimitY = 11;
+  c.pinLimitZ = 15;
+  c.pinAux1 = 14;
+  c.pinAux2 = 16;
+  c.pinAux3 = 255;
+  c.prepareDataBeforeSend = false;
+  c.useRealTimePriority = true;
+  c.CreateDetailSendReport = true;
+  c.UseTestMode = true;
+  c.CheckLimitThenDrawing = true;
+  c.CreateExceptionIfLimitsOn = true;
+  c.SpoolDir = "/srv/spool dir";
+  c.TempSpoolDir = "/srv/temp";
+  c.ArchiveSpoolDir = "/srv/archive";
+  c.SearchInterval = 60;
+  c.MoveDirXYRegister = 7;
+  c.MoveDirZRegister = 8;
+  c.BeginSearchAfterLoad = true;
+  c.EnablesDelay = -5;
+  c.AuxDelay = 2000000000;
+  c.MinimazeInTheTray = true;
+  c.HardWarePointsPerMmXY = 3200;
+  c.HardWarePointsPerMmZ = 800;
+  c.UseRump = false;
+  c.RumpSegment = 3;
+  c.RumpFactor = 4;
+  c.CountRumpSteps = 250;
+  c.UseZRamp = false;
+  c.cMaxHomePulses = 4000000000u;
+  c.PortDriverMode = 1;
+  c.UseDirectTVICHW32Mode = true;
+  c.JogZDelay = 2;
+  c.JogXYDelay = 12;
+  c.Use100ProcentOfProc = true;
+  c.UseBacklashCompensation = true;
+  c.bc_X = 0.1;
+  c.bc_Y = -0.25;
+  c.bc_Z = 1e-3;
+  c.BeforeMoveZRampMode = true;
+  InvertedPinSet.reset();
+  InvertedPinSet.set(2).set(25);
+  c.Save();
+  EXPECT_EQ(c.InvertedPins, PinBit(2) | PinBit(25));
+  const auto saved = ValuesOf(c);
+  for (const auto& [name, value] : saved) EXPECT_NE(value, defaults.at(name)) << name << " is not exercised";
+
+  InvertedPinSet = DefaultInvertedPinSet();
+  TManagerConfig loaded;
+  loaded.Load();
+  EXPECT_EQ(ValuesOf(loaded), saved);
   TPinSet expected;
   expected.set(2).set(25);
   EXPECT_EQ(InvertedPinSet, expected);
