@@ -462,7 +462,7 @@ void TPortSender::PutOutputs(const TOutputLevels& levels) {
   WriteOutputLevels(levels, enables, aux);
 }
 
-// Takes the levels, puts them on the port with one pulse without steps, then waits the settling time of
+// Takes the levels, puts them on the port with one pulse without steps (every step signal idle), then waits the settling time of
 // the drive enables and of the auxiliary outputs, as asked.
 void TPortSender::WriteOutputLevels(const TOutputLevels& levels, bool enablesWait, bool auxWait) {
   TRaisedPriority raised(*this);
@@ -472,7 +472,7 @@ void TPortSender::WriteOutputLevels(const TOutputLevels& levels, bool enablesWai
   Aux1State = levels.Aux1State;
   Aux2State = levels.Aux2State;
   Aux3State = levels.Aux3State;
-  SendPulse(0);
+  SendPulse(IdleStepWord());
   if (enablesWait) WaitMicroseconds(Config().EnablesDelay);
   if (auxWait) WaitMicroseconds(Config().AuxDelay);
 }
