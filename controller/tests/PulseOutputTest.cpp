@@ -321,7 +321,7 @@ TEST_F(PulseOutput, OutputCommandsPutTheirLevelsOnThePinsTheSettingsName) {
 
 TEST_F(PulseOutput, InvertedStepPinsStayIdleInOutputPulsesAndInHomingOfOtherAxes) {
   Config().pinStepX = 14;  // inverted by default: its idle level is a set bit
-  Config().pinAux2 = 5;
+  Config().pinAux2 = 0;    // off its default pin 14; pin 0 has no bit
   Rewire();
   SetCurrent(cmdAux1, {1});
   sender->SetOutputs();
