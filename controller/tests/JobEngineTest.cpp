@@ -303,6 +303,25 @@ TEST_F(JobEngine, ToolChangeAnsweredContinueOrStop) {
   ExpectIdleAfterTheJob();
 }
 
+TEST_F(JobEngine, EveryJobStartsFromTheHomingDirectionForBacklash) {
+  Config().UseBacklashCompensation = true;
+  Config().bc_X = 0.05;  // 80 steps
+  auto backlashLines = [this] {
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines)
+      if (line.rfind("[DUMP] BACKLASH", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  const std::string job = Header + "MoveXY 1,0\r\nMoveXY -2,0\r\nMoveXY 2,0\r\n";
+  Run(job);
+  EXPECT_EQ(backlashLines(), (std::vector<std::string>{"[DUMP] BACKLASH - MoveXY 80, 0", "[DUMP] BACKLASH - MoveXY -80, 0",
+                                                       "[DUMP] BACKLASH - MoveXY 80, 0"}));
+  EXPECT_EQ(machine.Axis(0).position - 80, 40);  // the tool where the job put it, behind the motor by the play
+  log.lines.clear();
+  Run(job);
+  EXPECT_EQ(backlashLines().size(), 3u);
+}
+
 TEST_F(JobEngine, OutputsPersistFromJobToJob) {
   Run("PointsPerMm 40\r\nPowerXYZ 1,0,1\r\nAux2 1\r\n");
   Run("PointsPerMm 40\r\nMoveXY 1,1\r\n");
