@@ -79,13 +79,16 @@ void THGPLReader::ParseStatement(const std::string& statement) {
     TglRec& record = Records.emplace_back();
     record.Command = statement.substr(0, 2);
     const std::string_view rest = std::string_view(statement).substr(2);
-    std::vector<std::string> pieces;
-    if (rest.find(',') != std::string_view::npos)
-      SplitText(rest, pieces, ',');
-    else
-      SplitText(TrimText(rest), pieces, ' ');
-    record.Params.reserve(pieces.size());
-    for (const std::string& piece : pieces) record.Params.push_back(ParamToInt(piece));
+    // Pieces as SplitText cuts them (trimmed; letters never make an integer, so their case does not
+    // matter), converted in place without copying each piece.
+    const bool commas = rest.find(',') != std::string_view::npos;
+    const std::string_view list = commas ? rest : TrimText(rest);
+    const char separator = commas ? ',' : ' ';
+    for (std::size_t start = 0; start < list.size();) {
+      const std::size_t cut = std::min(list.find(separator, start), list.size());
+      record.Params.push_back(ParamToInt(TrimText(list.substr(start, cut - start))));
+      start = cut + 1;
+    }
 
     if (record.Command == "LT") CurrentLineType = record.Params.empty() ? 0 : static_cast<uint8_t>(record.Params[0]);
     if (record.Command == "SP") CurrentPenType = record.Params.empty() ? 1 : static_cast<uint8_t>(record.Params[0]);

@@ -61,8 +61,9 @@ class THGPLReader {
   // The whole job file or HPGL text, lines ended by CR LF, as SaveDrawing writes it to a file.
   std::string JobFileText();
   std::string PlotFileText();
-  void WriteJobFile(TCommandLines& out, bool toFile);
-  void WritePlotFile(TCommandLines& out, bool toFile);
+  // Into a file (toFile) each object's lines end with an empty line.
+  void WriteJobFile(TLineOutput out, bool toFile);
+  void WritePlotFile(TLineOutput out, bool toFile);
 
   // Cuts text at the separator; every piece is trimmed of blanks and control characters and
   // upper-cased. A separator at the very end gives no piece, an empty text none at all.
@@ -71,8 +72,7 @@ class THGPLReader {
  private:
   void ParseStatement(const std::string& statement);
   void PlaceRecords();
-  void WriteHomeLine(TCommandLines& out) const;
-  static std::string LinesToText(const TCommandLines& lines);
+  void WriteHomeLine(TLineOutput out) const;
 
   const TEditorSettings& FSettings;
   const TToolTable& FTools;

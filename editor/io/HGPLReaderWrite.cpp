@@ -29,24 +29,12 @@ std::string SpeedText(double value) {
 
 }  // namespace
 
-void THGPLReader::WriteHomeLine(TCommandLines& out) const {
+void THGPLReader::WriteHomeLine(TLineOutput out) const {
   static const char* const homeLines[] = {"HOME", "HOMEZ", "HOMEXY"};
   if (FSettings.HomeSetting < 3) out.push_back({homeLines[FSettings.HomeSetting], ltNone});
 }
 
-std::string THGPLReader::LinesToText(const TCommandLines& lines) {
-  std::size_t size = 0;
-  for (const TCommandLine& line : lines) size += line.Text.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const TCommandLine& line : lines) {
-    text += line.Text;
-    text += "\r\n";
-  }
-  return text;
-}
-
-void THGPLReader::WriteJobFile(TCommandLines& out, bool toFile) {
+void THGPLReader::WriteJobFile(TLineOutput out, bool toFile) {
   TPolyLines& doc = *Document;
   CheckPointsPerMm(doc.PointsPerMm);
   out.push_back({"REM  Created " + CreatedText(), ltNone});
@@ -70,7 +58,7 @@ void THGPLReader::WriteJobFile(TCommandLines& out, bool toFile) {
   WriteHomeLine(out);
 }
 
-void THGPLReader::WritePlotFile(TCommandLines& out, bool toFile) {
+void THGPLReader::WritePlotFile(TLineOutput out, bool toFile) {
   TPolyLines& doc = *Document;
   out.push_back({"IN;", ltNone});
   const TGrObj* previous = nullptr;
@@ -83,15 +71,15 @@ void THGPLReader::WritePlotFile(TCommandLines& out, bool toFile) {
 }
 
 std::string THGPLReader::JobFileText() {
-  TCommandLines lines;
-  WriteJobFile(lines, true);
-  return LinesToText(lines);
+  std::string text;
+  WriteJobFile(text, true);
+  return text;
 }
 
 std::string THGPLReader::PlotFileText() {
-  TCommandLines lines;
-  WritePlotFile(lines, true);
-  return LinesToText(lines);
+  std::string text;
+  WritePlotFile(text, true);
+  return text;
 }
 
 void THGPLReader::SaveDrawing(const std::string& fileName, TCommandLineList* strings) {

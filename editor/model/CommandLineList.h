@@ -33,6 +33,27 @@ struct TCommandLine {
 
 using TCommandLines = std::vector<TCommandLine>;
 
+// Where generated lines go: a line list that keeps their tags, or a text that takes each line
+// followed by CR LF (a file's content, without holding every line of a large drawing twice).
+class TLineOutput {
+ public:
+  // Implicit, so that a line list or a text can be passed wherever lines are generated.
+  TLineOutput(TCommandLines& lines) : FLines(&lines) {}
+  TLineOutput(std::string& text) : FText(&text) {}
+  void push_back(TCommandLine line) {
+    if (FText) {
+      *FText += line.Text;
+      *FText += "\r\n";
+    } else {
+      FLines->push_back(std::move(line));
+    }
+  }
+
+ private:
+  TCommandLines* FLines = nullptr;
+  std::string* FText = nullptr;
+};
+
 class TCommandLineList {
  public:
   TCommandLines Lines;

@@ -39,7 +39,7 @@ TObjectBounds TGrDrill::RecalcBounds() {
   return bounds;
 }
 
-void TGrDrill::GenerateJobLines(const TGrObj* previous, TCommandLines& out) {
+void TGrDrill::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const TEditorSettings& s = Document()->Settings();
   const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
   const bool zPower = s.cUsePower && s.cPowerZ;
@@ -68,7 +68,7 @@ void TGrDrill::GenerateJobLines(const TGrObj* previous, TCommandLines& out) {
   out.push_back({"MoveZ -" + std::to_string(plunge), ltMoveZ});
 }
 
-void TGrDrill::GenerateHpglLines(const TGrObj* previous, TCommandLines& out) const {
+void TGrDrill::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
   if (!previous || previous->PenNumber != PenNumber) out.push_back({"SP" + std::to_string(PenNumber) + ";", ltToolChange});
   const TJobPoint point = ToJobPoint({X, Y});
   auto* self = const_cast<TGrDrill*>(this);

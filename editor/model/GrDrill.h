@@ -24,8 +24,8 @@ class TGrDrill : public TGrObj {
   TRealPoint GetFirstPoint() const override { return {X, Y}; }
   TObjectBounds RecalcBounds() override;
 
-  void GenerateJobLines(const TGrObj* previous, TCommandLines& out) override;
-  void GenerateHpglLines(const TGrObj* previous, TCommandLines& out) const override;
+  void GenerateJobLines(const TGrObj* previous, TLineOutput out) override;
+  void GenerateHpglLines(const TGrObj* previous, TLineOutput out) const override;
 
  protected:
   void SelectEditedLine(TCommandLineList& listBox) override;

@@ -99,7 +99,7 @@ std::string TGrObj::GenerateCommands(TCommandLineList* listBox, TCommandLineList
   return text;
 }
 
-void TGrObj::WriteToolChange(const TGrObj* previous, TCommandLines& out) const {
+void TGrObj::WriteToolChange(const TGrObj* previous, TLineOutput out) const {
   if (!previous || previous->ToolNumber != ToolNumber) out.push_back({"ChangeTool " + std::to_string(ToolNumber), ltToolChange});
 }
 

@@ -83,8 +83,8 @@ class TGrObj {
   // first), else into a scratch list; returns the target's lines, each followed by CR LF.
   std::string GenerateCommands(TCommandLineList* listBox, TCommandLineList* strings);
   // The object's lines after `previous` (nullptr for the first object).
-  virtual void GenerateJobLines(const TGrObj* previous, TCommandLines& out) = 0;
-  virtual void GenerateHpglLines(const TGrObj* previous, TCommandLines& out) const = 0;
+  virtual void GenerateJobLines(const TGrObj* previous, TLineOutput out) = 0;
+  virtual void GenerateHpglLines(const TGrObj* previous, TLineOutput out) const = 0;
 
   bool IsEditing() const { return (Flags & ofEditing) != 0; }
 
@@ -93,7 +93,7 @@ class TGrObj {
   void LayOut(const TObjectBounds& bounds);
   void Repaint();
   // The ChangeTool line when the tool differs from the previous object's.
-  void WriteToolChange(const TGrObj* previous, TCommandLines& out) const;
+  void WriteToolChange(const TGrObj* previous, TLineOutput out) const;
   virtual void SelectEditedLine(TCommandLineList& listBox) = 0;
   // A document point as the writers give it: whole points, Y flipped against the page height.
   // Every move is the difference of two such points, so rounding never accumulates along a path.

@@ -34,8 +34,8 @@ class TGrPolyLine : public TGrObj {
   TRealPoint GetFirstPoint() const override;
   TObjectBounds RecalcBounds() override;
 
-  void GenerateJobLines(const TGrObj* previous, TCommandLines& out) override;
-  void GenerateHpglLines(const TGrObj* previous, TCommandLines& out) const override;
+  void GenerateJobLines(const TGrObj* previous, TLineOutput out) override;
+  void GenerateHpglLines(const TGrObj* previous, TLineOutput out) const override;
   // Keeps the command list current while a vertex is dragged or inserted.
   void UpdateVertexLines(TGrVertex* vertex);
 
@@ -44,7 +44,7 @@ class TGrPolyLine : public TGrObj {
 
  private:
   // Sets or removes the vertex's PowerXYZ command for a move of (dx, dy) and writes its commands.
-  void EmitVertexCommands(TGrVertex& vertex, int32_t dx, int32_t dy, TCommandLines& out);
+  void EmitVertexCommands(TGrVertex& vertex, int32_t dx, int32_t dy, TLineOutput out);
   void UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list);
   std::vector<std::unique_ptr<TGrVertex>> FVertices;
 };

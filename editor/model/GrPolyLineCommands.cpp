@@ -21,7 +21,7 @@ std::string HpglLine(const char* pen, TJobPoint point, int width) {
 
 }  // namespace
 
-void TGrPolyLine::EmitVertexCommands(TGrVertex& vertex, int32_t dx, int32_t dy, TCommandLines& out) {
+void TGrPolyLine::EmitVertexCommands(TGrVertex& vertex, int32_t dx, int32_t dy, TLineOutput out) {
   const TEditorSettings& s = Document()->Settings();
   if (s.cUsePower && (s.cPowerX || s.cPowerY)) {
     const double power[3] = {s.cPowerX && dx != 0 ? 1.0 : 0.0, s.cPowerY && dy != 0 ? 1.0 : 0.0, 0.0};
@@ -40,7 +40,7 @@ void TGrPolyLine::EmitVertexCommands(TGrVertex& vertex, int32_t dx, int32_t dy, 
 // With a Z step the tool first moves to the approach height once and each plunge then goes down by
 // the depth alone (the controller splits that depth into passes); after a lift to the top the next
 // run approaches again, with its own ZStep line, so that every run is cut in passes.
-void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TCommandLines& out) {
+void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const TEditorSettings& s = Document()->Settings();
   const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
   const bool zPower = s.cUsePower && s.cPowerZ;
@@ -124,7 +124,7 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TCommandLines& out) {
 }
 
 // HPGL draws a segment when either end vertex has PenDown, like the rest of the editor.
-void TGrPolyLine::GenerateHpglLines(const TGrObj* previous, TCommandLines& out) const {
+void TGrPolyLine::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
   if (!previous || previous->PenNumber != PenNumber) out.push_back({"SP" + std::to_string(PenNumber) + ";", ltToolChange});
   for (int i = 0; i < VertexCount(); ++i) {
     TGrVertex* vertex = FVertices[static_cast<std::size_t>(i)].get();
