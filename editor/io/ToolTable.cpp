@@ -66,7 +66,7 @@ const ToolRecord& TToolTable::FindToolByNumber(int toolNumber) const {
 }
 
 void TToolTable::CopyValues(TGrObj& object, const ToolRecord& record) const {
-  object.SetColor(record.ToolColor);
+  object.SetColor(static_cast<TColor>(record.ToolColor));
   object.SetToolDiameter(record.ToolDiameter);
   object.SetToolDepth(record.ToolDepth);
   object.SetZToolOffset(static_cast<float>(record.ZToolOffset));

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace strovex {
+#include "foundation/Font.h"
 
-using TColor = int32_t;  // Windows colour value $BBGGRR (red in the low byte)
+namespace strovex {
 
 struct TEditorSettings {
   int32_t cCatchDotsPerSegment = 4;

@@ -80,7 +80,7 @@ TEST_F(PlotReader, TheSmallDrawingLandsOnTheMargins) {
   ExpectVertex(line->Vertex(1), 120, 120, true);
   ExpectVertex(line->Vertex(2), 120, 20, true);
   EXPECT_EQ(line->ToolNumber, 1);
-  EXPECT_EQ(line->Color, 0x0000FF);
+  EXPECT_EQ(line->Color, 0x0000FFu);
   EXPECT_EQ(line->ToolDepth, 1);
   EXPECT_TRUE(reader.Records.empty());
   EXPECT_EQ(doc.UpdateLock, 0);

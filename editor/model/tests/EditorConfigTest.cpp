@@ -20,9 +20,9 @@ TEST(EditorConfig, AFreshKeyLoadsEveryDefault) {
   EXPECT_EQ(config.cVertexRect, 6);
   EXPECT_EQ(config.cXOffset, 20);
   EXPECT_EQ(config.cYOffset, 20);
-  EXPECT_EQ(config.cSelectedLineColor, 0xFF0000);
-  EXPECT_EQ(config.clVertex, 0x00FF00);
-  EXPECT_EQ(config.clVertexSelect, 0x0000FF);
+  EXPECT_EQ(config.cSelectedLineColor, 0xFF0000u);
+  EXPECT_EQ(config.clVertex, 0x00FF00u);
+  EXPECT_EQ(config.clVertexSelect, 0x0000FFu);
   EXPECT_TRUE(config.cUsePower && config.cPowerX && config.cPowerY && config.cPowerZ);
   EXPECT_EQ(config.cPointsPerMm, 40);
   EXPECT_DOUBLE_EQ(config.cCommonMaxSpeedTravelXY, 0.25);
@@ -62,7 +62,7 @@ TEST(EditorConfig, SavedValuesComeBack) {
   EXPECT_DOUBLE_EQ(again.cCommonMaxSpeedZ, 1.75);
   EXPECT_EQ(again.HomeSetting, 3);
   EXPECT_TRUE(again.UseAuxNearMoveZ);
-  EXPECT_EQ(again.clVertex, 0x123456);
+  EXPECT_EQ(again.clVertex, 0x123456u);
   EXPECT_EQ(again.Properties().size(), 23u);
 }
 

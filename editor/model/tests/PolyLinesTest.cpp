@@ -202,7 +202,7 @@ TEST_F(Document, CopyAndPasteKeepTheDirectionAndTheToolButNotStepOrOffset) {
   }
   EXPECT_EQ(pasted->ToolNumber, 3);
   EXPECT_EQ(pasted->PenNumber, 4);
-  EXPECT_EQ(pasted->Color, 0x123456);
+  EXPECT_EQ(pasted->Color, 0x123456u);
   EXPECT_EQ(pasted->ToolDiameter, 2);
   EXPECT_EQ(pasted->ToolDepth, 1.5);
   EXPECT_EQ(pasted->ZToolOffset, 0.75f);
