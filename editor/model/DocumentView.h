@@ -13,13 +13,15 @@ class IDocumentView {
   virtual ~IDocumentView() = default;
 
   // Bulk-update bracket: lock window updates, show the hourglass and detach the surface from its
-  // parent; the end undoes all three and refreshes.
+  // parent; the end undoes all three and refreshes (also in clean-up after a failure: it must not
+  // throw).
   virtual void BeginBulkUpdate() = 0;
   virtual void EndBulkUpdate() = 0;
   // The surface's size in pixels (the page times the zoom).
   virtual void SetSurfaceSize(int width, int height) = 0;
   virtual void ResetScrollPosition() = 0;
-  // Scroll ranges become the surface size plus 10, then the window re-lays out.
+  // Scroll ranges become the surface size plus 10, then the window re-lays out. Runs in clean-up
+  // after failures too, so it must not throw.
   virtual void UpdateScrollRanges() = 0;
 
   // The object's control rectangle changed: (re)attach it to the surface there.

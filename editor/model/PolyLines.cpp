@@ -7,6 +7,24 @@
 
 namespace strovex {
 
+namespace {
+
+// After a change of the page or its scale, also a failed one, the window's scroll ranges follow.
+class TScrollRangesUpdate {
+ public:
+  explicit TScrollRangesUpdate(IDocumentView* view) : FView(view) {}
+  ~TScrollRangesUpdate() {
+    if (FView) FView->UpdateScrollRanges();
+  }
+  TScrollRangesUpdate(const TScrollRangesUpdate&) = delete;
+  TScrollRangesUpdate& operator=(const TScrollRangesUpdate&) = delete;
+
+ private:
+  IDocumentView* FView;
+};
+
+}  // namespace
+
 TPolyLines::TPolyLines(const TEditorSettings& settings, IDocumentView* view)
     : PointsPerMm(settings.cPointsPerMm),
       XOffset(settings.cXOffset),
@@ -143,12 +161,7 @@ void TPolyLines::SetZoom(double zoom) {
   const bool unchanged = zoom == Zoom;
   Zoom = zoom;
   TDocumentUpdate update(*this);
-  struct ScrollRanges {
-    IDocumentView* view;
-    ~ScrollRanges() {
-      if (view) view->UpdateScrollRanges();
-    }
-  } ranges{FView};
+  TScrollRangesUpdate ranges(FView);
   if (FView) FView->ResetScrollPosition();
   SetPageWidth(PageWidth);
   SetPageHeight(PageHeight);
@@ -191,22 +204,15 @@ TIntRect TPolyLines::GetBounds() {
 }
 
 void TPolyLines::FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds) {
-  {
-    TDocumentUpdate update(*this);
-    struct ScrollRanges {
-      IDocumentView* view;
-      ~ScrollRanges() {
-        if (view) view->UpdateScrollRanges();
-      }
-    } ranges{FView};
-    const double dx = static_cast<double>(xMargin) - bounds.Left;
-    const double dy = static_cast<double>(yMargin) - bounds.Top;
-    SetPageWidth(2 * xMargin + drawingWidth);
-    SetPageHeight(2 * yMargin + drawingHeight);
-    for (auto& object : FItems) object->MoveBy(dx, dy);
-    XOffset = xMargin;
-    YOffset = yMargin;
-  }
+  TDocumentUpdate update(*this);
+  TScrollRangesUpdate ranges(FView);
+  const double dx = static_cast<double>(xMargin) - bounds.Left;
+  const double dy = static_cast<double>(yMargin) - bounds.Top;
+  SetPageWidth(2 * xMargin + drawingWidth);
+  SetPageHeight(2 * yMargin + drawingHeight);
+  for (auto& object : FItems) object->MoveBy(dx, dy);
+  XOffset = xMargin;
+  YOffset = yMargin;
 }
 
 }  // namespace strovex

@@ -8,7 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "editor/io/ToolRecord.h"
+
 namespace strovex::testing_support {
+
+inline ToolRecord MakeTool(uint16_t number, uint16_t pen, double depth = 1, double approach = 1) {
+  ToolRecord record;
+  record.ToolNumber = number;
+  record.PenNumber = pen;
+  record.SetName("Tool " + std::to_string(number));
+  record.ToolDiameter = 0.5;
+  record.ToolDepth = depth;
+  record.ToolColor = 0x10 * number;
+  record.ZToolOffset = approach;
+  return record;
+}
 
 inline std::string TempFile(const std::string& name) { return std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name; }
 

@@ -23,22 +23,11 @@ Lines Concat(Lines a, const Lines& b) {
   return a;
 }
 
-ToolRecord Tool(uint16_t number, uint16_t pen, double depth, double approach) {
-  ToolRecord record;
-  record.ToolNumber = number;
-  record.PenNumber = pen;
-  record.SetName("T" + std::to_string(number));
-  record.ToolDiameter = 0.5;
-  record.ToolDepth = depth;
-  record.ZToolOffset = approach;
-  return record;
-}
-
 class JobFile : public ::testing::Test {
  protected:
   JobFile() {
     settings.cUsePower = false;
-    tools.Records = {Tool(1, 1, 1, 1), Tool(2, 2, 1.5, 1)};
+    tools.Records = {MakeTool(1, 1), MakeTool(2, 2, 1.5)};
   }
 
   THGPLReader& ReadPlot(const std::string& text) {

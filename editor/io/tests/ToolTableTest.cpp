@@ -5,20 +5,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "IoTestSupport.h"
 #include "editor/io/ToolTable.h"
 #include "editor/model/PolyLines.h"
 
 namespace strovex {
 namespace {
 
-std::string TempFile(const std::string& name) { return std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name; }
-
-std::string ReadBytes(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& fileName, const std::string& bytes) { std::ofstream(fileName, std::ios::binary) << bytes; }
+using namespace testing_support;
 
 std::string FromHex(const std::string& hex) {
   std::string bytes;
@@ -36,18 +30,6 @@ const std::string FixtureHex =
     "4d696c6c00000000000000000000000000000000000000000000000000000000000000000000000000"
     "000000000000f83f 0000000000000040 4080ff00 000000000000f03f"
     "0102030405060708090a0b0c";
-
-ToolRecord Tool(uint16_t number, uint16_t pen, double depth = 1, double approach = 1) {
-  ToolRecord record;
-  record.ToolNumber = number;
-  record.PenNumber = pen;
-  record.SetName("Tool " + std::to_string(number));
-  record.ToolDiameter = 0.5;
-  record.ToolDepth = depth;
-  record.ToolColor = 0x10 * number;
-  record.ZToolOffset = approach;
-  return record;
-}
 
 TEST(ToolRecord, ByteLayoutMatchesTheFixture) {
   const std::string bytes = FromHex(FixtureHex);
@@ -80,13 +62,12 @@ TEST(ToolTable, ReadsWholeRecordsOnlyAndCarriesReservedBytes) {
   const std::string record = FromHex(FixtureHex);
   TToolTable table;
   for (std::size_t extra : {0u, 30u}) {
-    table.SetToolFile(TempFile("tools" + std::to_string(extra) + ".cds"));
-    WriteBytes(table.ToolFileName, record + record + std::string(extra, '\x7f'));
+    table.SetToolFile(WriteTemp("tools" + std::to_string(extra) + ".cds", record + record + std::string(extra, '\x7f')));
     table.LoadToolTable();
     EXPECT_EQ(table.Records.size(), 2u) << extra;
   }
   table.SaveToolTable();
-  EXPECT_EQ(ReadBytes(table.ToolFileName), record + record);
+  EXPECT_EQ(ReadText(table.ToolFileName), record + record);
 
   const std::vector<uint8_t> block = table.CopyToolTable();
   ASSERT_EQ(block.size(), 2 * ToolRecordSize);
@@ -98,7 +79,7 @@ TEST(ToolTable, MissingFileAtStartUpLeavesAnEmptyTableAndSaveCreatesIt) {
   const std::string folder = TempFile("program") + "/";
   std::filesystem::create_directories(folder);
   TToolTable table;
-  table.Records.push_back(Tool(1, 1));
+  table.Records.push_back(MakeTool(1, 1));
   try {
     table.LoadFromProgramFolder(folder);
     FAIL();
@@ -107,7 +88,7 @@ TEST(ToolTable, MissingFileAtStartUpLeavesAnEmptyTableAndSaveCreatesIt) {
   }
   EXPECT_TRUE(table.Records.empty());
   EXPECT_EQ(table.ToolFileName, folder + "ToolsOpt.cds");
-  table.Records = {Tool(1, 1), Tool(2, 5)};
+  table.Records = {MakeTool(1, 1), MakeTool(2, 5)};
   table.SaveToolTable();
   TToolTable again;
   again.LoadFromProgramFolder(folder);
@@ -123,7 +104,7 @@ class ToolAssignment : public ::testing::Test {
   TToolTable table;
   int beeps = 0;
   ToolAssignment() {
-    table.Records = {Tool(3, 1, 2, 0.5), Tool(4, 7), Tool(5, 7)};
+    table.Records = {MakeTool(3, 1, 2, 0.5), MakeTool(4, 7), MakeTool(5, 7)};
     table.OnBeep = [this] { ++beeps; };
   }
 };
