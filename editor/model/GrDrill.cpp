@@ -49,14 +49,7 @@ void TGrDrill::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const TJobPoint from = StartPoint(previous);
   const TJobPoint to = ToJobPoint({X, Y});
   const TJobPoint delta{to.X - from.X, to.Y - from.Y};
-  if (xyPower || zPower) {
-    const double power[3] = {s.cPowerX && delta.X != 0 ? 1.0 : 0.0, s.cPowerY && delta.Y != 0 ? 1.0 : 0.0, s.cPowerZ ? 1.0 : 0.0};
-    Commands.SetOrAddCommand(cmdPowerXYZ, power);
-  } else {
-    Commands.RemoveCommand(cmdPowerXYZ);
-  }
-  for (const THandCommand& command : Commands.Items())
-    out.push_back({command.GetText(), command.CommandId == cmdPowerXYZ ? ltPower : ltManual});
+  EmitCommands(Commands, xyPower || zPower, MovePower(delta.X, delta.Y, s.cPowerZ ? 1.0 : 0.0), out);
   out.push_back({std::string(GetCommandById(cmdDrill).Name) + " " + PadNumber(delta.X, 5) + ", " + PadNumber(delta.Y, 5), ltItem, nullptr, this});
   const int32_t plunge = RoundToInt(std::fabs((ToolDepth + static_cast<double>(ZToolOffset)) * pointsPerMm));
   out.push_back({"MoveZ " + std::to_string(plunge), ltMoveZ});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor/model/PolyLines.h"
+#include "jobs/JobCommandTable.h"
 
 namespace strovex {
 
@@ -101,6 +102,20 @@ std::string TGrObj::GenerateCommands(TCommandLineList* listBox, TCommandLineList
 
 void TGrObj::WriteToolChange(const TGrObj* previous, TLineOutput out) const {
   if (!previous || previous->ToolNumber != ToolNumber) out.push_back({"ChangeTool " + std::to_string(ToolNumber), ltToolChange});
+}
+
+std::array<double, 3> TGrObj::MovePower(int32_t dx, int32_t dy, double z) const {
+  const TEditorSettings& s = FDocument->Settings();
+  return {s.cPowerX && dx != 0 ? 1.0 : 0.0, s.cPowerY && dy != 0 ? 1.0 : 0.0, z};
+}
+
+void TGrObj::EmitCommands(TAdditionalList& commands, bool power, const std::array<double, 3>& values, TLineOutput out) {
+  if (power)
+    commands.SetOrAddCommand(cmdPowerXYZ, values);
+  else
+    commands.RemoveCommand(cmdPowerXYZ);
+  for (const THandCommand& command : commands.Items())
+    out.push_back({command.GetText(), command.CommandId == cmdPowerXYZ ? ltPower : ltManual});
 }
 
 TJobPoint TGrObj::ToJobPoint(const TRealPoint& point) const {

@@ -2,6 +2,7 @@
 // A drawing object of a document: a polyline or a drill point, with the tool data the job writer
 // needs and the rectangle of its control on the drawing surface (pixels).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "editor/model/CommandLineList.h"
 #include "editor/model/EditorFunctions.h"
 #include "editor/model/EditorSettings.h"
+#include "editor/model/HandCommand.h"
 
 namespace strovex {
 
@@ -94,6 +96,11 @@ class TGrObj {
   void Repaint();
   // The ChangeTool line when the tool differs from the previous object's.
   void WriteToolChange(const TGrObj* previous, TLineOutput out) const;
+  // PowerXYZ values for a move of (dx, dy): a drive is powered when the settings allow it and it moves.
+  std::array<double, 3> MovePower(int32_t dx, int32_t dy, double z) const;
+  // Sets the PowerXYZ manual command to values (removes it when power is off), then writes every
+  // manual command of the list. This is the one place generation changes the document.
+  static void EmitCommands(TAdditionalList& commands, bool power, const std::array<double, 3>& values, TLineOutput out);
   virtual void SelectEditedLine(TCommandLineList& listBox) = 0;
   // A document point as the writers give it: whole points, Y flipped against the page height.
   // Every move is the difference of two such points, so rounding never accumulates along a path.

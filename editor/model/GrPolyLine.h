@@ -43,8 +43,6 @@ class TGrPolyLine : public TGrObj {
   void SelectEditedLine(TCommandLineList& listBox) override;
 
  private:
-  // Sets or removes the vertex's PowerXYZ command for a move of (dx, dy) and writes its commands.
-  void EmitVertexCommands(TGrVertex& vertex, int32_t dx, int32_t dy, TLineOutput out);
   void UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list);
   std::vector<std::unique_ptr<TGrVertex>> FVertices;
 };

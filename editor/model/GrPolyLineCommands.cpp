@@ -21,18 +21,6 @@ std::string HpglLine(const char* pen, TJobPoint point, int width) {
 
 }  // namespace
 
-void TGrPolyLine::EmitVertexCommands(TGrVertex& vertex, int32_t dx, int32_t dy, TLineOutput out) {
-  const TEditorSettings& s = Document()->Settings();
-  if (s.cUsePower && (s.cPowerX || s.cPowerY)) {
-    const double power[3] = {s.cPowerX && dx != 0 ? 1.0 : 0.0, s.cPowerY && dy != 0 ? 1.0 : 0.0, 0.0};
-    vertex.Commands.SetOrAddCommand(cmdPowerXYZ, power);
-  } else {
-    vertex.Commands.RemoveCommand(cmdPowerXYZ);
-  }
-  for (const THandCommand& command : vertex.Commands.Items())
-    out.push_back({command.GetText(), command.CommandId == cmdPowerXYZ ? ltPower : ltManual});
-}
-
 // Z motion. The segment between two vertices is cut when either end has PenDown, so the tool goes
 // down before the first cut segment of a run and comes up after its last one. `depth` counts the
 // points the tool is below the top; every lift returns exactly what was sent down, so the MoveZ
@@ -82,7 +70,7 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
     const TJobPoint point = ToJobPoint({vertex.X, vertex.Y});
     const TJobPoint delta{point.X - last.X, point.Y - last.Y};
     last = point;
-    EmitVertexCommands(vertex, delta.X, delta.Y, out);
+    EmitCommands(vertex.Commands, xyPower, MovePower(delta.X, delta.Y, 0), out);
     out.push_back({MoveLine("MoveXY", delta), ltItem, &vertex});
 
     if (i == 0 && stepped) {
@@ -143,10 +131,7 @@ void TGrPolyLine::UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list)
   const TJobPoint delta{to.X - from.X, to.Y - from.Y};
   const bool first = IndexOfVertex(vertex) == 0;
   auto hpgl = [&] { return std::string(first ? "PU " : "PD ") + std::to_string(to.X) + ", " + std::to_string(to.Y) + ";"; };
-  auto powerCommand = [&]() -> THandCommand& {
-    const double power[3] = {s.cPowerX && delta.X != 0 ? 1.0 : 0.0, s.cPowerY && delta.Y != 0 ? 1.0 : 0.0, 0.0};
-    return vertex->Commands.SetOrAddCommand(cmdPowerXYZ, power);
-  };
+  auto powerCommand = [&]() -> THandCommand& { return vertex->Commands.SetOrAddCommand(cmdPowerXYZ, MovePower(delta.X, delta.Y, 0)); };
 
   const int line = list.IndexOfVertex(vertex);
   if (line >= 0) {
