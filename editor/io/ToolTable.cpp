@@ -32,7 +32,7 @@ bool TToolTable::ToolFileExists() const {
 void TToolTable::LoadToolTable() {
   Records.clear();
   std::optional<std::string> bytes = ReadWholeFile(ToolFileName, MaxToolFileSize);
-  if (!bytes) throw std::runtime_error("Cannot open file \"" + ToolFileName + "\". The system cannot find the file specified");
+  if (!bytes) throw std::runtime_error("Cannot open file \"" + ToolFileName + "\". No such file or directory");
   const std::size_t count = bytes->size() / ToolRecordSize;
   Records.reserve(count);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());

@@ -38,10 +38,7 @@ TPolyLines::TPolyLines(const TEditorSettings& settings, IDocumentView* view)
   SetPageWidth(20);
 }
 
-TPolyLines::~TPolyLines() {
-  Selects.Clear();
-  FItems.clear();
-}
+TPolyLines::~TPolyLines() = default;
 
 void TPolyLines::Clear() {
   TDocumentUpdate update(*this);

@@ -97,6 +97,19 @@ TEST(ToolTable, MissingFileAtStartUpLeavesAnEmptyTableAndSaveCreatesIt) {
   EXPECT_EQ(again.Records[1].Name(), "Tool 2");
 }
 
+TEST(ToolTable, AFailedSaveKeepsTheOldFile) {
+  TToolTable table;
+  table.SetToolFile(TempFile("kept.cds"));
+  table.Records = {MakeTool(1, 1)};
+  table.SaveToolTable();
+  const std::string before = ReadText(table.ToolFileName);
+  // The temporary file cannot be made where a folder of its name stands.
+  std::filesystem::create_directories(table.ToolFileName + ".tmp");
+  table.Records.push_back(MakeTool(2, 2));
+  EXPECT_THROW(table.SaveToolTable(), std::exception);
+  EXPECT_EQ(ReadText(table.ToolFileName), before);
+}
+
 class ToolAssignment : public ::testing::Test {
  protected:
   TEditorSettings settings;
