@@ -1,11 +1,13 @@
 #include "editor/io/ToolTable.h"
 
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 
 #include "editor/model/PolyLines.h"
+#include "jobs/JobCommandTable.h"
 #include "platform/AtomicFile.h"
 
 namespace strovex {
@@ -122,6 +124,42 @@ bool TToolTable::CheckToolDepths(const TPolyLines& document, std::string& messag
       return false;
     }
   }
+  return true;
+}
+
+TToolEditResult TToolTable::ApplyEdit(ToolRecord& record, const TToolEdit& edit) const {
+  auto toInt = [](const std::string& text) {
+    int value = 0;
+    const std::string_view trimmed = TrimText(text);
+    auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+    return ec == std::errc() && end == trimmed.data() + trimmed.size() ? value : 0;
+  };
+  const int toolNumber = toInt(edit.ToolNumber);
+  const int penNumber = toInt(edit.PenNumber);
+  if (TrimText(edit.Name).empty()) return TToolEditResult::EmptyName;
+  for (const ToolRecord& other : Records) {
+    if (&other == &record) continue;
+    if (other.ToolNumber == toolNumber)
+      throw std::runtime_error("Tool with Tool nomber \"" + std::to_string(toolNumber) + "\" already exist!\rPlease enter other Tool number.");
+    if (other.PenNumber == penNumber)
+      throw std::runtime_error("Tool with Pen nomber \"" + std::to_string(penNumber) + "\" already exist!\rPlease enter other Pen number.");
+  }
+  record.ToolNumber = static_cast<uint16_t>(toolNumber);
+  record.PenNumber = static_cast<uint16_t>(penNumber);
+  record.SetName(edit.Name);
+  record.ToolDiameter = StrToRealDef(edit.Diameter, 0);
+  record.ToolDepth = StrToRealDef(edit.Depth, 0);
+  record.ToolColor = static_cast<int32_t>(edit.Color);
+  const double approach = StrToRealDef(edit.ZToolOffset, 0);
+  record.ZToolOffset = approach > 0 ? approach : 1.0;
+  return TToolEditResult::Applied;
+}
+
+bool LimitByteText(std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || (ec == std::errc() && end == text.data() + text.size() && value <= 255)) return false;
+  text = text.substr(0, 2);
   return true;
 }
 

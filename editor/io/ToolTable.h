@@ -15,6 +15,14 @@ namespace strovex {
 class TGrObj;
 class TPolyLines;
 
+// What the operator typed into the tool editor.
+struct TToolEdit {
+  std::string ToolNumber, PenNumber, Name, Diameter, Depth, ZToolOffset;
+  uint32_t Color = 0;
+};
+
+enum class TToolEditResult { Applied, EmptyName };
+
 inline constexpr const char* ToolTableFileName = "ToolsOpt.cds";
 
 class TToolTable {
@@ -50,11 +58,19 @@ class TToolTable {
   std::vector<uint8_t> CopyToolTable() const;
   // False, with the message for the operator, when an object's tool would write "MoveZ 0".
   bool CheckToolDepths(const TPolyLines& document, std::string& message) const;
+  // Stores the edit into record (a record of the table or a new one) unless the name is empty
+  // (record unchanged). A tool or pen number that another record has raises the editor's message.
+  // An approach height not above 0 is stored as 1.0; the name is cut to 40 characters.
+  TToolEditResult ApplyEdit(ToolRecord& record, const TToolEdit& edit) const;
   // The items of the "Missing Tools" list: "SP %d" (by pen) or "ChangeTool %d", once per number.
   std::vector<std::string> MissingTools(const TPolyLines& document, bool byPen) const;
 
  private:
   void CopyValues(TGrObj& object, const ToolRecord& record) const;
 };
+
+// Input rule of the tool and pen number fields: a number above 255 is cut to its first two
+// characters; returns true when it was cut (the editor beeps).
+bool LimitByteText(std::string& text);
 
 }  // namespace strovex

@@ -182,5 +182,54 @@ TEST_F(ToolAssignment, MissingToolsAreListedOnce) {
   EXPECT_EQ(table.MissingTools(doc, false), (std::vector<std::string>{"ChangeTool 9"}));
 }
 
+TEST(ToolEditor, NumbersAboveAByteAreCut) {
+  const struct {
+    const char* typed;
+    const char* kept;
+    bool beep;
+  } cases[] = {{"301", "30", true}, {"256", "25", true}, {"255", "255", false}, {"", "", false}, {"7", "7", false}};
+  for (const auto& c : cases) {
+    std::string text = c.typed;
+    EXPECT_EQ(LimitByteText(text), c.beep) << c.typed;
+    EXPECT_EQ(text, c.kept);
+  }
+}
+
+TEST(ToolEditor, ApplyChecksNameAndUniqueNumbersAndStoresTheApproach) {
+  TToolTable table;
+  table.Records = {MakeTool(3, 3), MakeTool(5, 6)};
+  ToolRecord& tool3 = table.Records[0];
+  TToolEdit edit{"5", "9", "Cutter", "0,5", "2", "0", 0x00FF00};
+  try {
+    table.ApplyEdit(tool3, edit);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Tool with Tool nomber \"5\" already exist!\rPlease enter other Tool number.");
+  }
+  EXPECT_EQ(tool3.ToolNumber, 3);
+  edit.ToolNumber = "4";
+  edit.PenNumber = "6";
+  EXPECT_THROW(table.ApplyEdit(tool3, edit), std::runtime_error);
+  edit.PenNumber = "3";
+  edit.Name = "   ";
+  EXPECT_EQ(table.ApplyEdit(tool3, edit), TToolEditResult::EmptyName);
+  EXPECT_EQ(tool3.Name(), "Tool 3");
+
+  for (const auto& [typed, stored] : std::vector<std::pair<std::string, double>>{{"0", 1.0}, {"-2", 1.0}, {"0.5", 0.5}}) {
+    edit.Name = "Cutter";
+    edit.ZToolOffset = typed;
+    EXPECT_EQ(table.ApplyEdit(tool3, edit), TToolEditResult::Applied);
+    EXPECT_EQ(tool3.ZToolOffset, stored) << typed;
+  }
+  EXPECT_EQ(tool3.ToolNumber, 4);
+  EXPECT_EQ(tool3.ToolDiameter, 0.5);
+  EXPECT_EQ(tool3.ToolColor, 0x00FF00);
+
+  ToolRecord fresh;  // a new tool is checked against every record
+  edit.ToolNumber = "4";
+  edit.PenNumber = "8";
+  EXPECT_THROW(table.ApplyEdit(fresh, edit), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace strovex
