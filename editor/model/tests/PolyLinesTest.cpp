@@ -273,5 +273,87 @@ TEST_F(Document, ClearEmptiesEverythingAtOnce) {
   EXPECT_NE(doc.AddPolyLine(), nullptr);
 }
 
+TEST_F(Document, StretchMapsEveryPointIntoTheNewFrame) {
+  TGrPolyLine* line = Line({{10, 10}, {30, 20}});
+  TGrDrill* drill = doc.AddDrill();
+  drill->X = 20;
+  drill->Y = 20;
+  doc.SetZoom(2.0);
+  const TFrameStretch frame{20, 20, 40, 20, 0, 0, 80, 10};
+  line->StretchToFrame(frame);
+  drill->StretchToFrame(frame);
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->X, 0);
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->Y, 0);
+  EXPECT_DOUBLE_EQ(line->Vertex(1)->X, 40);
+  EXPECT_DOUBLE_EQ(line->Vertex(1)->Y, 5);
+  EXPECT_DOUBLE_EQ(drill->X, 20);
+  EXPECT_DOUBLE_EQ(drill->Y, 5);
+}
+
+TEST_F(Document, InsertingAVertexInEditModeUpdatesTheLinesInPlace) {
+  TCommandLineList list;
+  doc.CommandListBox = &list;
+  doc.SetPageHeight(100);
+  TGrPolyLine* line = Line({{0, 100}, {10, 100}, {20, 100}});
+  line->Vertex(0)->PenDown = false;
+  doc.Selects.Add(line);
+  doc.SetEditMode(true);
+  const int before = list.Count();
+
+  TGrVertex* inserted = line->AddVertex(2, 15, 90);
+  EXPECT_TRUE(inserted->PenDown);  // takes the pen of the vertex it comes before
+  EXPECT_EQ(list.Count(), before + 2);  // its power command and its move
+  const int moveLine = list.IndexOfVertex(inserted);
+  ASSERT_GT(moveLine, 0);
+  EXPECT_EQ(list.Lines[static_cast<std::size_t>(moveLine)].Text, "MoveXY     5,    10");
+  EXPECT_EQ(list.Lines[static_cast<std::size_t>(moveLine - 1)].Text, "PowerXYZ 1,1,0");
+  EXPECT_EQ(list.Lines[static_cast<std::size_t>(list.IndexOfVertex(line->Vertex(3)))].Text, "MoveXY     5,   -10");
+}
+
+// Records what the document asks of its window.
+class RecordingView : public IDocumentView {
+ public:
+  int begins = 0, ends = 0, placed = 0, forgotten = 0;
+  bool plot = false;
+  void BeginBulkUpdate() override { ++begins; }
+  void EndBulkUpdate() override { ++ends; }
+  void SetSurfaceSize(int, int) override {}
+  void ResetScrollPosition() override {}
+  void UpdateScrollRanges() override {}
+  void PlaceObject(TGrObj&) override { ++placed; }
+  void ForgetObject(TGrObj&) override { ++forgotten; }
+  void ForgetAllObjects() override {}
+  void RepaintObject(TGrObj&) override {}
+  void EditingChanged(TGrObj&, bool) override {}
+  void EditModeChanged(bool) override {}
+  void VertexChanged(TGrVertex&, bool) override {}
+  TGrVertex* SelectedHandleVertex(TGrPolyLine&) override { return nullptr; }
+  void FramesChanged() override {}
+  bool IsPlotDialect() const override { return plot; }
+  bool IsShiftDown() const override { return false; }
+};
+
+TEST(DocumentWithView, BulkUpdatesNestAndTheDialectFollowsTheWindow) {
+  TEditorSettings settings;
+  RecordingView view;
+  TPolyLines doc(settings, &view);
+  {
+    TDocumentUpdate outer(doc);
+    TDocumentUpdate inner(doc);
+    TGrPolyLine* line = doc.AppendPolyLine();
+    line->AppendVertex(20, 20);
+    line->AppendVertex(30, 20);
+    line->RecalcBounds();
+  }
+  EXPECT_EQ(view.begins, 1);
+  EXPECT_EQ(view.ends, 1);
+  EXPECT_EQ(view.placed, 1);
+
+  view.plot = true;
+  EXPECT_EQ(doc.Objects(0)->GenerateCommands(nullptr, nullptr).substr(0, 4), "SP0;");
+  doc.DeleteObject(0);
+  EXPECT_EQ(view.forgotten, 1);
+}
+
 }  // namespace
 }  // namespace strovex
