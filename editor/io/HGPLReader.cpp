@@ -1,0 +1,197 @@
+#include "editor/io/HGPLReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "editor/io/ToolTable.h"
+#include "jobs/JobCommandTable.h"
+#include "platform/AtomicFile.h"
+
+namespace strovex {
+
+namespace {
+
+// A plotter file larger than this is refused rather than read into memory.
+constexpr std::size_t MaxPlotFileSize = std::size_t{1} << 31;
+
+// Integer conversion of a statement parameter; anything that is not one whole integer gives 0.
+int32_t ParamToInt(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+bool IsDrawingCommand(std::string_view command) { return command == "PD" || command == "PA" || command == "PU"; }
+
+}  // namespace
+
+void CheckPointsPerMm(int pointsPerMm) {
+  if (pointsPerMm <= 0) throw std::runtime_error("PointsPerMm must be above 0 (it is " + std::to_string(pointsPerMm) + ").");
+}
+
+THGPLReader::THGPLReader(const TEditorSettings& settings, const TToolTable& tools, IDocumentView* view, TCommandLineList* listBox)
+    : Document(std::make_unique<TPolyLines>(settings, view)), FSettings(settings), FTools(tools) {
+  Document->CommandListBox = listBox;
+  SplitText("PU,PD,SP,PA,LT", Mnemonics, ',');
+}
+
+void THGPLReader::SplitText(std::string_view text, std::vector<std::string>& list, char separator) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t cut = std::min(text.find(separator, start), text.size());
+    list.push_back(UpperCaseText(TrimText(text.substr(start, cut - start))));
+    start = cut + 1;
+  }
+}
+
+void THGPLReader::LoadPlotFile(const std::string& fileName) {
+  try {
+    std::optional<std::string> text = ReadWholeFile(fileName, MaxPlotFileSize);
+    if (!text) throw std::runtime_error("Cannot open file \"" + fileName + "\". No such file or directory");
+    ReadStatements(*text);
+  } catch (const std::exception& e) {
+    throw std::runtime_error("Error Read file \"" + fileName + "\"\r\nSystem error = \r\n" + e.what());
+  }
+}
+
+void THGPLReader::ReadStatements(std::string_view text) {
+  Statements.clear();
+  SplitText(text, Statements, ';');
+}
+
+void THGPLReader::ParseStatements() {
+  Records.clear();
+  CurrentPen = 0;
+  for (const std::string& statement : Statements) {
+    const std::string_view head = std::string_view(statement).substr(0, 2);
+    if (head.size() == 2 && std::find(Mnemonics.begin(), Mnemonics.end(), head) != Mnemonics.end()) ParseStatement(statement);
+  }
+  // A file without coordinates has an empty drawing, not one spanning the whole integer range.
+  Width = FHasExtents ? std::fabs(MaxX - MinX) : 0;
+  Height = FHasExtents ? std::fabs(MaxY - MinY) : 0;
+}
+
+void THGPLReader::ParseStatement(const std::string& statement) {
+  try {
+    TglRec& record = Records.emplace_back();
+    record.Command = statement.substr(0, 2);
+    const std::string_view rest = std::string_view(statement).substr(2);
+    // Pieces as SplitText cuts them (trimmed; letters never make an integer, so their case does not
+    // matter), converted in place without copying each piece.
+    const bool commas = rest.find(',') != std::string_view::npos;
+    const std::string_view list = commas ? rest : TrimText(rest);
+    const char separator = commas ? ',' : ' ';
+    for (std::size_t start = 0; start < list.size();) {
+      const std::size_t cut = std::min(list.find(separator, start), list.size());
+      record.Params.push_back(ParamToInt(TrimText(list.substr(start, cut - start))));
+      start = cut + 1;
+    }
+
+    if (record.Command == "LT") CurrentLineType = record.Params.empty() ? 0 : static_cast<uint8_t>(record.Params[0]);
+    if (record.Command == "SP") CurrentPenType = record.Params.empty() ? 1 : static_cast<uint8_t>(record.Params[0]);
+    if (record.Command == "PD") CurrentPen = 1;
+    if (record.Command == "PU") CurrentPen = 0;
+    record.Pen = CurrentPen;
+    record.PenType = CurrentPenType;
+    record.LineType = CurrentLineType;
+
+    if (IsDrawingCommand(record.Command) && record.Params.size() >= 2) {
+      for (std::size_t i = 0; i + 1 < record.Params.size(); i += 2) {
+        const double x = record.Params[i], y = record.Params[i + 1];
+        MaxX = std::max(MaxX, x);
+        MinX = std::min(MinX, x);
+        MaxY = std::max(MaxY, y);
+        MinY = std::min(MinY, y);
+      }
+      FHasExtents = true;
+    }
+  } catch (const std::exception& e) {
+    throw std::runtime_error("Error parsing CommandLine " + statement + "\r\nSystem error =\r\n" + e.what());
+  }
+}
+
+// Pen-up after pen-down starts a new polyline, so a polyline holds a run of travel vertices followed
+// by the drawn ones. A pen-down in place (no coordinates, or the current position again) is a drill.
+void THGPLReader::BuildDrawing() {
+  if (Records.size() < 2) return;
+  TDocumentUpdate update(*Document);
+  try {
+    PlaceRecords();
+  } catch (...) {
+    Records.clear();
+    try {
+      Document->SetZoom(1.0);
+    } catch (...) {
+      // The error that ended the build is the one to report.
+    }
+    throw;
+  }
+  Records.clear();
+  Document->SetZoom(1.0);
+}
+
+void THGPLReader::PlaceRecords() {
+  TPolyLines& doc = *Document;
+  const double zoom = doc.Zoom;
+  doc.SetPageWidth(RoundToInt(2.0 * FSettings.cXOffset + Width));
+  doc.SetPageHeight(RoundToInt(2.0 * FSettings.cYOffset + Height));
+  doc.XOffset = FSettings.cXOffset;
+  doc.YOffset = FSettings.cYOffset;
+  // Plotter Y points up: flipping it against the greatest Y puts the drawing's top on the top margin.
+  const double originX = ShiftToOrigin && FHasExtents ? RoundToInt(MinX) : 0;
+  const double topY = FHasExtents ? MaxY : 0;
+  auto place = [&](int32_t px, int32_t py) {
+    return TRealPoint{(px + FSettings.cXOffset - originX) * zoom, (FSettings.cYOffset + topY - py) * zoom};
+  };
+
+  TGrPolyLine* current = nullptr;
+  int currentPen = 0;  // the pen of the last drawing statement: it decides the polyline's tool
+  auto finishPolyLine = [&] {
+    if (current) FTools.AssignToolByPen(*current, currentPen);
+  };
+  uint8_t previousPen = 1;
+  TRealPoint position{};
+  for (std::size_t i = 0; i < Records.size(); ++i) {
+    const TglRec& record = Records[i];
+    if (!IsDrawingCommand(record.Command)) continue;
+    const std::vector<int32_t>& params = record.Params;
+
+    if (previousPen == 0 && record.Pen != 0) {
+      bool drill = params.empty();
+      if (params.size() == 2 && i > 0) {
+        const TRealPoint p = place(params[0], params[1]);
+        drill = p.X == position.X && p.Y == position.Y;
+      }
+      if (drill) {
+        TGrDrill* point = doc.AddDrill();
+        point->X = position.X;
+        point->Y = position.Y;
+        FTools.AssignToolByPen(*point, record.PenType);
+        previousPen = record.Pen;
+        continue;
+      }
+    }
+    if (params.empty()) continue;
+    if (i == 0 || (previousPen != 0 && record.Pen == 0) || !current) {
+      finishPolyLine();
+      current = doc.AddPolyLine();
+    }
+    for (std::size_t k = 0; k + 1 < params.size(); k += 2) {
+      position = place(params[k], params[k + 1]);
+      const int before = current->VertexCount();
+      TGrVertex* vertex = current->AddVertex(-1, position.X, position.Y);
+      // A repeated point keeps its pen state, so the travel that reached it stays a travel.
+      if (current->VertexCount() > before) vertex->PenDown = record.Pen != 0;
+    }
+    currentPen = record.PenType;
+    previousPen = record.Pen;
+  }
+  finishPolyLine();
+  doc.DeleteShortPolyLines();
+  doc.GetBounds();
+}
+
+}  // namespace strovex

@@ -1,0 +1,85 @@
+#pragma once
+// Reads plotter files (the HPGL statements PU, PD, PA, SP and LT) and job files into a document
+// window's drawing, and writes the drawing as a job file or as HPGL. One per document window; it
+// owns the window's document.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/model/PolyLines.h"
+
+namespace strovex {
+
+class TToolTable;
+
+// One parsed plotter statement.
+struct TglRec {
+  uint8_t Pen = 0;      // pen state after the statement: 0 up, else down
+  std::string Command;  // the two-letter mnemonic
+  std::vector<int32_t> Params;
+  uint8_t PenType = 0;   // pen number in force
+  uint8_t LineType = 0;  // line type in force
+};
+
+// A header or trailer line of a written file; it belongs to no object.
+inline constexpr int ltNone = -2;
+
+class THGPLReader {
+ public:
+  // settings and tools must outlive the reader; view and listBox may be nullptr.
+  THGPLReader(const TEditorSettings& settings, const TToolTable& tools, IDocumentView* view = nullptr,
+              TCommandLineList* listBox = nullptr);
+
+  std::unique_ptr<TPolyLines> Document;
+  uint8_t CurrentPen = 0;
+  uint8_t CurrentPenType = 1;  // pen number while parsing; current tool while loading a job file
+  uint8_t CurrentLineType = 0;
+  std::vector<TglRec> Records;
+  double Width = 0, Height = 0;
+  double MaxX = -2147483647.0, MaxY = -2147483647.0;
+  double MinX = 2147483647.0, MinY = 2147483647.0;
+  bool ShiftToOrigin = true;
+  std::vector<std::string> Mnemonics;
+  std::vector<std::string> Statements;
+  // Shows a warning to the operator (the job file without a PointsPerMm line).
+  std::function<void(const std::string&)> OnWarning;
+
+  // Plotter files: LoadPlotFile, ParseStatements and BuildDrawing, in this order.
+  void LoadPlotFile(const std::string& fileName);
+  void ReadStatements(std::string_view text);
+  void ParseStatements();
+  void BuildDrawing();
+  void LoadJobFile(const std::string& fileName);
+  void SetZoom(double zoom) { Document->SetZoom(zoom); }
+
+  // Writes the drawing in the window's dialect: into strings when given, else into the file.
+  void SaveDrawing(const std::string& fileName, TCommandLineList* strings);
+  // The whole job file or HPGL text, lines ended by CR LF, as SaveDrawing writes it to a file.
+  std::string JobFileText();
+  std::string PlotFileText();
+  // Into a file (toFile) each object's lines end with an empty line.
+  void WriteJobFile(TLineOutput out, bool toFile);
+  void WritePlotFile(TLineOutput out, bool toFile);
+
+  // Cuts text at the separator; every piece is trimmed of blanks and control characters and
+  // upper-cased. A separator at the very end gives no piece, an empty text none at all.
+  static void SplitText(std::string_view text, std::vector<std::string>& list, char separator);
+
+ private:
+  void ParseStatement(const std::string& statement);
+  void PlaceRecords();
+  void WriteHomeLine(TLineOutput out) const;
+
+  const TEditorSettings& FSettings;
+  const TToolTable& FTools;
+  bool FHasExtents = false;  // a drawing statement carried coordinates
+};
+
+// Raises when a resolution of points per mm cannot be used for geometry.
+void CheckPointsPerMm(int pointsPerMm);
+
+}  // namespace strovex

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "IoTestSupport.h"
+#include "editor/io/HGPLReader.h"
+#include "editor/io/ToolTable.h"
+
+namespace strovex {
+namespace {
+
+using namespace testing_support;
+
+class PlotReader : public ::testing::Test {
+ protected:
+  PlotReader() {
+    ToolRecord pen1;
+    pen1.ToolNumber = 1;
+    pen1.PenNumber = 1;
+    pen1.SetName("One");
+    pen1.ToolDiameter = 0.5;
+    pen1.ToolDepth = 1;
+    pen1.ZToolOffset = 1;
+    pen1.ToolColor = 0x0000FF;
+    tools.Records.push_back(pen1);
+  }
+
+  TPolyLines& Read(const std::string& text) {
+    reader.ReadStatements(text);
+    reader.ParseStatements();
+    reader.BuildDrawing();
+    return *reader.Document;
+  }
+
+  TGrPolyLine* Line(int index) { return dynamic_cast<TGrPolyLine*>(reader.Document->Objects(index)); }
+  TGrDrill* Drill(int index) { return dynamic_cast<TGrDrill*>(reader.Document->Objects(index)); }
+
+  static void ExpectVertex(const TGrVertex* v, double x, double y, bool down) {
+    EXPECT_EQ(v->X, x);
+    EXPECT_EQ(v->Y, y);
+    EXPECT_EQ(v->PenDown, down);
+  }
+
+  TEditorSettings settings;
+  TToolTable tools;
+  THGPLReader reader{settings, tools};
+};
+
+TEST_F(PlotReader, SplitTextCutsTrimsAndUpperCases) {
+  const struct {
+    const char* text;
+    std::vector<std::string> pieces;
+  } cases[] = {{"a;b", {"A", "B"}}, {" pu 1 ;\r\npd;", {"PU 1", "PD"}}, {"a;;b;", {"A", "", "B"}}, {"", {}}, {";", {""}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> pieces;
+    THGPLReader::SplitText(c.text, pieces, ';');
+    EXPECT_EQ(pieces, c.pieces) << c.text;
+  }
+}
+
+TEST_F(PlotReader, ParametersByCommaOrBlankAndNonIntegersAsZero) {
+  reader.ReadStatements("PU10,20;PU 10 20;PU 10, 20;PU10.5,20;pd 1,2;XX5;PAx,7;IN");
+  reader.ParseStatements();
+  ASSERT_EQ(reader.Records.size(), 6u);
+  const std::vector<std::vector<int32_t>> params = {{10, 20}, {10, 20}, {10, 20}, {0, 20}, {1, 2}, {0, 7}};
+  for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(reader.Records[i].Params, params[i]) << i;
+  EXPECT_EQ(reader.Records[4].Command, "PD");
+  EXPECT_EQ(reader.Records[4].Pen, 1);
+  EXPECT_EQ(reader.Width, 10);
+  EXPECT_EQ(reader.Height, 18);
+}
+
+TEST_F(PlotReader, TheSmallDrawingLandsOnTheMargins) {
+  TPolyLines& doc = Read("IN;SP1;PU0,0;PD100,0,100,100;PU;");
+  EXPECT_EQ(doc.PageWidth, 140);
+  EXPECT_EQ(doc.PageHeight, 140);
+  ASSERT_EQ(doc.Count(), 1);
+  TGrPolyLine* line = Line(0);
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->VertexCount(), 3);
+  ExpectVertex(line->Vertex(0), 20, 120, false);
+  ExpectVertex(line->Vertex(1), 120, 120, true);
+  ExpectVertex(line->Vertex(2), 120, 20, true);
+  EXPECT_EQ(line->ToolNumber, 1);
+  EXPECT_EQ(line->Color, 0x0000FFu);
+  EXPECT_EQ(line->ToolDepth, 1);
+  EXPECT_TRUE(reader.Records.empty());
+  EXPECT_EQ(doc.UpdateLock, 0);
+}
+
+TEST_F(PlotReader, OneStatementGivesAnEmptyDocument) { EXPECT_EQ(Read("PU10,10;").Count(), 0); }
+
+TEST_F(PlotReader, ADrawingWithoutCoordinatesHasAnEmptyPage) {
+  TPolyLines& doc = Read("IN;SP1;PU;PD;PU;");
+  EXPECT_EQ(doc.PageWidth, 40);
+  EXPECT_EQ(doc.PageHeight, 40);
+}
+
+TEST_F(PlotReader, PenDownInPlaceIsADrill) {
+  TPolyLines& doc = Read("PU10,10;PD;PU;");
+  ASSERT_EQ(doc.Count(), 1);
+  ASSERT_NE(Drill(0), nullptr);
+  EXPECT_EQ(Drill(0)->X, 20);
+  EXPECT_EQ(Drill(0)->Y, 20);
+  EXPECT_EQ(Drill(0)->ToolNumber, 1);
+}
+
+TEST_F(PlotReader, ADrillAtTheStartOfAStrokeDoesNotSplitIt) {
+  TPolyLines& doc = Read("PU10,10;PD10,10;PD20,20;");
+  ASSERT_EQ(doc.Count(), 2);
+  ASSERT_NE(Line(0), nullptr);
+  ASSERT_EQ(Line(0)->VertexCount(), 2);
+  ExpectVertex(Line(0)->Vertex(0), 20, 30, false);
+  ExpectVertex(Line(0)->Vertex(1), 30, 20, true);
+  ASSERT_NE(Drill(1), nullptr);
+  EXPECT_EQ(Drill(1)->X, 20);
+}
+
+TEST_F(PlotReader, StrokesWithoutPenUpAndLineTypesInBetween) {
+  TPolyLines& doc = Read("SP1;PD10,10;LT2;PD20,20;");
+  ASSERT_EQ(doc.Count(), 1);
+  ExpectVertex(Line(0)->Vertex(0), 20, 30, true);
+  ExpectVertex(Line(0)->Vertex(1), 30, 20, true);
+}
+
+TEST_F(PlotReader, EveryPenUpAfterDrawingStartsAPolylineWithItsOwnTool) {
+  TPolyLines& doc = Read("SP1;PU0,0;PD10,0;SP7;PU20,0;PD30,0;PU40,0;");
+  ASSERT_EQ(doc.Count(), 2);
+  EXPECT_EQ(Line(0)->ToolNumber, 1);
+  EXPECT_EQ(Line(1)->PenNumber, 7);
+  EXPECT_EQ(Line(1)->ToolNumber, 7);  // pen 7 is not in the table
+  EXPECT_EQ(Line(1)->VertexCount(), 2);
+}
+
+TEST_F(PlotReader, ARepeatedPointDoesNotTurnTheTravelBeforeItIntoACut) {
+  TPolyLines& doc = Read("PU0,0;PU10,0;PD10,0,20,0;PU;");
+  ASSERT_EQ(doc.Count(), 1);
+  ASSERT_EQ(Line(0)->VertexCount(), 3);
+  EXPECT_FALSE(Line(0)->Vertex(1)->PenDown);
+  EXPECT_TRUE(Line(0)->Vertex(2)->PenDown);
+}
+
+TEST_F(PlotReader, AMissingFileNamesTheFile) {
+  try {
+    reader.LoadPlotFile(TempFile("missing.plt"));
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Error Read file \"" + TempFile("missing.plt") + "\"\r\nSystem error = \r\n", 0), 0u);
+  }
+}
+
+TEST_F(PlotReader, FileWithLineEnds) {
+  reader.LoadPlotFile(WriteTemp("small.plt", "IN;\r\nSP1;\r\nPU0,0;\r\nPD100,0,\r\n100,100;\r\nPU;\r\n"));
+  reader.ParseStatements();
+  reader.BuildDrawing();
+  ASSERT_EQ(reader.Document->Count(), 1);
+  EXPECT_EQ(Line(0)->VertexCount(), 3);
+}
+
+}  // namespace
+}  // namespace strovex

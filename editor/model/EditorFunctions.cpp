@@ -1,0 +1,48 @@
+#include "editor/model/EditorFunctions.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/RealText.h"
+#include "foundation/RealToInt.h"
+
+namespace strovex {
+
+int32_t RoundToInt(double value) { return RealToInt<int32_t>(value); }
+
+double PointDistance(double x1, double y1, double x2, double y2) { return std::hypot(std::fabs(x2 - x1), std::fabs(y2 - y1)); }
+
+std::string FormatReal(uint8_t /*digits*/, double value) {
+  // "0.########": eight decimals at most, trailing zeros and a bare "." dropped.
+  std::array<char, 400> buffer{};
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 8);
+  std::string text(buffer.data(), result.ptr);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+double StrToRealDef(std::string_view text, double defaultValue) {
+  // The editor always uses "." as decimal separator; an operator typing "," means the same.
+  std::string normalised(text);
+  if (auto comma = normalised.find(','); comma != std::string::npos) normalised[comma] = '.';
+  double value = 0;
+  return TryTextToReal(normalised, value) ? value : defaultValue;
+}
+
+TObjectBounds RealRect(double left, double top, double right, double bottom) { return {top, left, right, bottom}; }
+
+void StrToCharBuffer(std::string_view text, char* buffer, std::size_t capacity) {
+  if (capacity == 0) return;
+  std::size_t length = std::min(text.size(), capacity - 1);
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+}
+
+}  // namespace strovex

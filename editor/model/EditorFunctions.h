@@ -1,0 +1,34 @@
+#pragma once
+// Small routines the editor uses everywhere: rounding, distances, number text, rectangles, buffers.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace strovex {
+
+// Bounds of an object in points, in the order top, left, right, bottom.
+struct TObjectBounds {
+  double Top = 0;
+  double Left = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+
+struct TRealPoint {
+  double X = 0;
+  double Y = 0;
+};
+
+int32_t RoundToInt(double value);
+double PointDistance(double x1, double y1, double x2, double y2);
+std::string FormatReal(uint8_t digits, double value);
+double StrToRealDef(std::string_view text, double defaultValue);
+TObjectBounds RealRect(double left, double top, double right, double bottom);
+
+// Copies the text and a terminating NUL into a buffer of `capacity` bytes, cutting the text when
+// it would not fit.
+void StrToCharBuffer(std::string_view text, char* buffer, std::size_t capacity);
+
+}  // namespace strovex

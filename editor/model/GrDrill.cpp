@@ -1,0 +1,74 @@
+#include "editor/model/GrDrill.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "editor/model/PolyLines.h"
+#include "jobs/JobCommandTable.h"
+
+namespace strovex {
+
+void TGrDrill::StretchToFrame(const TFrameStretch& frame) {
+  const double zoom = Document() ? Document()->Zoom : 1.0;
+  X = ((X * zoom - frame.OldLeft) * frame.NewWidth / frame.OldWidth + frame.NewLeft) / zoom;
+  Y = ((Y * zoom - frame.OldTop) * frame.NewHeight / frame.OldHeight + frame.NewTop) / zoom;
+  RecalcBounds();
+}
+
+void TGrDrill::MoveBy(double dx, double dy) {
+  X += dx;
+  Y += dy;
+  RecalcBounds();
+}
+
+std::unique_ptr<TGrObj> TGrDrill::CreateSameKind() const { return std::make_unique<TGrDrill>(nullptr); }
+
+void TGrDrill::AssignObject(TGrObj& source) {
+  auto* drill = dynamic_cast<TGrDrill*>(&source);
+  if (!drill) throw std::runtime_error("TGrPolyLine.Assign: Assign source parameter is not TGrPolyline!");
+  TGrObj::AssignObject(source);
+  X = drill->X;
+  Y = drill->Y;
+}
+
+TObjectBounds TGrDrill::RecalcBounds() {
+  const int pointsPerMm = Document() ? Document()->PointsPerMm : 0;
+  const double half = RoundToInt(pointsPerMm * ToolDiameter) / 1.7;
+  TObjectBounds bounds{Y - half, X - half, X + half, Y + half};
+  LayOut(bounds);
+  return bounds;
+}
+
+void TGrDrill::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
+  const TEditorSettings& s = Document()->Settings();
+  const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
+  const bool zPower = s.cUsePower && s.cPowerZ;
+  const int pointsPerMm = Document()->PointsPerMm;
+
+  WriteToolChange(previous, out);
+  const TJobPoint from = StartPoint(previous);
+  const TJobPoint to = ToJobPoint({X, Y});
+  const TJobPoint delta{to.X - from.X, to.Y - from.Y};
+  EmitCommands(Commands, xyPower || zPower, MovePower(delta.X, delta.Y, s.cPowerZ ? 1.0 : 0.0), out);
+  out.push_back({std::string(GetCommandById(cmdDrill).Name) + " " + PadNumber(delta.X, 5) + ", " + PadNumber(delta.Y, 5), ltItem, nullptr, this});
+  const int32_t plunge = RoundToInt(std::fabs((ToolDepth + static_cast<double>(ZToolOffset)) * pointsPerMm));
+  out.push_back({"MoveZ " + std::to_string(plunge), ltMoveZ});
+  if (s.UseAuxNearMoveZ) {
+    const std::string aux = "Aux" + std::to_string(s.AuxNearMoveZNumber);
+    out.push_back({aux + " 1", ltAux});
+    out.push_back({aux + " 0", ltAux});
+  }
+  out.push_back({"MoveZ -" + std::to_string(plunge), ltMoveZ});
+}
+
+void TGrDrill::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
+  if (!previous || previous->PenNumber != PenNumber) out.push_back({"SP" + std::to_string(PenNumber) + ";", ltToolChange});
+  const TJobPoint point = ToJobPoint({X, Y});
+  auto* self = const_cast<TGrDrill*>(this);
+  out.push_back({"PU " + PadNumber(point.X, 4) + ", " + PadNumber(point.Y, 4) + ";", ltItem, nullptr, self});
+  out.push_back({"PD;", ltItem, nullptr, self});
+}
+
+void TGrDrill::SelectEditedLine(TCommandLineList& listBox) { listBox.ItemIndex = listBox.IndexOfDrill(this); }
+
+}  // namespace strovex

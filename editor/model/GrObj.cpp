@@ -1,0 +1,135 @@
+#include "editor/model/GrObj.h"
+
+#include <cmath>
+
+#include "editor/model/PolyLines.h"
+#include "jobs/JobCommandTable.h"
+
+namespace strovex {
+
+TGrObj::TGrObj(TPolyLines* document) : FDocument(document) {}
+
+IDocumentView* TGrObj::View() const { return FDocument ? FDocument->View() : nullptr; }
+
+void TGrObj::Repaint() {
+  if (IDocumentView* view = View()) view->RepaintObject(*this);
+}
+
+void TGrObj::SetToolNumber(uint8_t value) {
+  ToolNumber = value;
+  Repaint();
+}
+
+void TGrObj::SetColor(TColor value) {
+  Color = value;
+  Repaint();
+}
+
+void TGrObj::SetPenNumber(int value) {
+  PenNumber = value;
+  Repaint();
+}
+
+void TGrObj::SetToolDiameter(double value) {
+  ToolDiameter = value;
+  Repaint();
+}
+
+void TGrObj::SetFlags(uint8_t value) {
+  Flags = value;
+  Repaint();
+}
+
+void TGrObj::AssignObject(TGrObj& source) {
+  Margin = source.Margin;
+  ToolNumber = source.ToolNumber;
+  ToolDiameter = source.ToolDiameter;
+  Color = source.Color;
+  PenNumber = source.PenNumber;
+  ToolDepth = source.ToolDepth;
+  ZToolOffset = source.ZToolOffset;
+  Flags = source.Flags;
+}
+
+void TGrObj::Offset(int) {}
+
+void TGrObj::LayOut(const TObjectBounds& bounds) {
+  const double zoom = FDocument ? FDocument->Zoom : 1.0;
+  const int pointsPerMm = FDocument ? FDocument->PointsPerMm : 0;
+  Margin = RoundToInt(pointsPerMm * ToolDiameter * zoom + 5);
+  const int left = RoundToInt(bounds.Left * zoom), right = RoundToInt(bounds.Right * zoom);
+  const int top = RoundToInt(bounds.Top * zoom), bottom = RoundToInt(bounds.Bottom * zoom);
+  Width = std::abs(right - left) + 2 * Margin;
+  Height = std::abs(bottom - top) + 2 * Margin;
+  Top = top - Margin;
+  Left = left - Margin;
+  IDocumentView* view = View();
+  if (view && !(FDocument->EditMode && IsEditing())) view->PlaceObject(*this);
+}
+
+void TGrObj::SetEditing(bool on) {
+  if (on)
+    Flags = ofEditing;
+  else
+    Flags &= static_cast<uint8_t>(~ofEditing);
+  if (!FDocument) return;
+  if (IDocumentView* view = View()) view->EditingChanged(*this, on);
+  if (on) FDocument->Selects.Add(this, false);
+  GenerateCommands(FDocument->CommandListBox, nullptr);
+}
+
+std::string TGrObj::GenerateCommands(TCommandLineList* listBox, TCommandLineList* strings) {
+  if (!FDocument) return {};
+  TCommandLineList scratch;
+  TCommandLineList& target = strings ? *strings : listBox ? *listBox : scratch;
+  {
+    TLineListUpdate update(&target);
+    if (listBox) {
+      target.Lines.clear();
+      target.ItemIndex = -1;
+    }
+    const TGrObj* previous = FDocument->PreviousObject(this);
+    if (FDocument->IsPlotDialect())
+      GenerateHpglLines(previous, target.Lines);
+    else
+      GenerateJobLines(previous, target.Lines);
+  }
+  std::string text;
+  for (const TCommandLine& line : target.Lines) text += line.Text + "\r\n";
+  if (listBox && FDocument->EditMode) SelectEditedLine(*listBox);
+  return text;
+}
+
+void TGrObj::WriteToolChange(const TGrObj* previous, TLineOutput out) const {
+  if (!previous || previous->ToolNumber != ToolNumber) out.push_back({"ChangeTool " + std::to_string(ToolNumber), ltToolChange});
+}
+
+std::array<double, 3> TGrObj::MovePower(int32_t dx, int32_t dy, double z) const {
+  const TEditorSettings& s = FDocument->Settings();
+  return {s.cPowerX && dx != 0 ? 1.0 : 0.0, s.cPowerY && dy != 0 ? 1.0 : 0.0, z};
+}
+
+void TGrObj::EmitCommands(TAdditionalList& commands, bool power, const std::array<double, 3>& values, TLineOutput out) {
+  if (power)
+    commands.SetOrAddCommand(cmdPowerXYZ, values);
+  else
+    commands.RemoveCommand(cmdPowerXYZ);
+  for (const THandCommand& command : commands.Items())
+    out.push_back({command.GetText(), command.CommandId == cmdPowerXYZ ? ltPower : ltManual});
+}
+
+TJobPoint TGrObj::ToJobPoint(const TRealPoint& point) const {
+  return {RoundToInt(point.X), RoundToInt(FDocument->PageHeight - point.Y)};
+}
+
+TJobPoint TGrObj::StartPoint(const TGrObj* previous) const {
+  return previous ? ToJobPoint(previous->GetLastPoint()) : TJobPoint{0, 0};
+}
+
+std::string PadNumber(int32_t value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+}  // namespace strovex

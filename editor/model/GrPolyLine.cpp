@@ -1,0 +1,173 @@
+#include "editor/model/GrPolyLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "editor/model/PolyLines.h"
+
+namespace strovex {
+
+TGrVertex* TGrPolyLine::AppendVertex(double x, double y) {
+  FVertices.push_back(std::make_unique<TGrVertex>(this, x, y));
+  return FVertices.back().get();
+}
+
+TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
+  if (!FVertices.empty() && FVertices.back()->X == x && FVertices.back()->Y == y) return FVertices.back().get();
+  const bool append = index < 0 || index >= VertexCount();
+  auto position = append ? FVertices.end() : FVertices.begin() + index;
+  TGrVertex* vertex = FVertices.insert(position, std::make_unique<TGrVertex>(this, x, y))->get();
+  TPolyLines* document = Document();
+  if (document && document->EditMode) {
+    // A new vertex continues the pen state of the vertex it is inserted before.
+    const int from = append ? 0 : index + 1;
+    vertex->PenDown = FVertices[static_cast<std::size_t>(from)]->PenDown;
+    UpdateVertexLines(vertex);
+    if (IDocumentView* view = View()) view->VertexChanged(*vertex, true);
+  }
+  return vertex;
+}
+
+void TGrPolyLine::ClearVertices() { FVertices.clear(); }
+
+int TGrPolyLine::IndexOfVertex(const TGrVertex* vertex) const {
+  for (int i = 0; i < VertexCount(); ++i)
+    if (FVertices[static_cast<std::size_t>(i)].get() == vertex) return i;
+  return -1;
+}
+
+void TGrPolyLine::DeleteVertex(TGrVertex* vertex) {
+  TPolyLines* document = Document();
+  const bool editing = document && document->EditMode;
+  TCommandLineList* list = editing ? document->CommandListBox : nullptr;
+  if (list) {
+    const int line = list->IndexOfVertex(vertex);
+    if (line < 0) throw std::runtime_error("DeleteVertex i < 0");
+    // The move line and the manual-command lines that precede it.
+    const int first = std::max(0, line - vertex->Commands.Count());
+    TLineListUpdate update(list);
+    list->Lines.erase(list->Lines.begin() + first, list->Lines.begin() + line + 1);
+  }
+  const int index = IndexOfVertex(vertex);
+  if (index < 0) return;
+  FVertices.erase(FVertices.begin() + index);
+  if (!editing || FVertices.empty()) return;
+  TGrVertex* neighbour;
+  if (index == 0) {
+    neighbour = FVertices.front().get();
+    neighbour->PenDown = false;
+  } else {
+    neighbour = FVertices[static_cast<std::size_t>(index - 1)].get();
+  }
+  if (neighbour->PenDown)
+    UpdateVertexLines(neighbour);
+  else
+    GenerateCommands(document->CommandListBox, nullptr);
+  if (IDocumentView* view = View()) view->VertexChanged(*neighbour, true);
+}
+
+TRealPoint TGrPolyLine::GetPrevEditVertex(const TGrVertex* vertex) const {
+  const int index = IndexOfVertex(vertex);
+  if (index < 0) throw std::runtime_error("GetPrevEditVertex i < 0 !!!");
+  if (index > 0) {
+    const TGrVertex& previous = *FVertices[static_cast<std::size_t>(index - 1)];
+    return {previous.X, previous.Y};
+  }
+  const TGrObj* previousObject = Document() ? Document()->PreviousObject(this) : nullptr;
+  return previousObject ? previousObject->GetLastPoint() : TRealPoint{};
+}
+
+TGrVertex* TGrPolyLine::GetNextEditVertex(const TGrVertex* vertex) const {
+  if (FVertices.empty()) return nullptr;
+  const int index = IndexOfVertex(vertex);
+  if (index < 0) throw std::runtime_error("GetNextEditVertex i < 0 !!!");
+  return index + 1 < VertexCount() ? FVertices[static_cast<std::size_t>(index + 1)].get() : nullptr;
+}
+
+TRealPoint TGrPolyLine::GetFirstPoint() const {
+  if (FVertices.empty()) return {};
+  return {FVertices.front()->X, FVertices.front()->Y};
+}
+
+TRealPoint TGrPolyLine::GetLastPoint() const {
+  if (FVertices.empty()) return {};
+  return {FVertices.back()->X, FVertices.back()->Y};
+}
+
+void TGrPolyLine::MoveBy(double dx, double dy) {
+  for (auto& vertex : FVertices) {
+    vertex->X += dx;
+    vertex->Y += dy;
+  }
+  RecalcBounds();
+}
+
+std::unique_ptr<TGrObj> TGrPolyLine::CreateSameKind() const { return std::make_unique<TGrPolyLine>(nullptr); }
+
+void TGrPolyLine::ScaleAndShift(double sx, double sy, double shift) {
+  const double zoom = Document() ? Document()->Zoom : 1.0;
+  const double ox = (Left + Margin) / zoom;
+  const double oy = (Top + Margin) / zoom;
+  for (auto& vertex : FVertices) {
+    vertex->X = (vertex->X - ox) * sx + ox + shift;
+    vertex->Y = (vertex->Y - oy) * sy + oy + shift;
+    vertex->UpdateHandle();
+  }
+  RecalcBounds();
+}
+
+void TGrPolyLine::Offset(int n) {
+  if (n == 0) return;
+  const double zoom = Document() ? Document()->Zoom : 1.0;
+  const int pointsPerMm = Document() ? Document()->PointsPerMm : 0;
+  const double d = pointsPerMm * ToolDiameter * std::abs(n) * zoom;
+  const double w = Width - 2 * Margin;
+  const double h = Height - 2 * Margin;
+  if (w == 0 || h == 0) return;
+  // Scaling the outline about its top left corner and shifting by half the change keeps it centred:
+  // it shrinks (n > 0) or grows (n < 0) by |n| tool diameters in width and height.
+  const double sx = n > 0 ? (w - d) / w : (w + d) / w;
+  const double sy = n > 0 ? (h - d) / h : (h + d) / h;
+  ScaleAndShift(sx, sy, pointsPerMm * ToolDiameter * n / 2);
+  OffsetCount = static_cast<uint8_t>(OffsetCount + n);
+  TPolyLines* document = Document();
+  if (document && document->EditMode) GenerateCommands(document->CommandListBox, nullptr);
+  if (IDocumentView* view = View()) view->RepaintObject(*this);
+}
+
+void TGrPolyLine::StretchToFrame(const TFrameStretch& frame) {
+  const double zoom = Document() ? Document()->Zoom : 1.0;
+  for (auto& vertex : FVertices) {
+    vertex->X = ((vertex->X * zoom - frame.OldLeft) * frame.NewWidth / frame.OldWidth + frame.NewLeft) / zoom;
+    vertex->Y = ((vertex->Y * zoom - frame.OldTop) * frame.NewHeight / frame.OldHeight + frame.NewTop) / zoom;
+  }
+  RecalcBounds();
+}
+
+void TGrPolyLine::AssignObject(TGrObj& source) {
+  auto* polyline = dynamic_cast<TGrPolyLine*>(&source);
+  if (!polyline) throw std::runtime_error("TGrPolyLine.Assign: Assign source parameter is not TGrPolyline!");
+  TGrObj::AssignObject(source);
+  // Refreshes the source's power commands before they are copied.
+  polyline->GenerateCommands(nullptr, nullptr);
+  FVertices.reserve(FVertices.size() + polyline->FVertices.size());
+  for (auto it = polyline->FVertices.rbegin(); it != polyline->FVertices.rend(); ++it)
+    AppendVertex(0, 0)->AssignVertex(**it);
+}
+
+TObjectBounds TGrPolyLine::RecalcBounds() {
+  constexpr double least = 2147483647.0, greatest = -2147483647.0;
+  TObjectBounds bounds{least, least, greatest, greatest};
+  if (VertexCount() < 2) return bounds;
+  for (auto& vertex : FVertices) {
+    bounds.Left = std::min(bounds.Left, vertex->X);
+    bounds.Right = std::max(bounds.Right, vertex->X);
+    bounds.Top = std::min(bounds.Top, vertex->Y);
+    bounds.Bottom = std::max(bounds.Bottom, vertex->Y);
+  }
+  LayOut(bounds);
+  return bounds;
+}
+
+}  // namespace strovex

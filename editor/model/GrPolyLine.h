@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "editor/model/GrObj.h"
+#include "editor/model/GrVertex.h"
+
+namespace strovex {
+
+class TGrPolyLine : public TGrObj {
+ public:
+  explicit TGrPolyLine(TPolyLines* document) : TGrObj(document) {}
+
+  int VertexCount() const { return static_cast<int>(FVertices.size()); }
+  TGrVertex* Vertex(int index) const { return FVertices.at(static_cast<std::size_t>(index)).get(); }
+  // Appends (index -1) or inserts a vertex; a point equal to the last vertex returns that vertex.
+  TGrVertex* AddVertex(int index, double x, double y);
+  // Appends a vertex without the duplicate check (job files repeat points on purpose).
+  TGrVertex* AppendVertex(double x, double y);
+  void ClearVertices();
+  void DeleteVertex(TGrVertex* vertex);
+  int IndexOfVertex(const TGrVertex* vertex) const;
+  TRealPoint GetPrevEditVertex(const TGrVertex* vertex) const;
+  TGrVertex* GetNextEditVertex(const TGrVertex* vertex) const;
+
+  void StretchToFrame(const TFrameStretch& frame) override;
+  void MoveBy(double dx, double dy) override;
+  std::unique_ptr<TGrObj> CreateSameKind() const override;
+  void ScaleAndShift(double sx, double sy, double shift) override;
+  void AssignObject(TGrObj& source) override;
+  void Offset(int n) override;
+  TRealPoint GetLastPoint() const override;
+  TRealPoint GetFirstPoint() const override;
+  TObjectBounds RecalcBounds() override;
+
+  void GenerateJobLines(const TGrObj* previous, TLineOutput out) override;
+  void GenerateHpglLines(const TGrObj* previous, TLineOutput out) const override;
+  // Keeps the command list current while a vertex is dragged or inserted.
+  void UpdateVertexLines(TGrVertex* vertex);
+
+ protected:
+  void SelectEditedLine(TCommandLineList& listBox) override;
+
+ private:
+  void UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list);
+  std::vector<std::unique_ptr<TGrVertex>> FVertices;
+};
+
+}  // namespace strovex

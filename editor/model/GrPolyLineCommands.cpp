@@ -1,0 +1,173 @@
+// The lines a polyline writes: job-file moves with the Z motion they need, or HPGL.
+#include <cmath>
+
+#include "editor/model/GrPolyLine.h"
+#include "editor/model/PolyLines.h"
+#include "jobs/JobCommandTable.h"
+
+namespace strovex {
+
+namespace {
+
+std::string MoveLine(const char* name, TJobPoint delta) { return std::string(name) + " " + PadNumber(delta.X, 5) + ", " + PadNumber(delta.Y, 5); }
+
+std::string PowerLine(int x, int y, int z) {
+  return "PowerXYZ " + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z);
+}
+
+std::string HpglLine(const char* pen, TJobPoint point, int width) {
+  return std::string(pen) + " " + PadNumber(point.X, width) + ", " + PadNumber(point.Y, width) + ";";
+}
+
+}  // namespace
+
+// Z motion. The segment between two vertices is cut when either end has PenDown, so the tool goes
+// down before the first cut segment of a run and comes up after its last one. `depth` counts the
+// points the tool is below the top; every lift returns exactly what was sent down, so the MoveZ
+// lines of an object always sum to zero, also with several cut runs and with rounding.
+// With a Z step the tool first moves to the approach height once and each plunge then goes down by
+// the depth alone (the controller splits that depth into passes); after a lift to the top the next
+// run approaches again, with its own ZStep line, so that every run is cut in passes.
+void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
+  const TEditorSettings& s = Document()->Settings();
+  const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
+  const bool zPower = s.cUsePower && s.cPowerZ;
+  const int pointsPerMm = Document()->PointsPerMm;
+  const bool stepped = ZStep > 0;
+  const int32_t approach = RoundToInt(std::fabs(pointsPerMm * static_cast<double>(ZToolOffset)));
+  const int32_t cut = RoundToInt(std::fabs(pointsPerMm * ToolDepth));
+  const int32_t plunge = stepped ? cut : RoundToInt(std::fabs((ToolDepth + static_cast<double>(ZToolOffset)) * pointsPerMm));
+  const std::string auxName = "Aux" + std::to_string(s.AuxNearMoveZNumber);
+  const std::string zStepLine = std::string(GetCommandById(cmdZStep).Name) + " " + FormatReal(8, ZStep);
+
+  WriteToolChange(previous, out);
+  if (OffsetCount != 1)
+    out.push_back({std::string(GetCommandById(cmdObjectOffset).Name) + " " + std::to_string(OffsetCount), ltObjectOffset});
+
+  int32_t depth = 0;      // points below the top after the lines written so far
+  bool down = false;      // a cut run is open
+  bool approached = false;
+  auto moveZ = [&](int32_t points, int tag) {
+    depth += points;
+    out.push_back({"MoveZ " + std::to_string(points), tag});
+  };
+  auto approachLines = [&](int zPowerValue) {
+    if (zPower) out.push_back({PowerLine(0, 0, zPowerValue), ltPower});
+    moveZ(approach, ltMoveZ);
+    approached = true;
+  };
+  auto lift = [&](int tag) {
+    out.push_back({"MoveZ -" + std::to_string(depth), tag});
+    depth = 0;
+    down = false;
+    approached = false;
+  };
+
+  const int n = VertexCount();
+  TJobPoint last = StartPoint(previous);
+  for (int i = 0; i < n; ++i) {
+    TGrVertex& vertex = *FVertices[static_cast<std::size_t>(i)];
+    const TJobPoint point = ToJobPoint({vertex.X, vertex.Y});
+    const TJobPoint delta{point.X - last.X, point.Y - last.Y};
+    last = point;
+    EmitCommands(vertex.Commands, xyPower, MovePower(delta.X, delta.Y, 0), out);
+    out.push_back({MoveLine("MoveXY", delta), ltItem, &vertex});
+
+    if (i == 0 && stepped) {
+      approachLines(n == 1 ? 1 : 0);
+      if (s.UseAuxNearMoveZ) out.push_back({auxName + " 1", ltAux});
+      out.push_back({zStepLine, ltZStep});
+    }
+    if (i >= n - 1) continue;
+
+    const bool current = vertex.PenDown;
+    const bool next = FVertices[static_cast<std::size_t>(i + 1)]->PenDown;
+    const bool before = i > 0 && FVertices[static_cast<std::size_t>(i - 1)]->PenDown;
+    const bool plungeHere = i == 0 ? (current || next) : (!before && !current && next);
+    const bool liftHere = i > 0 && before && !current && !next;
+    if (plungeHere) {
+      if (zPower) out.push_back({PowerLine(0, 0, 0), ltPower});
+      if (stepped && !approached) {
+        moveZ(approach, ltMoveZ);
+        approached = true;
+        out.push_back({zStepLine, ltZStep});
+      }
+      moveZ(plunge, ltMoveZ);
+      down = true;
+      if (s.UseAuxNearMoveZ) out.push_back({auxName + " 1", ltAux});
+    } else if (liftHere) {
+      if (zPower) out.push_back({PowerLine(0, 0, 0), ltPower});
+      if (s.UseAuxNearMoveZ) out.push_back({auxName + " 0", ltAux});
+      lift(ltMoveZ);
+    }
+    if ((plungeHere || liftHere) && !xyPower && zPower) out.push_back({PowerLine(0, 0, 0), ltPower});
+  }
+
+  if (down || depth != 0) {
+    if (zPower) out.push_back({PowerLine(0, 0, 1), ltPower});
+    if (s.UseAuxNearMoveZ) out.push_back({auxName + " 0", ltAux});
+    lift(ltFinalRetract);
+    if (!xyPower && zPower) out.push_back({PowerLine(0, 0, 0), ltPower});
+  }
+}
+
+// HPGL draws a segment when either end vertex has PenDown, like the rest of the editor.
+void TGrPolyLine::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
+  if (!previous || previous->PenNumber != PenNumber) out.push_back({"SP" + std::to_string(PenNumber) + ";", ltToolChange});
+  for (int i = 0; i < VertexCount(); ++i) {
+    TGrVertex* vertex = FVertices[static_cast<std::size_t>(i)].get();
+    const bool drawn = i > 0 && (vertex->PenDown || FVertices[static_cast<std::size_t>(i - 1)]->PenDown);
+    out.push_back({HpglLine(drawn ? "PD" : "PU", ToJobPoint({vertex->X, vertex->Y}), 5), ltItem, vertex});
+  }
+}
+
+void TGrPolyLine::UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list) {
+  const TEditorSettings& s = Document()->Settings();
+  const bool plot = Document()->IsPlotDialect();
+  const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
+  const TRealPoint previous = GetPrevEditVertex(vertex);
+  const TJobPoint from = ToJobPoint(previous);
+  const TJobPoint to = ToJobPoint({vertex->X, vertex->Y});
+  const TJobPoint delta{to.X - from.X, to.Y - from.Y};
+  const bool first = IndexOfVertex(vertex) == 0;
+  auto hpgl = [&] { return std::string(first ? "PU " : "PD ") + std::to_string(to.X) + ", " + std::to_string(to.Y) + ";"; };
+  auto powerCommand = [&]() -> THandCommand& { return vertex->Commands.SetOrAddCommand(cmdPowerXYZ, MovePower(delta.X, delta.Y, 0)); };
+
+  const int line = list.IndexOfVertex(vertex);
+  if (line >= 0) {
+    if (plot) {
+      list.Lines[static_cast<std::size_t>(line)].Text = hpgl();
+      return;
+    }
+    if (xyPower && line > 0) list.Lines[static_cast<std::size_t>(line - 1)].Text = powerCommand().GetText();
+    list.Lines[static_cast<std::size_t>(line)].Text = MoveLine("MoveXY", delta);
+    return;
+  }
+  TGrVertex* next = GetNextEditVertex(vertex);
+  if (!next) return;
+  const int nextLine = list.IndexOfVertex(next);
+  if (nextLine < 0) return;
+  const int at = std::max(0, nextLine - next->Commands.Count());
+  if (plot) {
+    list.Lines.insert(list.Lines.begin() + at, {hpgl(), ltItem, vertex});
+    return;
+  }
+  list.Lines.insert(list.Lines.begin() + at, {MoveLine("MoveXY", delta), ltItem, vertex});
+  if (xyPower) list.Lines.insert(list.Lines.begin() + at, {powerCommand().GetText(), ltPower});
+}
+
+void TGrPolyLine::UpdateVertexLines(TGrVertex* vertex) {
+  TCommandLineList* list = Document() ? Document()->CommandListBox : nullptr;
+  if (!list || list->Count() == 0) return;
+  TLineListUpdate update(list);
+  UpdateOneVertexLine(vertex, *list);
+  if (TGrVertex* next = GetNextEditVertex(vertex)) UpdateOneVertexLine(next, *list);
+}
+
+void TGrPolyLine::SelectEditedLine(TCommandLineList& listBox) {
+  if (FVertices.empty()) return;
+  TGrVertex* selected = View() ? View()->SelectedHandleVertex(*this) : nullptr;
+  listBox.ItemIndex = listBox.IndexOfVertex(selected ? selected : FVertices.front().get());
+}
+
+}  // namespace strovex

@@ -1,0 +1,24 @@
+#include "editor/model/GrVertex.h"
+
+#include "editor/model/GrPolyLine.h"
+#include "editor/model/PolyLines.h"
+
+namespace strovex {
+
+void TGrVertex::AssignVertex(const TGrVertex& source) {
+  PenDown = source.PenDown;
+  X = source.X;
+  Y = source.Y;
+  Commands.AppendCopies(source.Commands);
+}
+
+void TGrVertex::SetX(double value) { X = value; }
+
+void TGrVertex::SetY(double value) { Y = value; }
+
+void TGrVertex::UpdateHandle() {
+  TPolyLines* document = FOwner ? FOwner->Document() : nullptr;
+  if (document && document->EditMode && document->View()) document->View()->VertexChanged(*this, false);
+}
+
+}  // namespace strovex

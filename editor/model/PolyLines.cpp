@@ -1,0 +1,215 @@
+#include "editor/model/PolyLines.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "editor/model/PaintingFlags.h"
+
+namespace strovex {
+
+namespace {
+
+// After a change of the page or its scale, also a failed one, the window's scroll ranges follow.
+class TScrollRangesUpdate {
+ public:
+  explicit TScrollRangesUpdate(IDocumentView* view) : FView(view) {}
+  ~TScrollRangesUpdate() {
+    if (FView) FView->UpdateScrollRanges();
+  }
+  TScrollRangesUpdate(const TScrollRangesUpdate&) = delete;
+  TScrollRangesUpdate& operator=(const TScrollRangesUpdate&) = delete;
+
+ private:
+  IDocumentView* FView;
+};
+
+}  // namespace
+
+TPolyLines::TPolyLines(const TEditorSettings& settings, IDocumentView* view)
+    : PointsPerMm(settings.cPointsPerMm),
+      XOffset(settings.cXOffset),
+      YOffset(settings.cYOffset),
+      MaxSpeedTravelXY(settings.cCommonMaxSpeedTravelXY),
+      MaxSpeedCuttingXY(settings.cCommonMaxSpeedCuttingXY),
+      MaxSpeedZ(settings.cCommonMaxSpeedZ),
+      FSettings(settings),
+      FView(view) {
+  SetPageHeight(20);
+  SetPageWidth(20);
+}
+
+TPolyLines::~TPolyLines() = default;
+
+void TPolyLines::Clear() {
+  TDocumentUpdate update(*this);
+  TLineListUpdate lines(CommandListBox);
+  Clearing = true;
+  Selects.Clear();
+  if (FView) FView->ForgetAllObjects();
+  FItems.clear();
+  FLastPolyLine = nullptr;
+  FLastPolyLineKnown = true;
+  Clearing = false;
+  if (CommandListBox) CommandListBox->Clear();
+}
+
+void TPolyLines::DeleteObject(int index) {
+  TGrObj* object = Objects(index);
+  Selects.Remove(object);
+  if (FView) FView->ForgetObject(*object);
+  FItems.erase(FItems.begin() + index);
+  FLastPolyLineKnown = false;
+}
+
+void TPolyLines::DeleteShortPolyLines() {
+  auto isShort = [](const std::unique_ptr<TGrObj>& object) {
+    auto* polyline = dynamic_cast<TGrPolyLine*>(object.get());
+    return polyline && polyline->VertexCount() < 2;
+  };
+  for (auto& object : FItems)
+    if (isShort(object)) {
+      Selects.Remove(object.get());
+      if (FView) FView->ForgetObject(*object);
+    }
+  FItems.erase(std::remove_if(FItems.begin(), FItems.end(), isShort), FItems.end());
+  FLastPolyLineKnown = false;
+  Reindex();
+}
+
+template <class T>
+T* TPolyLines::Append(std::unique_ptr<T> object) {
+  T* raw = object.get();
+  raw->FIndexHint = Count();
+  FItems.push_back(std::move(object));
+  return raw;
+}
+
+TGrPolyLine* TPolyLines::AddPolyLine() {
+  if (!FLastPolyLineKnown) {
+    FLastPolyLine = nullptr;
+    for (auto it = FItems.rbegin(); it != FItems.rend() && !FLastPolyLine; ++it) FLastPolyLine = dynamic_cast<TGrPolyLine*>(it->get());
+    FLastPolyLineKnown = true;
+  }
+  if (FLastPolyLine && FLastPolyLine->VertexCount() < 2) {
+    FLastPolyLine->ClearVertices();
+    return FLastPolyLine;
+  }
+  return AppendPolyLine();
+}
+
+TGrPolyLine* TPolyLines::AppendPolyLine() {
+  FLastPolyLine = Append(std::make_unique<TGrPolyLine>(this));
+  FLastPolyLineKnown = true;
+  return FLastPolyLine;
+}
+
+TGrDrill* TPolyLines::AddDrill() { return Append(std::make_unique<TGrDrill>(this)); }
+
+int TPolyLines::IndexOf(const TGrObj* object) const {
+  int hint = object ? object->FIndexHint : -1;
+  if (hint >= 0 && hint < Count() && FItems[static_cast<std::size_t>(hint)].get() == object) return hint;
+  for (int i = 0; i < Count(); ++i)
+    if (FItems[static_cast<std::size_t>(i)].get() == object) {
+      const_cast<TGrObj*>(object)->FIndexHint = i;
+      return i;
+    }
+  return -1;
+}
+
+void TPolyLines::Reindex() {
+  for (int i = 0; i < Count(); ++i) FItems[static_cast<std::size_t>(i)]->FIndexHint = i;
+}
+
+TGrObj* TPolyLines::PreviousObject(const TGrObj* object) const {
+  int index = IndexOf(object);
+  return index > 0 ? Objects(index - 1) : nullptr;
+}
+
+void TPolyLines::SetPageWidth(int width) {
+  PageWidth = width;
+  if (FView) FView->SetSurfaceSize(RoundToInt(PageWidth * Zoom), RoundToInt(PageHeight * Zoom));
+}
+
+void TPolyLines::SetPageHeight(int height) {
+  PageHeight = height;
+  if (FView) FView->SetSurfaceSize(RoundToInt(PageWidth * Zoom), RoundToInt(PageHeight * Zoom));
+}
+
+void TPolyLines::SetUpdateState(bool finished) {
+  if (finished) {
+    if (UpdateLock - 1 < 0) {
+      UpdateLock = 0;
+      return;
+    }
+    --UpdateLock;
+  } else {
+    ++UpdateLock;
+  }
+  PaintingEnabled = UpdateLock == 0;
+  PaintingSuspended = !PaintingEnabled;
+  if (!FView) return;
+  if (UpdateLock == 0)
+    FView->EndBulkUpdate();
+  else if (!finished && UpdateLock == 1)
+    FView->BeginBulkUpdate();
+}
+
+void TPolyLines::SetZoom(double zoom) {
+  const bool unchanged = zoom == Zoom;
+  Zoom = zoom;
+  TDocumentUpdate update(*this);
+  TScrollRangesUpdate ranges(FView);
+  if (FView) FView->ResetScrollPosition();
+  SetPageWidth(PageWidth);
+  SetPageHeight(PageHeight);
+  if (unchanged) return;
+  for (auto& object : FItems) object->RecalcBounds();
+  if (FView) FView->FramesChanged();
+}
+
+void TPolyLines::LeaveEditing() {
+  const bool keep = FView && FView->IsShiftDown();
+  for (auto& object : FItems)
+    if (object->IsEditing()) {
+      object->SetEditing(false);
+      Selects.Add(object.get(), keep);
+    }
+}
+
+void TPolyLines::SetEditMode(bool on) {
+  if (EditMode == on) return;
+  EditMode = on;
+  TGrObj* remembered = Selects.Last();
+  if (on) Selects.Clear();
+  LeaveEditing();
+  if (remembered) remembered->SetEditing(on);
+  if (!on && CommandListBox) CommandListBox->Clear();
+  if (FView) FView->EditModeChanged(on);
+}
+
+TIntRect TPolyLines::GetBounds() {
+  constexpr double least = 2147483647.0, greatest = -2147483647.0;
+  TObjectBounds all{least, least, greatest, greatest};
+  for (auto& object : FItems) {
+    TObjectBounds b = object->RecalcBounds();
+    all.Left = std::min(all.Left, b.Left);
+    all.Top = std::min(all.Top, b.Top);
+    all.Right = std::max(all.Right, b.Right);
+    all.Bottom = std::max(all.Bottom, b.Bottom);
+  }
+  return {RoundToInt(all.Left), RoundToInt(all.Top), RoundToInt(all.Right), RoundToInt(all.Bottom)};
+}
+
+void TPolyLines::FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds) {
+  TDocumentUpdate update(*this);
+  TScrollRangesUpdate ranges(FView);
+  const double dx = static_cast<double>(xMargin) - bounds.Left;
+  const double dy = static_cast<double>(yMargin) - bounds.Top;
+  SetPageWidth(2 * xMargin + drawingWidth);
+  SetPageHeight(2 * yMargin + drawingHeight);
+  for (auto& object : FItems) object->MoveBy(dx, dy);
+  XOffset = xMargin;
+  YOffset = yMargin;
+}
+
+}  // namespace strovex

@@ -1,0 +1,100 @@
+#pragma once
+// A document: the ordered, owning list of drawing objects on a page. The order is the cutting
+// order. All geometry is in points (1/PointsPerMm mm), X to the right, Y downward from the top.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editor/model/CommandLineList.h"
+#include "editor/model/DocumentView.h"
+#include "editor/model/EditorSettings.h"
+#include "editor/model/GrDrill.h"
+#include "editor/model/GrPolyLine.h"
+#include "editor/model/ObjectSelection.h"
+
+namespace strovex {
+
+struct TIntRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+class TPolyLines {
+ public:
+  // The settings object must outlive the document; the view may be nullptr.
+  explicit TPolyLines(const TEditorSettings& settings, IDocumentView* view = nullptr);
+  ~TPolyLines();
+  TPolyLines(const TPolyLines&) = delete;
+  TPolyLines& operator=(const TPolyLines&) = delete;
+
+  const TEditorSettings& Settings() const { return FSettings; }
+  IDocumentView* View() const { return FView; }
+
+  double Zoom = 1.0;  // pixels per point
+  int PageHeight = 20;
+  int PageWidth = 20;
+  bool EditMode = false;
+  bool Clearing = false;
+  int UpdateLock = 0;
+  int PointsPerMm;
+  TCommandLineList* CommandListBox = nullptr;
+  int XOffset;
+  int YOffset;
+  double MaxSpeedTravelXY;
+  double MaxSpeedCuttingXY;
+  double MaxSpeedZ;
+  TObjectSelection Selects;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TGrObj* Objects(int index) const { return FItems.at(static_cast<std::size_t>(index)).get(); }
+
+  void Clear();
+  void DeleteObject(int index);
+  // Removes every polyline with fewer than 2 vertices, keeping the order of the rest.
+  void DeleteShortPolyLines();
+  // The last polyline emptied when it has fewer than 2 vertices, else a new one at the end.
+  TGrPolyLine* AddPolyLine();
+  // A new polyline at the end, even when an earlier one could be reused.
+  TGrPolyLine* AppendPolyLine();
+  TGrDrill* AddDrill();
+  TGrObj* PreviousObject(const TGrObj* object) const;
+
+  void SetPageWidth(int width);
+  void SetPageHeight(int height);
+  void SetZoom(double zoom);
+  // false begins a bulk update, true ends one; the painting flags follow the lock.
+  void SetUpdateState(bool finished);
+  void SetEditMode(bool on);
+  void LeaveEditing();
+  TIntRect GetBounds();
+  void FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds);
+  bool IsPlotDialect() const { return FView && FView->IsPlotDialect(); }
+
+ private:
+  int IndexOf(const TGrObj* object) const;
+  void Reindex();
+  template <class T>
+  T* Append(std::unique_ptr<T> object);
+
+  const TEditorSettings& FSettings;
+  IDocumentView* FView;
+  std::vector<std::unique_ptr<TGrObj>> FItems;
+  // The last polyline of the list (nullptr: there is none) while FLastPolyLineKnown holds, so that
+  // appending to long documents never searches backwards.
+  TGrPolyLine* FLastPolyLine = nullptr;
+  bool FLastPolyLineKnown = true;
+};
+
+// Holds a document's update lock for a scope, also when the work in it fails.
+class TDocumentUpdate {
+ public:
+  explicit TDocumentUpdate(TPolyLines& document) : FDocument(document) { FDocument.SetUpdateState(false); }
+  ~TDocumentUpdate() { FDocument.SetUpdateState(true); }
+  TDocumentUpdate(const TDocumentUpdate&) = delete;
+  TDocumentUpdate& operator=(const TDocumentUpdate&) = delete;
+
+ private:
+  TPolyLines& FDocument;
+};
+
+}  // namespace strovex

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include "editor/model/ObjectClipboard.h"
+#include "editor/model/PaintingFlags.h"
+#include "editor/model/PolyLines.h"
+#include "jobs/JobCommandTable.h"
+
+namespace strovex {
+namespace {
+
+class Document : public ::testing::Test {
+ protected:
+  TEditorSettings settings;
+  TPolyLines doc{settings};
+
+  TGrPolyLine* Line(std::initializer_list<TRealPoint> points) {
+    TGrPolyLine* line = doc.AppendPolyLine();
+    for (const TRealPoint& p : points) line->AddVertex(-1, p.X, p.Y);
+    return line;
+  }
+};
+
+TEST_F(Document, StartsFromTheSettings) {
+  settings.cPointsPerMm = 80;
+  settings.cXOffset = 7;
+  TPolyLines other(settings);
+  EXPECT_EQ(other.PointsPerMm, 80);
+  EXPECT_EQ(other.XOffset, 7);
+  EXPECT_EQ(other.PageWidth, 20);
+  EXPECT_EQ(other.PageHeight, 20);
+  EXPECT_DOUBLE_EQ(other.MaxSpeedZ, 0.25);
+}
+
+TEST_F(Document, AddPolyLineReusesTheLastShortPolyLineEvenBehindADrill) {
+  TGrPolyLine* first = doc.AddPolyLine();
+  first->AddVertex(-1, 1, 1);
+  first->ZStep = 0.5;
+  doc.AddDrill();
+  TGrPolyLine* again = doc.AddPolyLine();
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->VertexCount(), 0);
+  EXPECT_DOUBLE_EQ(again->ZStep, 0.5);
+  again->AddVertex(-1, 1, 1);
+  again->AddVertex(-1, 2, 2);
+  EXPECT_NE(doc.AddPolyLine(), first);
+  EXPECT_EQ(doc.Count(), 3);
+}
+
+TEST_F(Document, AddVertexIgnoresARepeatOfTheLastPoint) {
+  TGrPolyLine* line = Line({{1, 2}});
+  TGrVertex* last = line->Vertex(0);
+  EXPECT_EQ(line->AddVertex(-1, 1, 2), last);
+  EXPECT_EQ(line->VertexCount(), 1);
+  line->AddVertex(0, 5, 5);
+  EXPECT_EQ(line->Vertex(0)->X, 5);
+  EXPECT_EQ(line->VertexCount(), 2);
+}
+
+TEST_F(Document, PreviousObjectFollowsDeletions) {
+  TGrPolyLine* a = Line({{0, 0}, {1, 1}});
+  TGrDrill* b = doc.AddDrill();
+  TGrPolyLine* c = Line({{0, 0}, {1, 1}});
+  EXPECT_EQ(doc.PreviousObject(a), nullptr);
+  EXPECT_EQ(doc.PreviousObject(c), b);
+  doc.DeleteObject(1);
+  EXPECT_EQ(doc.PreviousObject(c), a);
+  EXPECT_EQ(doc.PreviousObject(nullptr), nullptr);
+}
+
+TEST_F(Document, DeleteShortPolyLinesKeepsTheOrderOfTheRest) {
+  TGrPolyLine* a = Line({{0, 0}, {1, 1}});
+  Line({{0, 0}});
+  TGrDrill* d = doc.AddDrill();
+  Line({});
+  TGrPolyLine* e = Line({{3, 3}, {4, 4}});
+  doc.DeleteShortPolyLines();
+  ASSERT_EQ(doc.Count(), 3);
+  EXPECT_EQ(doc.Objects(0), a);
+  EXPECT_EQ(doc.Objects(1), d);
+  EXPECT_EQ(doc.Objects(2), e);
+  EXPECT_EQ(doc.PreviousObject(e), d);
+}
+
+TEST_F(Document, BoundsOfAnEmptyDocumentAndOfObjects) {
+  TIntRect empty = doc.GetBounds();
+  EXPECT_EQ(empty.Left, 2147483647);
+  EXPECT_EQ(empty.Top, 2147483647);
+  EXPECT_EQ(empty.Right, -2147483647);
+  EXPECT_EQ(empty.Bottom, -2147483647);
+
+  Line({{10.4, 30}, {50, 20.5}});
+  Line({{99, 99}});  // too short to count
+  TIntRect r = doc.GetBounds();
+  EXPECT_EQ(r.Left, 10);
+  EXPECT_EQ(r.Top, 20);
+  EXPECT_EQ(r.Right, 50);
+  EXPECT_EQ(r.Bottom, 30);
+}
+
+TEST_F(Document, ControlRectangleFollowsTheBoundsAndTheZoom) {
+  TGrPolyLine* line = Line({{10, 20}, {110, 70}});
+  line->ToolDiameter = 0.25;  // 10 points at 40 points per mm
+  line->RecalcBounds();
+  EXPECT_EQ(line->Margin, 15);
+  EXPECT_EQ(line->Left, -5);
+  EXPECT_EQ(line->Top, 5);
+  EXPECT_EQ(line->Width, 130);
+  EXPECT_EQ(line->Height, 80);
+  doc.SetZoom(2.0);
+  EXPECT_EQ(line->Margin, 25);
+  EXPECT_EQ(line->Width, 250);
+  EXPECT_EQ(line->Left, -5);
+}
+
+TEST_F(Document, OffsetShrinksAndGrowsAboutTheCentre) {
+  TGrPolyLine* line = Line({{20, 20}, {120, 70}});
+  line->ToolDiameter = 0.25;  // 10 pixels wide at zoom 1
+  line->RecalcBounds();
+  line->Offset(1);
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->X, 25);
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->Y, 25);
+  EXPECT_DOUBLE_EQ(line->Vertex(1)->X, 115);
+  EXPECT_DOUBLE_EQ(line->Vertex(1)->Y, 65);
+  EXPECT_EQ(line->OffsetCount, 2);
+  line->Offset(-1);
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->X, 20);
+  EXPECT_DOUBLE_EQ(line->Vertex(1)->Y, 70);
+  EXPECT_EQ(line->OffsetCount, 1);
+
+  line->Offset(0);
+  EXPECT_EQ(line->OffsetCount, 1);
+  TGrDrill* drill = doc.AddDrill();
+  drill->X = 5;
+  drill->RecalcBounds();
+  drill->Offset(2);
+  EXPECT_EQ(drill->X, 5);
+  EXPECT_EQ(drill->OffsetCount, 1);
+}
+
+TEST_F(Document, FitPageMovesTheDrawingOntoTheMargins) {
+  Line({{100, 200}, {150, 260}});
+  TGrDrill* drill = doc.AddDrill();
+  drill->X = 120;
+  drill->Y = 210;
+  TIntRect bounds{100, 200, 150, 260};
+  doc.FitPage(10, 5, 60, 50, bounds);
+  EXPECT_EQ(doc.PageWidth, 70);
+  EXPECT_EQ(doc.PageHeight, 70);
+  EXPECT_EQ(doc.XOffset, 10);
+  EXPECT_EQ(doc.YOffset, 5);
+  auto* line = static_cast<TGrPolyLine*>(doc.Objects(0));
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->X, 10);
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->Y, 5);
+  EXPECT_DOUBLE_EQ(drill->X, 30);
+  EXPECT_DOUBLE_EQ(drill->Y, 15);
+  EXPECT_EQ(doc.UpdateLock, 0);
+}
+
+TEST_F(Document, UpdateLockNestsAndNeverGoesBelowZero) {
+  doc.SetUpdateState(true);
+  EXPECT_EQ(doc.UpdateLock, 0);
+  EXPECT_TRUE(PaintingEnabled);
+  doc.SetUpdateState(false);
+  doc.SetUpdateState(false);
+  EXPECT_FALSE(PaintingEnabled);
+  EXPECT_TRUE(PaintingSuspended);
+  doc.SetUpdateState(true);
+  EXPECT_FALSE(PaintingEnabled);
+  doc.SetUpdateState(true);
+  EXPECT_TRUE(PaintingEnabled);
+  EXPECT_FALSE(PaintingSuspended);
+}
+
+TEST_F(Document, CopyAndPasteKeepTheDirectionAndTheToolButNotStepOrOffset) {
+  TGrPolyLine* line = Line({{1, 1}, {2, 2}, {3, 5}});
+  line->Vertex(0)->PenDown = false;
+  line->ToolNumber = 3;
+  line->PenNumber = 4;
+  line->Color = 0x123456;
+  line->ToolDiameter = 2;
+  line->ToolDepth = 1.5;
+  line->ZToolOffset = 0.75f;
+  line->ZStep = 0.5;
+  line->OffsetCount = 3;
+  doc.Selects.Add(line);
+
+  TGrObjClipoard clipboard;
+  clipboard.CopySelection(doc);
+  ASSERT_EQ(clipboard.Count(), 1);
+  EXPECT_EQ(static_cast<TGrPolyLine*>(clipboard.Objects(0))->Vertex(0)->X, 3);  // a copy runs backwards
+
+  TPolyLines target(settings);
+  clipboard.PasteInto(target);
+  ASSERT_EQ(target.Count(), 1);
+  auto* pasted = dynamic_cast<TGrPolyLine*>(target.Objects(0));
+  ASSERT_NE(pasted, nullptr);
+  ASSERT_EQ(pasted->VertexCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pasted->Vertex(i)->X, line->Vertex(i)->X);
+    EXPECT_EQ(pasted->Vertex(i)->Y, line->Vertex(i)->Y);
+    EXPECT_EQ(pasted->Vertex(i)->PenDown, line->Vertex(i)->PenDown);
+  }
+  EXPECT_EQ(pasted->ToolNumber, 3);
+  EXPECT_EQ(pasted->PenNumber, 4);
+  EXPECT_EQ(pasted->Color, 0x123456u);
+  EXPECT_EQ(pasted->ToolDiameter, 2);
+  EXPECT_EQ(pasted->ToolDepth, 1.5);
+  EXPECT_EQ(pasted->ZToolOffset, 0.75f);
+  EXPECT_EQ(pasted->ZStep, -1.0);
+  EXPECT_EQ(pasted->OffsetCount, 1);
+  EXPECT_TRUE(target.Selects.Contains(pasted));
+
+  doc.Selects.Clear();
+  clipboard.CopySelection(doc);  // an empty selection keeps the buffer
+  EXPECT_EQ(clipboard.Count(), 1);
+}
+
+TEST_F(Document, AssigningAcrossKindsFails) {
+  TGrPolyLine* line = Line({{1, 1}, {2, 2}});
+  TGrDrill* drill = doc.AddDrill();
+  EXPECT_THROW(line->AssignObject(*drill), std::runtime_error);
+  EXPECT_THROW(drill->AssignObject(*line), std::runtime_error);
+}
+
+TEST_F(Document, EditNeighboursAndTheirErrors) {
+  TGrPolyLine* a = Line({{1, 1}, {2, 3}});
+  TGrPolyLine* b = Line({{5, 5}, {6, 6}});
+  EXPECT_EQ(b->GetPrevEditVertex(b->Vertex(0)).Y, 3);
+  EXPECT_EQ(b->GetPrevEditVertex(b->Vertex(1)).X, 5);
+  TRealPoint origin = a->GetPrevEditVertex(a->Vertex(0));
+  EXPECT_EQ(origin.X, 0);
+  EXPECT_EQ(origin.Y, 0);
+  EXPECT_EQ(b->GetNextEditVertex(b->Vertex(0)), b->Vertex(1));
+  EXPECT_EQ(b->GetNextEditVertex(b->Vertex(1)), nullptr);
+  EXPECT_THROW(b->GetPrevEditVertex(a->Vertex(0)), std::runtime_error);
+  EXPECT_THROW(b->GetNextEditVertex(a->Vertex(0)), std::runtime_error);
+}
+
+TEST_F(Document, DeletingAVertexInEditModeRemovesItsLinesAndMendsThePath) {
+  TCommandLineList list;
+  doc.CommandListBox = &list;
+  TGrPolyLine* line = Line({{0, 0}, {10, 0}, {20, 0}});
+  line->Vertex(0)->PenDown = false;
+  settings.cUsePower = false;
+  doc.Selects.Add(line);
+  doc.SetEditMode(true);
+  EXPECT_TRUE(line->IsEditing());
+  ASSERT_NE(list.IndexOfVertex(line->Vertex(0)), -1);
+
+  line->DeleteVertex(line->Vertex(0));
+  EXPECT_EQ(line->VertexCount(), 2);
+  EXPECT_FALSE(line->Vertex(0)->PenDown);
+  EXPECT_EQ(list.Lines.front().Text, "ChangeTool 0");
+  EXPECT_EQ(list.IndexOfVertex(line->Vertex(0)), 1);
+
+  doc.SetEditMode(false);
+  EXPECT_FALSE(line->IsEditing());
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_TRUE(doc.Selects.Contains(line));
+}
+
+TEST_F(Document, ClearEmptiesEverythingAtOnce) {
+  TCommandLineList list;
+  list.Lines.push_back({"x"});
+  doc.CommandListBox = &list;
+  for (int i = 0; i < 1000; ++i) Line({{0, 0}, {1, 1}});
+  doc.Selects.Add(doc.Objects(3));
+  doc.Clear();
+  EXPECT_EQ(doc.Count(), 0);
+  EXPECT_EQ(doc.Selects.Count(), 0);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(doc.UpdateLock, 0);
+  EXPECT_NE(doc.AddPolyLine(), nullptr);
+}
+
+TEST_F(Document, StretchMapsEveryPointIntoTheNewFrame) {
+  TGrPolyLine* line = Line({{10, 10}, {30, 20}});
+  TGrDrill* drill = doc.AddDrill();
+  drill->X = 20;
+  drill->Y = 20;
+  doc.SetZoom(2.0);
+  const TFrameStretch frame{20, 20, 40, 20, 0, 0, 80, 10};
+  line->StretchToFrame(frame);
+  drill->StretchToFrame(frame);
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->X, 0);
+  EXPECT_DOUBLE_EQ(line->Vertex(0)->Y, 0);
+  EXPECT_DOUBLE_EQ(line->Vertex(1)->X, 40);
+  EXPECT_DOUBLE_EQ(line->Vertex(1)->Y, 5);
+  EXPECT_DOUBLE_EQ(drill->X, 20);
+  EXPECT_DOUBLE_EQ(drill->Y, 5);
+}
+
+TEST_F(Document, InsertingAVertexInEditModeUpdatesTheLinesInPlace) {
+  TCommandLineList list;
+  doc.CommandListBox = &list;
+  doc.SetPageHeight(100);
+  TGrPolyLine* line = Line({{0, 100}, {10, 100}, {20, 100}});
+  line->Vertex(0)->PenDown = false;
+  doc.Selects.Add(line);
+  doc.SetEditMode(true);
+  const int before = list.Count();
+
+  TGrVertex* inserted = line->AddVertex(2, 15, 90);
+  EXPECT_TRUE(inserted->PenDown);  // takes the pen of the vertex it comes before
+  EXPECT_EQ(list.Count(), before + 2);  // its power command and its move
+  const int moveLine = list.IndexOfVertex(inserted);
+  ASSERT_GT(moveLine, 0);
+  EXPECT_EQ(list.Lines[static_cast<std::size_t>(moveLine)].Text, "MoveXY     5,    10");
+  EXPECT_EQ(list.Lines[static_cast<std::size_t>(moveLine - 1)].Text, "PowerXYZ 1,1,0");
+  EXPECT_EQ(list.Lines[static_cast<std::size_t>(list.IndexOfVertex(line->Vertex(3)))].Text, "MoveXY     5,   -10");
+}
+
+// Records what the document asks of its window.
+class RecordingView : public IDocumentView {
+ public:
+  int begins = 0, ends = 0, placed = 0, forgotten = 0;
+  bool plot = false;
+  void BeginBulkUpdate() override { ++begins; }
+  void EndBulkUpdate() override { ++ends; }
+  void SetSurfaceSize(int, int) override {}
+  void ResetScrollPosition() override {}
+  void UpdateScrollRanges() override {}
+  void PlaceObject(TGrObj&) override { ++placed; }
+  void ForgetObject(TGrObj&) override { ++forgotten; }
+  void ForgetAllObjects() override {}
+  void RepaintObject(TGrObj&) override {}
+  void EditingChanged(TGrObj&, bool) override {}
+  void EditModeChanged(bool) override {}
+  void VertexChanged(TGrVertex&, bool) override {}
+  TGrVertex* SelectedHandleVertex(TGrPolyLine&) override { return nullptr; }
+  void FramesChanged() override {}
+  bool IsPlotDialect() const override { return plot; }
+  bool IsShiftDown() const override { return false; }
+};
+
+TEST(DocumentWithView, BulkUpdatesNestAndTheDialectFollowsTheWindow) {
+  TEditorSettings settings;
+  RecordingView view;
+  TPolyLines doc(settings, &view);
+  {
+    TDocumentUpdate outer(doc);
+    TDocumentUpdate inner(doc);
+    TGrPolyLine* line = doc.AppendPolyLine();
+    line->AppendVertex(20, 20);
+    line->AppendVertex(30, 20);
+    line->RecalcBounds();
+  }
+  EXPECT_EQ(view.begins, 1);
+  EXPECT_EQ(view.ends, 1);
+  EXPECT_EQ(view.placed, 1);
+
+  view.plot = true;
+  EXPECT_EQ(doc.Objects(0)->GenerateCommands(nullptr, nullptr).substr(0, 4), "SP0;");
+  doc.DeleteObject(0);
+  EXPECT_EQ(view.forgotten, 1);
+}
+
+}  // namespace
+}  // namespace strovex
