@@ -33,8 +33,9 @@ uint64_t ReadTSC() { return State.clock->ReadTSC(); }
 int32_t ElapsedMicroseconds(uint64_t start) {
   ComputeFactors();
   auto ticks = static_cast<int64_t>(ReadTSC() - start);
-  // At 1 MHz or more a tick count of 63 bits converts to at most 63 bits of microseconds.
-  auto microseconds = static_cast<int64_t>(std::nearbyint(static_cast<long double>(ticks) * State.microsecondsPerTick));
+  // At 1 MHz or more a tick count of 63 bits converts to at most 63 bits of microseconds, and llrint
+  // rounds in the default mode, to the nearest with halves to even, without a library call.
+  int64_t microseconds = std::llrint(static_cast<long double>(ticks) * State.microsecondsPerTick);
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(microseconds)));
 }
 

@@ -39,7 +39,11 @@ class TFakePortDevices final : public TPortDeviceLayer {
     uint8_t Read(TParportRegister reg) override { return FPort.registers[static_cast<size_t>(reg)]; }
     void Write(TParportRegister reg, uint8_t value) override {
       FPort.registers[static_cast<size_t>(reg)] = value;
-      FPort.log.push_back("w" + std::to_string(static_cast<int>(reg)) + "=" + std::to_string(value));
+      std::string entry = "w";
+      entry += std::to_string(static_cast<int>(reg));
+      entry += '=';
+      entry += std::to_string(value);
+      FPort.log.push_back(entry);
     }
 
    private:
