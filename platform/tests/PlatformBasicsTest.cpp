@@ -1,4 +1,4 @@
-#include "platform/AppDir.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Counters.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/LogEscape.h"
@@ -11,8 +11,8 @@
 namespace strovex {
 namespace {
 
-TEST(AppDir, IsTheFolderOfThisProgramWithATrailingSlash) {
-  const std::string dir = AppDir();
+TEST(ProgramFolder, IsTheFolderOfThisProgramWithATrailingSlash) {
+  const std::string dir = ProgramFolder();
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.front(), '/');
   EXPECT_EQ(dir.back(), '/');
