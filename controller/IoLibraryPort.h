@@ -1,0 +1,31 @@
+#pragma once
+// The port I/O library loaded at run time, with its three functions bound by name.
+
+#include <string>
+
+#include "controller/PortBackEnd.h"
+#include "platform/portio/IoLibrary.h"
+
+namespace strovex {
+
+class TIoLibraryPort final : public TPortBackEnd {
+ public:
+  // Loads the library and binds PortDWordOut, PortDWordIn and IsDriverInstalled, in this order.
+  // Raises "Error loading DLL "path"" or "Error loading function "name" from DLL "path"".
+  explicit TIoLibraryPort(const std::string& path);
+  ~TIoLibraryPort() override;
+  TIoLibraryPort(const TIoLibraryPort&) = delete;
+  TIoLibraryPort& operator=(const TIoLibraryPort&) = delete;
+
+  bool IsDriverInstalled() { return (FIsDriverInstalled() & 0xFFu) != 0; }
+  void Write(uint16_t port, uint32_t value) override { FPortDWordOut(port, value); }
+  uint32_t Read(uint16_t port) override { return FPortDWordIn(port); }
+
+ private:
+  void* FHandle = nullptr;
+  TPortDWordOut* FPortDWordOut = nullptr;
+  TPortDWordIn* FPortDWordIn = nullptr;
+  TIsDriverInstalled* FIsDriverInstalled = nullptr;
+};
+
+}  // namespace strovex

@@ -1,0 +1,116 @@
+#pragma once
+// The job sender: runs one job file on the machine. It loads the file, splits the commands into ranges (one
+// object's cut, or the commands up to a homing), runs each range in one or more depth passes, prepares each
+// move just before it runs and writes its step words to the port as timed pulses.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "controller/SenderServices.h"
+#include "jobs/TKFFileReader.h"
+#include "platform/Priority.h"
+
+namespace strovex {
+
+class TManagerConfig;
+
+// The drive-enable and auxiliary output levels that every pulse carries.
+struct TOutputLevels {
+  uint8_t DriveEnableX = 0, DriveEnableY = 0, DriveEnableZ = 0;
+  uint8_t Aux1State = 0, Aux2State = 0, Aux3State = 0;
+  bool operator==(const TOutputLevels&) const = default;
+};
+
+class TPortSender : public TKFFileReader {
+ public:
+  explicit TPortSender(const TSenderServices& services);
+  ~TPortSender() override;
+
+  // Hooks for the main window's progress display.
+  virtual void ShowCommandName(int index);
+  virtual void ShowStatus(const std::string& text);
+
+  // Runs one job; returns when it is done or stopped. Errors propagate with the file and command in
+  // their text; the priority, the cursor and Idle are restored on every way out.
+  void ProcessFile(const std::string& fileName);
+  // Executes Current on the machine.
+  void Execute();
+  void RaisePriority();
+  void RestorePriority();
+  // PortOverhead := the mean duration of one limit-switch read, in microseconds.
+  void Calibrate();
+  // The ChangeTool command's dialog; true when the operator chose Continue.
+  bool ToolsChangeService(const TDrvCommandRec& command);
+  // PowerX/Y/Z/XYZ and Aux1-3: new output levels, put on the port by one pulse without steps.
+  void SetOutputs();
+
+  // Pulse output.
+  void SendPulse(uint32_t word);
+  void WaitMicroseconds(int64_t duration);
+  bool ExecuteXY();
+  bool ExecuteZ();
+  bool SendPulsesXY(const TDrvCommandRec& command);
+  bool SendPulsesZ(const TDrvCommandRec& command);
+  // Homing runs; the number of pulses sent.
+  int64_t HomeXY();
+  int64_t HomeZ();
+  // Moves given in motor steps (backlash, jogging); true when the last step was sent.
+  bool ChangeToolMoveXY(int32_t dx, int32_t dy);
+  bool ChangeToolMoveZ(int32_t dz);
+  [[noreturn]] void RaiseFileTooLarge();
+
+  // The stop flag that moves and waits watch: this sender's own, or the job sender's for a sender that
+  // jogs inside the job's pause or tool-change dialog.
+  void WatchStopOf(TPortSender& jobSender) { FStopFlag = &jobSender.Stopped; }
+  bool StopRequested() const { return *FStopFlag; }
+
+  TOutputLevels Outputs() const;
+
+  int32_t CurrentIndex = 0;
+  int32_t PortOverhead = 0;
+  bool Idle = true;
+  bool LastDirX = false, LastDirY = false, LastDirZ = false;
+  uint8_t DriveEnableX = 0, DriveEnableY = 0, DriveEnableZ = 0;
+  uint8_t Aux1State = 0, Aux2State = 0, Aux3State = 0;
+
+  // The Z steps sent in the current job, signed by direction; written to the log only.
+  static inline int32_t CommonZ = 0;
+
+ protected:
+  // One range's run: the commands Start..Finish (inclusive) in Pass depth passes of ZStep points.
+  void GetIndexes(int start, int& finish, int32_t& depth, int32_t& zStep);
+  bool IsLastPass() const;
+  bool ProcessRange();
+  void ExecuteCommandAt(int index);
+
+ private:
+  const TManagerConfig& Config() const;
+  void Log(const std::string& line) { FServices.log.WriteLine(line); }
+  bool NeighbourIsMoveZ(int direction) const;
+  bool LookAheadZStep(int index) const;
+  int32_t FileScale() const;
+  void PrepareCurrent(bool xy);
+  void ExecuteZFrom(const TDrvCommandRec& record, bool prepareAlways);
+  void PutOutputs(const TOutputLevels& levels);
+  void CaptureOutputs(int index);
+  void ApplyCapturedOutputs(int index);
+
+  TSenderServices FServices;
+  bool* FStopFlag = &Stopped;
+  std::vector<TPriorityLevel> FRaised;  // the levels of the raises not yet restored, innermost last
+
+  // Range and pass variables of the range being run.
+  int FStart = 0;
+  int FFinish = 0;
+  int32_t FZStep = 0;
+  int32_t FDepth = 0;
+  int32_t FPass = 1;
+  bool FBackward = false;
+  // Output levels each command of the range started with in its forward pass, so that backward passes run
+  // every motion with the levels it was cut with, whatever order the output commands come back in.
+  int FLevelsBase = 0;
+  std::vector<TOutputLevels> FRangeLevels;
+};
+
+}  // namespace strovex

@@ -1,0 +1,300 @@
+// Whole jobs on the simulated machine: speeds, ranges, depth passes, outputs, stops, tool changes and the
+// wrapped errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "controller/tests/SenderFixture.h"
+
+namespace strovex {
+namespace {
+
+// 40 points per mm, 1600 steps per mm: one point is 40 steps. Travel 60 µs, cutting 122 µs and Z 310 µs
+// between steps, so step periods are 63, 125 and 313 µs with the 3 µs pulse.
+const std::string Header =
+    "PointsPerMm 40\r\n"
+    "MaxSpeedTravelXY 10\r\n"
+    "MaxSpeedCuttingXY 5\r\n"
+    "MaxSpeedZ 2\r\n"
+    "PowerXYZ 1,1,1\r\n"
+    "Home\r\n";
+
+class JobEngine : public SenderFixture {
+ protected:
+  JobEngine() { Config().UseRump = false; }
+
+  std::string Run(const std::string& text) {
+    path = WriteJob("job.kf", text);
+    Mark();
+    sender->ProcessFile(path);
+    return path;
+  }
+
+  std::string RunFailing(const std::string& text) {
+    try {
+      Run(text);
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    ADD_FAILURE() << "the job did not fail";
+    return {};
+  }
+
+  // The step counts of the Z moves, from the diagnostic lines.
+  std::vector<int> ZMoves() const {
+    std::vector<int> moves;
+    const std::string prefix = "[DUMP] MoveZ ";
+    for (const std::string& line : log.lines)
+      if (line.rfind(prefix, 0) == 0) moves.push_back(std::stoi(line.substr(prefix.size())));
+    return moves;
+  }
+
+  // The machine's motions as runs of equal steps: "X+x80 Y-x40 Z+x400", diagonal steps as "X+Y+".
+  std::string Motions() const {
+    std::string text, last;
+    int count = 0;
+    auto flush = [&] {
+      if (count) text += (text.empty() ? "" : " ") + last + "x" + std::to_string(count);
+    };
+    for (const TStepEvent& step : Steps()) {
+      std::string token;
+      for (size_t i = 0; i < 3; ++i)
+        if (step.moves[i] != 0) token += std::string(1, "XYZ"[i]) + (step.moves[i] > 0 ? "+" : "-");
+      if (token != last) {
+        flush();
+        last = token;
+        count = 0;
+      }
+      ++count;
+    }
+    flush();
+    return text;
+  }
+
+  // Periods between consecutive X steps number first .. last (inclusive of the step after).
+  std::vector<int64_t> XPeriods(size_t first, size_t last) const {
+    std::vector<uint64_t> times;
+    for (const TStepEvent& step : Steps())
+      if (step.moves[0] != 0) times.push_back(step.micros);
+    std::vector<int64_t> periods;
+    for (size_t i = first; i < last && i + 1 < times.size(); ++i)
+      periods.push_back(static_cast<int64_t>(times[i + 1] - times[i]));
+    return periods;
+  }
+
+  void ExpectIdleAfterTheJob() {
+    EXPECT_TRUE(sender->Idle);
+    EXPECT_FALSE(prompts.busy);
+    EXPECT_EQ(priority.Effective(), TPriorityLevel::High);
+  }
+
+  std::string path;
+};
+
+TEST_F(JobEngine, TravelAndCuttingSpeedsAroundAPlunge) {
+  Run(Header + "MoveXY 1,0\r\nMoveZ 10\r\nMoveXY 1,0\r\nMoveZ -10\r\nMoveXY 1,0\r\n");
+  EXPECT_EQ(Motions(), "X+x40 Z+x400 X+x40 Z-x400 X+x40");
+  EXPECT_EQ(XPeriods(0, 39), std::vector<int64_t>(39, 63));
+  EXPECT_EQ(XPeriods(40, 79), std::vector<int64_t>(39, 125));
+  EXPECT_EQ(XPeriods(80, 119), std::vector<int64_t>(39, 63));
+  std::vector<uint64_t> zTimes;
+  for (const TStepEvent& step : Steps())
+    if (step.moves[2] != 0) zTimes.push_back(step.micros);
+  ASSERT_EQ(zTimes.size(), 800u);
+  EXPECT_EQ(zTimes[1] - zTimes[0], 313u);
+  EXPECT_EQ(zTimes[799] - zTimes[798], 313u);
+  EXPECT_EQ(sender->ZPos, 0);
+  ExpectIdleAfterTheJob();
+}
+
+TEST_F(JobEngine, DepthPassesRunOddManyTimesAlternatingDirection) {
+  struct Case {
+    const char* depth;
+    const char* zStep;
+    std::vector<int> zMoves;
+    std::string motions;  // empty: not checked
+  };
+  const std::vector<Case> cases = {
+      {"40", "0.5", {400, 800, 800, -2000},  // n = 2: three passes, the third at full depth already
+       "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 X+x80 Y+x80 Z-x2000 X+x40"},
+      {"30", "0.5", {400, 800, 400, -1600},  // n = rounded 1.5 = 2: plunge 20, then 10, then none
+       "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x400 Y-x80 X-x80 X+x80 Y+x80 Z-x1600 X+x40"},
+      {"10", "0.5", {400, 400, -800}, "X+Y+x40 Z+x800 X+x80 Y+x80 Z-x800 X+x40"},  // n = 0: one pass
+      {"100", "0.5", {400, 800, 800, 800, 800, 800, -4400},  // n = 5: cached plunges of passes 3 and 5 count
+       "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 "
+       "Y+x80 Z-x4400 X+x40"},
+      {"40", "0", {400, 1600, -2000}, "X+Y+x40 Z+x2000 X+x80 Y+x80 Z-x2000 X+x40"},
+  };
+  for (const Case& c : cases) {
+    machine.Reset();
+    log.lines.clear();
+    const int lift = std::stoi(c.depth) + 10;
+    Run(Header + "MoveXY 1,1\r\nMoveZ 10\r\nZStep " + c.zStep + "\r\nMoveZ " + c.depth +
+        "\r\nMoveXY 2,0\r\nMoveXY 0,2\r\nMoveZ -" + std::to_string(lift) + "\r\nMoveXY 1,0\r\n");
+    const std::string name = std::string("depth ") + c.depth + " step " + c.zStep;
+    EXPECT_EQ(ZMoves(), c.zMoves) << name;
+    EXPECT_EQ(Motions(), c.motions) << name;
+    EXPECT_EQ(Positions(), (std::array<int64_t, 3>{160, 120, 0})) << name;
+    EXPECT_EQ(sender->ZPos, 0) << name;
+    // The tool is up again: the last move runs at travel speed.
+    const std::vector<int64_t> last = XPeriods(0, SIZE_MAX);
+    ASSERT_GE(last.size(), 39u) << name;
+    EXPECT_EQ(std::vector<int64_t>(last.end() - 39, last.end()), std::vector<int64_t>(39, 63)) << name;
+  }
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines.front(), "[DUMP] MoveZ 400  (0.25)- rParans[0] =   10 - CommonZ = 400)");
+  EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "[DUMP] Before finall MoveZ (direct) commonZ = 2000"),
+            log.lines.end());
+}
+
+TEST_F(JobEngine, BackwardPassesCutWithTheOutputLevelsOfTheForwardPass) {
+  Run(Header +
+      "MoveXY 1,1\r\nMoveZ 10\r\nZStep 0.5\r\nMoveZ 40\r\nAux1 1\r\nMoveXY 2,0\r\nMoveXY 0,2\r\nAux1 0\r\n"
+      "MoveZ -50\r\n");
+  int cuttingSteps = 0;
+  std::array<int64_t, 3> previous = startPositions;
+  for (const TSimWrite& write : writes) {
+    const bool xyStep = write.positions[0] != previous[0] || write.positions[1] != previous[1];
+    previous = write.positions;
+    if (!xyStep || write.positions[2] <= 400) continue;
+    ++cuttingSteps;
+    EXPECT_TRUE(ReadPin(write.word, Config().pinAux1)) << "a cut with Aux1 off at " << write.tick;
+  }
+  EXPECT_EQ(cuttingSteps, 3 * 160);
+  EXPECT_FALSE(machine.Aux(0));
+  EXPECT_EQ(machine.Axis(2).position, 0);
+}
+
+TEST_F(JobEngine, ZStepInTheRangeOfTheScaleCommandUsesTheFilesScale) {
+  Run("PointsPerMm 40\r\nMaxSpeedZ 2\r\nPowerXYZ 1,1,1\r\nZStep 0.5\r\nMoveZ 40\r\nMoveXY 2,0\r\nMoveZ -40\r\n");
+  EXPECT_EQ(ZMoves(), (std::vector<int>{800, 800, -1600}));
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{80, 0, 0}));
+}
+
+TEST_F(JobEngine, MoveZZeroIsNeitherAPlungeNorALift) {
+  Run(Header + "MoveZ 0\r\nMoveXY 1,0\r\nMoveZ 0\r\n");
+  EXPECT_TRUE(ZMoves().empty());
+  EXPECT_EQ(Motions(), "X+x40");
+  EXPECT_EQ(XPeriods(0, 39), std::vector<int64_t>(39, 63));
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(JobEngine, XYMovesRampOnlyAtEndsBesideZMovesInThatMode) {
+  Config().UseRump = true;
+  Config().UseZRamp = false;
+  Config().CountRumpSteps = 3;
+  Config().BeforeMoveZRampMode = true;
+  Run(Header + "MoveZ 10\r\nMoveXY 1,0\r\nMoveXY 1,0\r\nMoveXY 1,0\r\nMoveZ -10\r\n");
+  // Cutting delay 122, increment 122: the first move ramps up at its start only, the middle one runs at the
+  // base delay throughout, the last ramps down at its end only.
+  const std::vector<int64_t> periods = XPeriods(0, 119);
+  ASSERT_EQ(periods.size(), 119u);
+  EXPECT_EQ(std::vector<int64_t>(periods.begin(), periods.begin() + 4), (std::vector<int64_t>{369, 247, 125, 125}));
+  EXPECT_EQ(std::vector<int64_t>(periods.begin() + 36, periods.begin() + 80), std::vector<int64_t>(44, 125));
+  EXPECT_EQ(std::vector<int64_t>(periods.end() - 4, periods.end()), (std::vector<int64_t>{125, 247, 369, 491}));
+}
+
+TEST_F(JobEngine, JobWithoutCommandsRunsNothing) {
+  Run("REM only comments\r\n\r\nrem x, y\r\nREM\r\n");
+  EXPECT_TRUE(writes.empty());
+  EXPECT_TRUE(prompts.warnings.empty());
+  ExpectIdleAfterTheJob();
+}
+
+TEST_F(JobEngine, ErrorsLeaveTheJobFailedWithTheWrappedMessage) {
+  const std::string file = folder + "/job.kf";
+  const std::string processing = "Error processing (file \"" + file + "\")\r\nError: ";
+  const std::string scanning = "Error GetIndexes (file \"" + file + "\")\r\nError: ";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"MoveXY 1,0\r\n",
+       processing +
+           "Error processing comand Command: MoveXY\r\nParams: 1,0\r\nDelay: 0\r\n\r\n"
+           "Uncorrect position of PointsPerMm command or it not exist in file!"},
+      {"PointsPerMm 40\r\nMoveXY 1,0\r\nMoveZ -10\r\n",
+       scanning + "MoveZ <Up> founded but not found before it MoveZ <Down>"},
+      {"PointsPerMm 40\r\nZStep -0.5\r\nMoveZ 40\r\nMoveZ -40\r\n",
+       scanning + "ZStep -0.5 is negative: the depth step of a cut must be 0 or more millimetres"},
+      {"PointsPerMm 40\r\nMaxSpeedZ 2\r\nHomeZ\r\n",
+       processing +
+           "Error processing comand Command: HomeZ\r\nParams: \r\nDelay: 0\r\n\r\n"
+           "Time out! Was make 5 pulses with revers directions by Zaxis but Z limit switch is 0"},
+  };
+  Config().cMaxHomePulses = 5;
+  for (const Case& c : cases) {
+    machine.SetPosition(2, 100);
+    EXPECT_EQ(RunFailing(c.text), c.message);
+    ExpectIdleAfterTheJob();
+  }
+  EXPECT_TRUE(prompts.warnings.empty());
+
+  try {
+    sender->ProcessFile(folder + "/missing.kf");
+    ADD_FAILURE() << "a missing file ran";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("Error reading file \"" + folder + "/missing.kf\" \r\nSys. error is:\"", 0),
+              0u)
+        << error.what();
+  }
+  ExpectIdleAfterTheJob();
+}
+
+TEST_F(JobEngine, AnErrorInALaterPassIsWrappedOncePerPassLevel) {
+  int calls = 0;
+  prompts.onToolChange = [&](int, TPortSender&) -> bool {
+    if (++calls == 2) throw std::runtime_error("boom");
+    return true;
+  };
+  const std::string message = RunFailing(Header +
+                                         "MoveZ 10\r\nZStep 0.5\r\nMoveZ 40\r\nChangeTool 1\r\nMoveXY 2,0\r\n"
+                                         "MoveZ -50\r\n");
+  const std::string processing = "Error processing (file \"" + path + "\")\r\nError: ";
+  EXPECT_EQ(message, processing + processing +
+                         "Error processing comand Command: ChangeTool\r\nParams: 1\r\nDelay: 0\r\n\r\n"
+                         "Error processing in ToolsChangeService\r\nboom");
+  ExpectIdleAfterTheJob();
+}
+
+TEST_F(JobEngine, StopFromAPauseDuringALongWaitEndsTheJob) {
+  // Travel at 0.1 mm/s: 6247 µs between steps, long enough for the waits to let the pause action run.
+  pump.onPump = [this] { sender->Stopped = true; };
+  Run("PointsPerMm 40\r\nMaxSpeedTravelXY 0.1\r\nPowerXYZ 1,1,1\r\nMoveXY 10,0\r\nMoveXY 10,0\r\n");
+  EXPECT_EQ(machine.Axis(0).position, 1);
+  EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
+  ExpectIdleAfterTheJob();
+}
+
+TEST_F(JobEngine, ToolChangeAnsweredContinueOrStop) {
+  const std::string job = Header + "MoveXY 1,0\r\nChangeTool 2.5\r\nMoveXY 1,0\r\n";
+  Run(job);
+  EXPECT_EQ(prompts.tools, std::vector<int>{2});
+  EXPECT_EQ(machine.Axis(0).position, 80);
+  EXPECT_TRUE(prompts.warnings.empty());
+
+  machine.Reset();
+  prompts.onToolChange = [](int, TPortSender& jobSender) {
+    jobSender.Stopped = true;  // a confirmed Stop
+    return false;
+  };
+  Run(job);
+  EXPECT_EQ(machine.Axis(0).position, 40);
+  EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
+  ExpectIdleAfterTheJob();
+}
+
+TEST_F(JobEngine, OutputsPersistFromJobToJob) {
+  Run("PointsPerMm 40\r\nPowerXYZ 1,0,1\r\nAux2 1\r\n");
+  Run("PointsPerMm 40\r\nMoveXY 1,1\r\n");
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{40, 0, 0}));
+  EXPECT_TRUE(machine.Aux(1));
+}
+
+}  // namespace
+}  // namespace strovex

@@ -1,0 +1,103 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace strovex {
+
+namespace {
+
+[[noreturn]] void Raise(const std::string& what, const std::string& fileName, int error) {
+  throw EFileError(what + " \"" + fileName + "\": " + std::strerror(error), error);
+}
+
+// Closes the descriptor when the scope ends.
+class TFd {
+ public:
+  explicit TFd(int fd) : FFd(fd) {}
+  ~TFd() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return FFd; }
+  int Release() { return std::exchange(FFd, -1); }
+
+ private:
+  int FFd;
+};
+
+std::string FolderOf(const std::string& fileName) {
+  std::string folder = std::filesystem::path(fileName).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize) {
+  TFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Raise("Cannot open", fileName, errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) Raise("Cannot read", fileName, errno);
+  if (!S_ISREG(st.st_mode)) Raise("Cannot read", fileName, EINVAL);
+  if (static_cast<uint64_t>(st.st_size) > maxSize) Raise("Cannot read", fileName, EFBIG);
+  std::string text;
+  text.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::read(fd.Get(), text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Raise("Cannot read", fileName, errno);
+    if (n == 0) break;  // shrunk while reading: keep what is there
+    done += static_cast<size_t>(n);
+  }
+  text.resize(done);
+  return text;
+}
+
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes, const std::string& tempName,
+                         const std::function<void(const std::string&)>& beforeReplace) {
+  TFd fd(::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.Get() < 0) Raise("Cannot create", tempName, errno);
+  try {
+    struct stat old {};
+    if (::stat(fileName.c_str(), &old) == 0 && ::fchmod(fd.Get(), old.st_mode & 07777) != 0) {
+      Raise("Cannot write", tempName, errno);
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Raise("Cannot write", tempName, errno);
+      done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd.Get()) != 0) Raise("Cannot write", tempName, errno);
+    if (::close(fd.Release()) != 0) Raise("Cannot write", tempName, errno);
+    if (beforeReplace) beforeReplace(tempName);
+    if (::rename(tempName.c_str(), fileName.c_str()) != 0) Raise("Cannot replace", fileName, errno);
+  } catch (...) {
+    ::unlink(tempName.c_str());
+    throw;
+  }
+  // The rename itself reaches the disk with the folder.
+  TFd folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) ::fsync(folder.Get());
+}
+
+void CreateFolders(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw EFileError("Cannot create the folder \"" + folder + "\": " + ec.message(), ec.value());
+}
+
+}  // namespace strovex

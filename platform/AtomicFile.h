@@ -1,0 +1,28 @@
+#pragma once
+// Whole-file reads and replacements that a crash can never leave half written: the new content goes to
+// a temporary file beside the target, is flushed to disk, and is renamed over the target in one step.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/FileError.h"
+
+namespace strovex {
+
+// The whole content of a file; nullopt when the file does not exist. Raises EFileError when it cannot
+// be read or is larger than maxSize bytes.
+std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize);
+
+// Replaces the file with bytes through tempName (same folder; created or truncated). The file keeps its
+// permission bits. beforeReplace runs after the temporary file is complete and flushed, right before the
+// rename. Any failure removes the temporary file, leaves the old file as it was and raises EFileError.
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes, const std::string& tempName,
+                         const std::function<void(const std::string&)>& beforeReplace = {});
+
+// Creates the folder and every missing folder above it; raises EFileError when it cannot.
+void CreateFolders(const std::string& folder);
+
+}  // namespace strovex

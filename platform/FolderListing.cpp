@@ -1,0 +1,72 @@
+#include "platform/FolderListing.h"
+
+#include "platform/FileError.h"
+#include "platform/LogEscape.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace strovex {
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCased(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+}  // namespace
+
+bool MatchesFilePattern(std::string_view pattern, std::string_view name) {
+  // Greedy match with one back-track point: on a mismatch the last "*" takes one more character.
+  // This is linear in practice and never exponential.
+  size_t p = 0, n = 0;
+  size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> ListFolderFiles(const std::string& folder, std::string_view pattern) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) {
+    const int code = errno;
+    throw EFileError("Cannot read the folder \"" + EscapeForLog(folder) + "\": " + std::strerror(code), code);
+  }
+  std::vector<std::pair<std::string, std::string>> found;  // upper-cased name, name
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !MatchesFilePattern(pattern, name)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    found.emplace_back(UpperCased(name), std::string(name));
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  for (auto& [key, name] : found) names.push_back(std::move(name));
+  return names;
+}
+
+}  // namespace strovex

@@ -1,0 +1,79 @@
+#include "platform/InstanceLock.h"
+#include "platform/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace strovex {
+namespace {
+
+class InstanceLock : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("XDG_RUNTIME_DIR", testing::MakeTempFolder().c_str(), 1); }
+};
+
+TEST_F(InstanceLock, HolderInAnotherProcessIsDetectedUntilItExits) {
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(release[1]);
+    TInstanceLock lock("StrovexTestMutex");
+    const char held = lock.Held() ? 'y' : 'n';
+    if (write(ready[1], &held, 1) != 1) _exit(2);
+    char dummy;
+    (void)!read(release[0], &dummy, 1);  // returns when the parent closes its end
+    _exit(0);                            // no destructor runs: the kernel releases the lock
+  }
+  close(ready[1]);
+  close(release[0]);
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  EXPECT_EQ(held, 'y');
+  EXPECT_FALSE(TInstanceLock("StrovexTestMutex").Held());
+  EXPECT_TRUE(TInstanceLock("AnotherTestMutex").Held());
+
+  close(release[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(TInstanceLock("StrovexTestMutex").Held());
+  close(ready[0]);
+}
+
+TEST_F(InstanceLock, SecondHolderIsRefusedAndDestructionReleases) {
+  {
+    TInstanceLock first("StrovexTestMutex");
+    ASSERT_TRUE(first.Held());
+    EXPECT_FALSE(TInstanceLock("StrovexTestMutex").Held());
+  }
+  EXPECT_TRUE(TInstanceLock("StrovexTestMutex").Held());
+}
+
+TEST_F(InstanceLock, FileLivesInTheRuntimeFolderElsePerUserInTmp) {
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(TInstanceLock("MutexForKestrelForgePlotterManager").Path(),
+            runtime + "/MutexForKestrelForgePlotterManager.lock");
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(TInstanceLock::LockPath("M"), "/tmp/M-" + std::to_string(getuid()) + ".lock");
+  for (const char* bad : {"", ".", "..", "a/b", "../M"}) EXPECT_THROW(TInstanceLock::LockPath(bad), std::invalid_argument) << bad;
+}
+
+TEST_F(InstanceLock, LinkPlantedInPlaceOfTheLockFileIsRefused) {
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  testing::WriteFile(runtime + "/victim", "keep");
+  std::filesystem::create_symlink(runtime + "/victim", runtime + "/M.lock");
+  EXPECT_THROW(TInstanceLock("M"), std::runtime_error);
+  EXPECT_EQ(testing::ReadFile(runtime + "/victim"), "keep");
+}
+
+}  // namespace
+}  // namespace strovex

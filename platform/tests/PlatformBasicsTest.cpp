@@ -1,0 +1,67 @@
+#include "platform/ProgramFolder.h"
+#include "platform/Counters.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/LogEscape.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <time.h>
+
+namespace strovex {
+namespace {
+
+TEST(ProgramFolder, IsTheFolderOfThisProgramWithATrailingSlash) {
+  const std::string dir = ProgramFolder();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.front(), '/');
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_TRUE(std::filesystem::exists(dir + "platform_basics_test"));
+}
+
+TEST(Counters, MonotonicNanosecondsAdvanceWithTime) {
+  const uint64_t start = MonotonicNanoseconds();
+  const uint64_t startTicks = ReadTimeStampCounter();
+  timespec pause{0, 2'000'000};
+  nanosleep(&pause, nullptr);
+  EXPECT_GE(MonotonicNanoseconds() - start, 2'000'000u);
+  EXPECT_GT(ReadTimeStampCounter(), startTicks);
+}
+
+TEST(DynamicLibrary, BindsExportsAndExplainsFailures) {
+  TDynamicLibrary library(STROVEX_TEST_MODULE);
+  ASSERT_TRUE(library.Loaded()) << library.Error();
+  auto* answer = library.Get<int()>("StrovexTestAnswer");
+  ASSERT_NE(answer, nullptr) << library.Error();
+  EXPECT_EQ(answer(), 42);
+
+  EXPECT_EQ(library.Symbol("PortDWordOut"), nullptr);
+  EXPECT_NE(library.Error().find("PortDWordOut"), std::string::npos) << library.Error();
+
+  TDynamicLibrary moved(std::move(library));
+  EXPECT_TRUE(moved.Loaded());
+  EXPECT_FALSE(library.Loaded());  // NOLINT(bugprone-use-after-move): the moved-from state is defined
+
+  TDynamicLibrary missing;
+  EXPECT_FALSE(missing.Open("/nonexistent/dll/io.so"));
+  EXPECT_NE(missing.Error().find("/nonexistent/dll/io.so"), std::string::npos) << missing.Error();
+}
+
+TEST(LogEscape, ControlCharactersBecomeVisible) {
+  struct {
+    std::string in, out;
+  } const cases[] = {
+      {"job.kf", "job.kf"},
+      {"a\r\nb\tc", "a\\r\\nb\\tc"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1b[2Jx\x7f", "\\x1B[2Jx\\x7F"},
+      {"back\\slash", "back\\\\slash"},
+      {"\xc2\x9b" "31m", "\\xC2\\x9B31m"},  // C1 CSI in UTF-8
+      {"caf\xc3\xa9 \xc2\xa0", "caf\xc3\xa9 \xc2\xa0"},  // other UTF-8 passes
+      {"end\xc2", "end\xc2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeForLog(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace strovex
