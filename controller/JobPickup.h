@@ -26,6 +26,8 @@ class TJobRunner {
   virtual bool Stopped() const = 0;
   // Runs one job file to its end; errors propagate.
   virtual void ProcessFile(const std::string& path) = 0;
+  // Asks the running job to stop (true) at its next step.
+  virtual void SetStopped(bool stopped) = 0;
 };
 
 // What the main window shows of the pick-up.

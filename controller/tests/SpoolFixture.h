@@ -45,6 +45,7 @@ class TScriptedRunner : public TJobRunner {
     }
     idle = true;
   }
+  void SetStopped(bool value) override { stopped = value; }
   std::function<void(const std::string&)> job;
   std::vector<std::string> runs;
   bool idle = true;
