@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
 #include "controller/SpoolFolders.h"
 #include "controller/ui/TAboutBox.h"
 #include "controller/ui/TControllerDialogs.h"
@@ -388,7 +390,8 @@ void TMainForm::EnableActions(bool enabled) {
 void TMainForm::ApplyConfig() {
   const TManagerConfig& config = FServices.config;
   FPickup->SetSearchInterval(config.SearchInterval);
-  pbSearch->setRange(0, config.SearchInterval);
+  // A range of 0 to 0 would show a busy bar; an interval of 0 has nothing to count.
+  pbSearch->setRange(0, std::max<int>(config.SearchInterval, 1));
   FPickup->SetFolders({config.SpoolDir, config.TempSpoolDir, config.ArchiveSpoolDir});
   const std::pair<const std::string*, QListWidget*> folders[] = {
       {&config.SpoolDir, flbSpool}, {&config.TempSpoolDir, flbTempSpool}, {&config.ArchiveSpoolDir, flbArchiveSpool}};

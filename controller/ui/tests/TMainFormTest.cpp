@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <stdexcept>
 
 #include "controller/tests/SpoolFixture.h"
@@ -255,6 +257,25 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsAndKeys) {
     EXPECT_EQ(action->shortcut().toString(), row.key) << row.name;
   }
   EXPECT_EQ(form->windowTitle(), "Strovex Manager");
+}
+
+TEST_F(MainFormTest, TheSpoolListFollowsNewFilesWhileSearchingAfterEachRestart) {
+  Create();
+  auto* list = Child<QListWidget>("flbSpool");
+  auto waitForCount = [&](int count) {
+    for (int i = 0; i < 200 && list->count() != count; ++i) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return list->count();
+  };
+  form->Pickup().SetSearching(true);
+  testing::WriteFile(config->SpoolDir + "/a.kf", "x");
+  EXPECT_EQ(waitForCount(1), 1);
+  form->Pickup().SetSearching(false);
+  form->Pickup().SetSearching(true);
+  testing::WriteFile(config->SpoolDir + "/b.kf", "x");
+  EXPECT_EQ(waitForCount(2), 2);
 }
 
 TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
