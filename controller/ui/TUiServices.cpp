@@ -15,6 +15,9 @@ class TDesktopServices final : public TUiServices {
   void Warn(QWidget* parent, const QString& caption, const QString& text) override {
     QMessageBox::warning(parent, caption, text);
   }
+  void ShowError(QWidget* parent, const QString& text) override {
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+  }
   QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) override {
     return QFileDialog::getExistingDirectory(parent, caption, start);
   }

@@ -15,6 +15,8 @@ class TUiServices {
   virtual QMessageBox::StandardButton Ask(QWidget* parent, const QString& caption, const QString& text,
                                           QMessageBox::StandardButtons buttons) = 0;
   virtual void Warn(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // The program's error display, for an error that ends what the operator was doing.
+  virtual void ShowError(QWidget* parent, const QString& text) = 0;
   // The folder chosen in the folder-selection window opened on `start`; empty when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) = 0;
   virtual void Beep() = 0;

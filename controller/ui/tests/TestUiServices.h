@@ -37,6 +37,7 @@ class TTestUiServices : public TUiServices {
     return answer;
   }
   void Warn(QWidget*, const QString& caption, const QString& text) override { warnings << caption + ": " + text; }
+  void ShowError(QWidget*, const QString& text) override { errors << text; }
   QString ChooseFolder(QWidget*, const QString&, const QString& start) override {
     folderStarts << start;
     return folder;
@@ -45,7 +46,7 @@ class TTestUiServices : public TUiServices {
 
   QMessageBox::StandardButton answer = QMessageBox::Yes;
   QString folder;
-  QStringList questions, warnings, folderStarts;
+  QStringList questions, warnings, errors, folderStarts;
   int beeps = 0;
 };
 
