@@ -67,7 +67,7 @@ int RunManager(int argc, char** argv) {
 
   int result = 0;
   {
-    TDesktopDialogs dialogs;
+    TDesktopDialogs dialogs(*managerLog);
     TMainFormServices services{
         *managerLog, *ManagerConfig, dialogs,
         [&](TMainForm& form) { return MakeJobSender(form, *managerLog, dialogs); },

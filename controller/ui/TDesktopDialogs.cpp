@@ -2,28 +2,27 @@
 
 #include <stdexcept>
 
+#include "controller/ui/TLogArchiveViewForm.h"
+#include "controller/ui/TfChangeTool.h"
 #include "controller/ui/TfOptions.h"
 
 namespace strovex {
 
-namespace {
-
-// The pause, jog, tool-change and log-viewer windows join this build separately; until then their
-// actions report that they are missing instead of acting as if the operator had answered.
-[[noreturn]] void Missing(const char* window) {
-  throw std::runtime_error(std::string("The ") + window + " is not part of this build");
+TChangeToolHost& TDesktopDialogs::Host() const {
+  if (!FHost) throw std::logic_error("The job sender of the main window does not exist yet");
+  return *FHost;
 }
-
-}  // namespace
 
 bool TDesktopDialogs::RunOptions(QWidget* owner) { return ShowOptions(owner); }
 
-void TDesktopDialogs::ShowReports(QWidget*) { Missing("log viewer"); }
+void TDesktopDialogs::ShowReports(QWidget* owner) { ShowArchive({&FLog}, owner); }
 
-bool TDesktopDialogs::PauseDialog(QWidget*) { Missing("pause dialog"); }
+bool TDesktopDialogs::PauseDialog(QWidget*) { return ::strovex::PauseDialog(Host()); }
 
-void TDesktopDialogs::JogScreen(QWidget*) { Missing("jog screen"); }
+void TDesktopDialogs::JogScreen(QWidget*) { ::strovex::JogScreen(Host()); }
 
-bool TDesktopDialogs::ToolChange(int, TPortSender&) { Missing("tool-change dialog"); }
+bool TDesktopDialogs::ToolChange(int toolNumber, TPortSender& sender) {
+  return ToolChangeDialog(toolNumber, sender, Host());
+}
 
 }  // namespace strovex

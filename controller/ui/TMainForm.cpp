@@ -211,7 +211,7 @@ void TMainForm::BuildActions() {
   connect(acRefrechLog, &QAction::triggered, this, [this] { Guarded([this] { acRefrechLogExecute(); }); });
   connect(acAbout, &QAction::triggered, this, [this] { Guarded([this] { acAboutExecute(); }); });
   connect(acShowJogScreen, &QAction::triggered, this, [this] { Guarded([this] { acShowJogScreenExecute(); }); });
-  connect(acShow, &QAction::triggered, this, [this] { Guarded([this] { acShowExecute(); }); });
+  connect(acShow, &QAction::triggered, this, [this] { Guarded([this] { Open(); }); });
   connect(acFPPrintFile, &QAction::triggered, this, [this] { Guarded([this] { acFPPrintFileExecute(); }); });
   connect(acFPDeletefile, &QAction::triggered, this, [this] { Guarded([this] { acFPDeletefileExecute(); }); });
   for (QAction* refresh : {acFPRefresh, acUpdateFilePanels})
@@ -556,7 +556,7 @@ void TMainForm::acShowJogScreenExecute() {
   EnableActions(true);
 }
 
-void TMainForm::acShowExecute() {
+void TMainForm::Open() {
   showNormal();
   raise();
   activateWindow();

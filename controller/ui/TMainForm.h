@@ -77,6 +77,9 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void ShowJobProgress(int percent, const std::string& commandText);
   void ShowJobStatus(const std::string& text);
 
+  // The tray's Open action: shows the window and brings it to the front.
+  void Open();
+
   TJobPickup& Pickup() { return *FPickup; }
   TJobRunner& Sender() { return *FSender; }
   TITrayIcon& TrayIcon() { return *FTrayIcon; }
@@ -113,7 +116,6 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void acRefrechLogExecute();
   void acAboutExecute();
   void acShowJogScreenExecute();
-  void acShowExecute();
   void acFPPrintFileExecute();
   void acFPDeletefileExecute();
 

@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "controller/ui/TControllerDialogs.h"
+#include "controller/ui/TDesktopDialogs.h"
+#include "controller/ui/TfChangeTool.h"
 #include "controller/ui/TMainForm.h"
 #include "controller/ui/TUiServices.h"
 #include "foundation/ISimpleLog.h"
@@ -77,19 +78,32 @@ class TLogSenderLog : public TSenderLog {
 };
 
 // The sender together with the services it refers to, which must outlive it.
-class TJobSender : public TJobRunner {
+class TJobSender : public TJobRunner, public TChangeToolHost {
  public:
-  TJobSender(TMainForm& form, TISimpleLog& log, TControllerDialogs& dialogs)
-      : FPrompts(dialogs),
+  TJobSender(TMainForm& form, TISimpleLog& log, TDesktopDialogs& dialogs)
+      : FForm(form),
+        FDialogs(dialogs),
+        FPrompts(dialogs),
         FPriority(FBackend, [&log](const std::string& line) { log.Add(line); }),
         FLog(log),
-        FSender(TSenderServices{FPrompts, FPump, FPriority, FLog}, form) {}
+        FSender(SenderServices(), form) {
+    FDialogs.SetHost(this);
+  }
+  ~TJobSender() override { FDialogs.SetHost(nullptr); }
+
+  QWidget* MainWindow() override { return &FForm; }
+  void OpenMainWindow() override { FForm.Open(); }
+  TPortSender& JobSender() override { return FSender; }
+  TSenderServices SenderServices() override { return TSenderServices{FPrompts, FPump, FPriority, FLog}; }
+
   bool Idle() const override { return FSender.Idle; }
   bool Stopped() const override { return FSender.Stopped; }
   void ProcessFile(const std::string& path) override { FSender.ProcessFile(path); }
   void SetStopped(bool stopped) override { FSender.Stopped = stopped; }
 
  private:
+  TMainForm& FForm;
+  TDesktopDialogs& FDialogs;
   TDesktopPrompts FPrompts;
   TDesktopPump FPump;
   TLinuxPriorityBackend FBackend;
@@ -100,7 +114,7 @@ class TJobSender : public TJobRunner {
 
 }  // namespace
 
-std::unique_ptr<TJobRunner> MakeJobSender(TMainForm& form, TISimpleLog& log, TControllerDialogs& dialogs) {
+std::unique_ptr<TJobRunner> MakeJobSender(TMainForm& form, TISimpleLog& log, TDesktopDialogs& dialogs) {
   return std::make_unique<TJobSender>(form, log, dialogs);
 }
 

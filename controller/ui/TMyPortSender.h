@@ -11,7 +11,7 @@
 
 namespace strovex {
 
-class TControllerDialogs;
+class TDesktopDialogs;
 class TISimpleLog;
 class TMainForm;
 
@@ -29,7 +29,8 @@ class TMyPortSender : public TPortSender {
 };
 
 // The main window's job sender with the desktop's services (dialogs, message pump, priorities, log),
-// seen as the runner of the spool's jobs.
-std::unique_ptr<TJobRunner> MakeJobSender(TMainForm& form, TISimpleLog& log, TControllerDialogs& dialogs);
+// seen as the runner of the spool's jobs. It is also the main window's side of the tool-change, pause
+// and jog windows, which it makes known to dialogs for its lifetime.
+std::unique_ptr<TJobRunner> MakeJobSender(TMainForm& form, TISimpleLog& log, TDesktopDialogs& dialogs);
 
 }  // namespace strovex
