@@ -9,19 +9,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "foundation/Font.h"
+#include "foundation/IRegistry.h"
+#include "foundation/IVariants.h"
+#include "foundation/StringList.h"
+
 namespace strovex {
-
-class TFont;
-class TStringList;
-class TVariant;
-
-// Registry roots, as the settings classes name them.
-enum class TRootKey : uint32_t {
-  HKEY_CLASSES_ROOT = 0x80000000u,
-  HKEY_CURRENT_USER = 0x80000001u,
-  HKEY_LOCAL_MACHINE = 0x80000002u,
-  HKEY_USERS = 0x80000003u,
-};
 
 enum class TPropertyKind { Integer, Enumeration, Set, Float, String, Variant, Class, Unsupported };
 
@@ -68,6 +61,8 @@ class TIConfiguration {
 
   static void TransferRegistry(bool saving, TIConfiguration& object, TRootKey rootKey, const std::string& keyPath);
   static void TransferIniFile(bool saving, TIConfiguration& object, const std::string& section);
+  // The INI file of the second storage mode: "setting.ini" in the program's folder.
+  static std::string IniFileName();
 
  protected:
   void publish(const std::string& name, bool& value, Stored stored = {});

@@ -44,7 +44,7 @@ std::string FolderOf(const std::string& fileName) {
 std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize) {
   TFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     Raise("Cannot open", fileName, errno);
   }
   struct stat st {};

@@ -1,0 +1,74 @@
+#include "jobs/JobCommandTable.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "foundation/RealText.h"
+#include "jobs/TDrvCommandList.h"
+
+namespace strovex {
+
+std::string_view TrimText(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string UpperCaseText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+static bool SameTextAscii(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return up(x) == up(y);
+  });
+}
+
+TJobCommand GetCommandById(uint8_t id) {
+  for (const TJobCommand& command : JobCommandTable)
+    if (command.Id == id) return command;
+  throw std::runtime_error("Unknown command_id \"" + std::to_string(id) + "\"");
+}
+
+TJobCommand GetCommandByName(std::string_view word) {
+  const std::string_view trimmed = TrimText(word);
+  for (const TJobCommand& command : JobCommandTable)
+    if (SameTextAscii(command.Name, trimmed)) return command;
+  throw std::runtime_error("Unknown command \"" + UpperCaseText(trimmed) + "\"");
+}
+
+void SplitParams(std::string_view text, std::vector<std::string>& list, char separator) {
+  if (text.empty()) return;
+  for (std::size_t cut = text.find(separator); cut != std::string_view::npos; cut = text.find(separator)) {
+    list.push_back(UpperCaseText(TrimText(text.substr(0, cut))));
+    text.remove_prefix(cut + 1);
+  }
+  list.emplace_back(text);
+}
+
+std::string ParamsToText(std::span<const double> params) {
+  std::string text;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (i) text += ',';
+    text += RealToText(params[i]);
+  }
+  return text;
+}
+
+std::string CommandToText(const TDrvCommandRec& record) {
+  return "Command: " + std::string(GetCommandById(record.Id).Name) + "\r\nParams: " +
+         ParamsToText(record.Params.span()) + "\r\nDelay: " + std::to_string(record.Delay) + "\r\n";
+}
+
+std::string WordToBinText(uint32_t word) {
+  std::string text(32, '0');
+  for (int bit = 0; bit < 32; ++bit)
+    if (word & (uint32_t{1} << bit)) text[31 - bit] = '1';
+  return text;
+}
+
+}  // namespace strovex

@@ -1,0 +1,38 @@
+#include "jobs/PinMapping.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace strovex {
+
+TPinSet DefaultInvertedPinSet() {
+  TPinSet pins;
+  for (unsigned pin : {1u, 11u, 14u, 17u}) pins.set(pin);
+  return pins;
+}
+
+TPinSet InvertedPinSet = DefaultInvertedPinSet();
+
+bool ReadPin(uint32_t word, uint8_t pin) {
+  const uint32_t mask = PinMaskTable[pin];
+  if (mask == 0) throw std::runtime_error("Pin \"" + std::to_string(pin) + "\" can not be used!");
+  return ((word & mask) != 0) != InvertedPinSet.test(pin);
+}
+
+TPinSet StoredPinsToSet(uint32_t stored) {
+  TPinSet pins = stored == 0 ? DefaultInvertedPinSet() : TPinSet();
+  for (unsigned pin = 0; pin < StoredPinCount; ++pin)
+    if (stored & PinBit(pin)) pins.set(pin);
+  return pins;
+}
+
+uint32_t SetToStoredPins(const TPinSet& pins) {
+  uint32_t stored = 0;
+  for (unsigned pin = 0; pin < StoredPinCount; ++pin)
+    if (pins.test(pin)) stored |= PinBit(pin);
+  // Without the marker an empty set would be stored as 0 and come back as the default set,
+  // silently flipping the enable and auxiliary levels after a restart.
+  return stored == 0 ? StoredEmptyPinSet : stored;
+}
+
+}  // namespace strovex

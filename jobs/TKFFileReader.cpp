@@ -1,0 +1,105 @@
+#include "jobs/TKFFileReader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "foundation/RealText.h"
+#include "jobs/JobCommandTable.h"
+#include "jobs/TManagerConfig.h"
+
+namespace strovex {
+
+TKFFileReader::TKFFileReader(int /*pointsPerMm*/) {
+  if (ManagerConfig) {
+    PointsPerMm = ManagerConfig->HardWarePointsPerMmXY;
+    TravelDelay = CuttingDelay = ZDelay = 2 * ManagerConfig->EnablesDelay;
+  } else {
+    PointsPerMm = 400;
+    TravelDelay = CuttingDelay = ZDelay = 2;
+  }
+  ZPos = 0;
+}
+
+TKFFileReader::~TKFFileReader() = default;
+
+void TKFFileReader::BeforeCommand(int /*index*/) {}
+
+void TKFFileReader::Reset() {
+  TravelDelay = CuttingDelay = ZDelay = ManagerConfig ? 3 * ManagerConfig->PulseWidth : 10;
+  PointsPerMm = 0;
+  ZPos = 0;
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// The growing line buffer of getline().
+struct LineBuffer {
+  char* data = nullptr;
+  std::size_t capacity = 0;
+  ~LineBuffer() { std::free(data); }
+};
+
+}  // namespace
+
+void TKFFileReader::LoadFromFile(const std::string& fileName) {
+  Stopped = false;
+  Reset();
+  Commands.Clear();
+  FileName = fileName;
+  try {
+    errno = 0;
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    if (!file) throw std::runtime_error(std::strerror(errno));
+    LineBuffer buffer;
+    for (;;) {
+      errno = 0;
+      const ssize_t length = getline(&buffer.data, &buffer.capacity, file.get());
+      if (length < 0) {
+        if (std::ferror(file.get())) throw std::runtime_error(std::strerror(errno ? errno : EIO));
+        break;
+      }
+      ParseLine(std::string_view(buffer.data, static_cast<std::size_t>(length)));
+    }
+  } catch (const std::exception& error) {
+    throw std::runtime_error("Error reading file \"" + fileName + "\" \r\nSys. error is:\"" + error.what() +
+                             "\"");
+  }
+}
+
+void TKFFileReader::ParseLine(std::string_view line) {
+  line = TrimText(line);
+  if (line.empty()) return;
+
+  const std::size_t space = line.find(' ');
+  const std::string_view word = space == std::string_view::npos ? line : line.substr(0, space + 1);
+  const std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+
+  const TJobCommand command = GetCommandByName(word);
+  if (command.ParamCount == CommentParamCount) return;
+
+  TDrvCommandRec* record = Commands.AddCommand();
+  record->Id = command.Id;
+
+  FPieces.clear();
+  SplitParams(TrimText(rest), FPieces, ',');
+  if (FPieces.size() != static_cast<std::size_t>(command.ParamCount))
+    throw std::runtime_error("Incorrect count of parameters for Command \"" + std::string(word) + "\" in line \"" +
+                             std::string(line) + "\"\r\nThe parameters count must be = " +
+                             std::to_string(command.ParamCount));
+
+  if (FPieces.empty()) return;
+  record->Params = TRealArray(FPieces.size());
+  for (std::size_t i = 0; i < FPieces.size(); ++i)
+    if (!TryTextToReal(FPieces[i], record->Params[i]))
+      throw std::runtime_error("'" + FPieces[i] + "' is not a valid floating point value");
+}
+
+}  // namespace strovex

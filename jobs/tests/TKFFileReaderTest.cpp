@@ -1,0 +1,204 @@
+#include "jobs/TKFFileReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "jobs/JobCommandTable.h"
+#include "jobs/TManagerConfig.h"
+
+using namespace strovex;
+
+namespace {
+
+std::string TempFile(const std::string& name, const std::string& content) {
+  const std::string path = std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+std::string LoadError(TKFFileReader& reader, const std::string& path) {
+  try {
+    reader.LoadFromFile(path);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+std::string Wrapped(const std::string& path, const std::string& message) {
+  return "Error reading file \"" + path + "\" \r\nSys. error is:\"" + message + "\"";
+}
+
+std::vector<double> ParamsOf(const TDrvCommandRec* record) {
+  return std::vector<double>(record->Params.begin(), record->Params.end());
+}
+
+TEST(TKFFileReader, CommentsAndBlankLinesMakeNoRecords) {
+  TKFFileReader reader(-1);
+  reader.LoadFromFile(TempFile("comments.kf", "rem\r\nRem x, y\r\n\r\n  REM\r\n \t \r\nREM a,b,c,d\n\n"));
+  EXPECT_EQ(reader.Commands.Count(), 0);
+}
+
+TEST(TKFFileReader, LineTable) {
+  struct Case {
+    const char* line;
+    uint8_t id;
+    std::vector<double> params;
+  };
+  const Case cases[] = {
+      {"movexy 10,-20", cmdMoveXY, {10, -20}},
+      {"MoveXY 10 , -20", cmdMoveXY, {10, -20}},
+      {"MoveXY   10,-20", cmdMoveXY, {10, -20}},
+      {"  MOVEZ -40  \r", cmdMoveZ, {-40}},
+      {"PointsPerMm 40.5", cmdPointsPerMm, {40.5}},
+      {"Home", cmdHome, {}},
+      {"PowerXYZ 1,0,1", cmdPowerXYZ, {1, 0, 1}},
+      {"MaxSpeedTravelXY +1.5e1", cmdMaxSpeedTravelXY, {15}},
+      {"ZStep .5", cmdZStep, {0.5}},
+      {"Drill 3.,-4", cmdDrill, {3, -4}},
+  };
+  for (const Case& c : cases) {
+    TKFFileReader reader(-1);
+    reader.ParseLine(c.line);
+    ASSERT_EQ(reader.Commands.Count(), 1) << c.line;
+    EXPECT_EQ(reader.Commands.GetCommand(0)->Id, c.id) << c.line;
+    EXPECT_EQ(ParamsOf(reader.Commands.GetCommand(0)), c.params) << c.line;
+    EXPECT_EQ(reader.Commands.GetCommand(0)->Delay, 0);
+    EXPECT_TRUE(reader.Commands.GetCommand(0)->Pulses.empty());
+  }
+}
+
+TEST(TKFFileReader, LineErrors) {
+  struct Case {
+    const char* line;
+    std::string message;
+    int recordsLeft;  // the failing line's own record stays once its word is known
+  };
+  const Case cases[] = {
+      {"MoveXY 10",
+       "Incorrect count of parameters for Command \"MoveXY \" in line \"MoveXY 10\"\r\nThe parameters count must be = 2",
+       1},
+      {"MoveXY 1,2,",
+       "Incorrect count of parameters for Command \"MoveXY \" in line \"MoveXY 1,2,\"\r\nThe parameters count must be = 2",
+       1},
+      {"Home 0", "Incorrect count of parameters for Command \"Home \" in line \"Home 0\"\r\nThe parameters count must be = 0",
+       1},
+      {"  MoveZ  ", "Incorrect count of parameters for Command \"MoveZ\" in line \"MoveZ\"\r\nThe parameters count must be = 1",
+       1},
+      {"MoveXY\t10,-20", "Unknown command \"MOVEXY\t10,-20\"", 0},
+      {"Jump 1", "Unknown command \"JUMP\"", 0},
+      {"MoveXY 1,abc", "'abc' is not a valid floating point value", 1},
+      {"MoveXY nan,1", "'NAN' is not a valid floating point value", 1},
+      {"MoveXY 1,inf", "'inf' is not a valid floating point value", 1},
+      {"MoveZ 1e400", "'1e400' is not a valid floating point value", 1},
+      {"MoveZ 0x10", "'0x10' is not a valid floating point value", 1},
+      {"MoveZ 0x1p3", "'0x1p3' is not a valid floating point value", 1},
+      {"MoveXY 1 2,3", "'1 2' is not a valid floating point value", 1},
+      {"MoveXY ,3", "'' is not a valid floating point value", 1},
+      {"MoveZ 1,5", "Incorrect count of parameters for Command \"MoveZ \" in line \"MoveZ 1,5\"\r\nThe parameters count must be = 1",
+       1},
+  };
+  for (const Case& c : cases) {
+    TKFFileReader reader(-1);
+    try {
+      reader.ParseLine(c.line);
+      ADD_FAILURE() << "no error for " << c.line;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), c.message) << c.line;
+    }
+    EXPECT_EQ(reader.Commands.Count(), c.recordsLeft) << c.line;
+  }
+}
+
+TEST(TKFFileReader, FailedLoadKeepsRecordsUpToTheFailingLine) {
+  TKFFileReader reader(-1);
+  const std::string path = TempFile("fails.kf", "PointsPerMm 40\r\nMoveXY 1,2\r\nMoveXY 3,x\r\nMoveXY 5,6\r\n");
+  EXPECT_EQ(LoadError(reader, path), Wrapped(path, "'x' is not a valid floating point value"));
+  ASSERT_EQ(reader.Commands.Count(), 3);
+  const TDrvCommandRec* failing = reader.Commands.GetCommand(2);
+  EXPECT_EQ(failing->Id, cmdMoveXY);
+  EXPECT_EQ(ParamsOf(failing), (std::vector<double>{3, 0})) << "parameters before the bad one are converted";
+
+  const std::string unknown = TempFile("unknown.kf", "MoveXY 1,2\nFly 1\nMoveXY 5,6\n");
+  EXPECT_EQ(LoadError(reader, unknown), Wrapped(unknown, "Unknown command \"FLY\""));
+  EXPECT_EQ(reader.Commands.Count(), 1);
+
+  const std::string count = TempFile("count.kf", "MoveXY 1,2\nMoveXY 10\n");
+  EXPECT_EQ(LoadError(reader, count),
+            Wrapped(count,
+                    "Incorrect count of parameters for Command \"MoveXY \" in line \"MoveXY 10\"\r\nThe parameters "
+                    "count must be = 2"));
+  ASSERT_EQ(reader.Commands.Count(), 2);
+  EXPECT_TRUE(reader.Commands.GetCommand(1)->Params.empty());
+}
+
+TEST(TKFFileReader, MissingFileNamesTheFileAndTheSystemError) {
+  TKFFileReader reader(-1);
+  const std::string path = std::string(std::getenv("STROVEX_TEST_TMP")) + "/missing.kf";
+  EXPECT_EQ(LoadError(reader, path), Wrapped(path, "No such file or directory"));
+  EXPECT_EQ(LoadError(reader, std::getenv("STROVEX_TEST_TMP")), Wrapped(std::getenv("STROVEX_TEST_TMP"), "Is a directory"));
+}
+
+TEST(TKFFileReader, AcceptsCrLfLfAndALastLineWithoutEnd) {
+  TKFFileReader reader(-1);
+  reader.LoadFromFile(TempFile("endings.kf", "PointsPerMm 40\r\nMoveZ 4\nMoveXY 1,2"));
+  ASSERT_EQ(reader.Commands.Count(), 3);
+  EXPECT_EQ(ParamsOf(reader.Commands.GetCommand(1)), (std::vector<double>{4}));
+  EXPECT_EQ(ParamsOf(reader.Commands.GetCommand(2)), (std::vector<double>{1, 2}));
+}
+
+TEST(TKFFileReader, ReloadingStartsOver) {
+  TKFFileReader reader(-1);
+  reader.LoadFromFile(TempFile("first.kf", "PointsPerMm 40\r\nMoveXY 1,2\r\nMoveZ 5\r\n"));
+  reader.PointsPerMm = 40;
+  reader.ZPos = 200;
+  reader.Stopped = true;
+  const std::string second = TempFile("second.kf", "Home\r\n");
+  reader.LoadFromFile(second);
+  ASSERT_EQ(reader.Commands.Count(), 1);
+  EXPECT_EQ(reader.Commands.GetCommand(0)->Id, cmdHome);
+  EXPECT_EQ(reader.PointsPerMm, 0);
+  EXPECT_EQ(reader.ZPos, 0);
+  EXPECT_FALSE(reader.Stopped);
+  EXPECT_EQ(reader.FileName, second);
+}
+
+TEST(TKFFileReader, EditorModeScaleAndDelays) {
+  ASSERT_FALSE(ManagerConfig);
+  TKFFileReader reader(40);
+  EXPECT_EQ(reader.PointsPerMm, 400);
+  EXPECT_EQ(reader.TravelDelay, 2);
+  EXPECT_EQ(reader.CuttingDelay, 2);
+  EXPECT_EQ(reader.ZDelay, 2);
+  EXPECT_EQ(reader.ZPos, 0);
+  reader.LoadFromFile(TempFile("editor.kf", "PointsPerMm 40\r\n"));
+  EXPECT_EQ(reader.PointsPerMm, 0);
+  EXPECT_EQ(reader.TravelDelay, 10);
+  EXPECT_EQ(reader.CuttingDelay, 10);
+  EXPECT_EQ(reader.ZDelay, 10);
+}
+
+TEST(TKFFileReader, ControllerModeScaleAndDelays) {
+  ManagerConfig = std::make_unique<TManagerConfig>();
+  ManagerConfig->HardWarePointsPerMmXY = 1000;
+  ManagerConfig->EnablesDelay = 30;
+  ManagerConfig->PulseWidth = 4;
+  TKFFileReader reader(-1);
+  EXPECT_EQ(reader.PointsPerMm, 1000);
+  EXPECT_EQ(reader.TravelDelay, 60);
+  EXPECT_EQ(reader.CuttingDelay, 60);
+  EXPECT_EQ(reader.ZDelay, 60);
+  reader.LoadFromFile(TempFile("controller.kf", "PointsPerMm 40\r\n"));
+  EXPECT_EQ(reader.PointsPerMm, 0);
+  EXPECT_EQ(reader.TravelDelay, 12);
+  EXPECT_EQ(reader.CuttingDelay, 12);
+  EXPECT_EQ(reader.ZDelay, 12);
+  ManagerConfig.reset();
+}
+
+}  // namespace
