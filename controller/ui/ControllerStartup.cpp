@@ -15,10 +15,9 @@
 #include "controller/ui/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/InstanceLock.h"
+#include "platform/ProgramFolder.h"
 
 namespace strovex {
-
-std::string ManagerProgramFolder();
 
 TManagerApplication::TManagerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -54,7 +53,7 @@ int RunManager(int argc, char** argv) {
   // The start-up of the main unit: an error here has no window to show it in.
   std::unique_ptr<TArchiveLog> managerLog;
   try {
-    AppDir = ManagerProgramFolder();
+    AppDir = ProgramFolder();
     managerLog = std::make_unique<TArchiveLog>("log", 1, "Manager reports", AppDir);
     ManagerConfig = std::make_unique<TManagerConfig>();
     ManagerConfig->Load();
