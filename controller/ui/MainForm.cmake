@@ -17,3 +17,5 @@ strovex_add_version_block(StrovexCNCManager TRANSLATION ${STROVEX_TRANSLATION_CO
 add_dependencies(StrovexCNCManager io)
 
 strovex_add_test(TMainFormTest SOURCES tests/TMainFormTest.cpp LIBS strovex_manager_ui Qt6::Test)
+target_compile_definitions(TMainFormTest PRIVATE STROVEX_MANAGER_EXE="$<TARGET_FILE:StrovexCNCManager>")
+add_dependencies(TMainFormTest StrovexCNCManager)

@@ -562,20 +562,23 @@ void TMainForm::Open() {
   activateWindow();
 }
 
-void TMainForm::acFPPrintFileExecute() {
-  if (!FPanelList || !FPanelList->currentItem()) return;
+std::string TMainForm::ConfirmPanelFile(const char* question) {
+  if (!FPanelList || !FPanelList->currentItem()) return {};
   const QString path = PanelFilePath();
-  if (UiServices().Ask(this, kConfirm, QString("Do You Want To Process The File \"%1\"?").arg(path),
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes)
-    FPickup->ProcessFromPanel(path.toStdString());
+  if (UiServices().Ask(this, kConfirm, QString(question).arg(path),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes)
+    return {};
+  return path.toStdString();
+}
+
+void TMainForm::acFPPrintFileExecute() {
+  const std::string path = ConfirmPanelFile("Do You Want To Process The File \"%1\"?");
+  if (!path.empty()) FPickup->ProcessFromPanel(path);
 }
 
 void TMainForm::acFPDeletefileExecute() {
-  if (!FPanelList || !FPanelList->currentItem()) return;
-  const QString path = PanelFilePath();
-  if (UiServices().Ask(this, kConfirm, QString("Do you want to delete the file \"%1\"?").arg(path),
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes)
-    FPickup->DeleteFromPanel(path.toStdString());
+  const std::string path = ConfirmPanelFile("Do you want to delete the file \"%1\"?");
+  if (!path.empty()) FPickup->DeleteFromPanel(path);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

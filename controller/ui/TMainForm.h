@@ -122,6 +122,8 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void SetPanelList(QListWidget* list);
   void UpdatePanelActions();
   QString PanelFilePath() const;
+  // The panel's selected file after the operator answered Yes to question; empty otherwise.
+  std::string ConfirmPanelFile(const char* question);
   void FillList(QListWidget* list, const std::string& folder);
   void SetTrayHint(const char* state);
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -278,6 +279,35 @@ TEST_F(MainFormTest, TheSpoolListFollowsNewFilesWhileSearchingAfterEachRestart) 
   EXPECT_EQ(waitForCount(2), 2);
 }
 
+TEST_F(MainFormTest, TheFilePanelRunsAndDeletesTheSelectedFileAfterAsking) {
+  std::filesystem::create_directories(config->ArchiveSpoolDir);
+  testing::WriteFile(config->ArchiveSpoolDir + "/done.kf", "x");
+  Create();
+  auto* archive = Child<QListWidget>("flbArchiveSpool");
+  auto* process = Child<QAction>("acFPPrintFile");
+  EXPECT_FALSE(process->isEnabled());
+  archive->setCurrentRow(0);
+  EXPECT_TRUE(Child<QRadioButton>("rbArchiveSpool")->isChecked());
+  ASSERT_TRUE(process->isEnabled());
+
+  const std::string path = config->ArchiveSpoolDir + "/done.kf";
+  ui.answer = QMessageBox::No;
+  process->trigger();
+  EXPECT_EQ(ui.questions.back().toStdString(), "Confirm: Do You Want To Process The File \"" + path + "\"?");
+  EXPECT_TRUE(runner.runs.empty());
+  ui.answer = QMessageBox::Yes;
+  process->trigger();
+  EXPECT_EQ(runner.runs, std::vector<std::string>{path});
+  EXPECT_TRUE(std::filesystem::exists(config->ArchiveSpoolDir + "/done_2.kf"));
+
+  archive->setCurrentRow(0);
+  Child<QAction>("acFPDeletefile")->trigger();
+  EXPECT_EQ(ui.questions.back().toStdString(),
+            "Confirm: Do you want to delete the file \"" + config->ArchiveSpoolDir + "/done_2.kf\"?");
+  EXPECT_FALSE(std::filesystem::exists(config->ArchiveSpoolDir + "/done_2.kf"));
+  EXPECT_EQ(archive->count(), 0);
+}
+
 TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
   Create();
   testing::WriteFile(log->FileName(), "first line\r\nsecond line\r\n");
@@ -293,9 +323,7 @@ TEST_F(MainFormTest, JogScreenRunsWithTheActionsDisabledAndEnablesThemAgain) {
 }
 
 TEST(AboutBox, ShowsTheProgramVersion) {
-  const char* bin = std::getenv("STROVEX_BIN_DIR");
-  ASSERT_NE(bin, nullptr);
-  TAboutBox box(nullptr, QString(bin) + "/StrovexCNCManager");
+  TAboutBox box(nullptr, STROVEX_MANAGER_EXE);
   EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.0.0.0");
   EXPECT_EQ(box.windowTitle(), "About");
 }
