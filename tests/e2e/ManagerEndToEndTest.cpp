@@ -142,7 +142,10 @@ TEST_F(ManagerEndToEnd, RunsSpooledJobsFilesThemAndKeepsFailedOnesBack) {
       << Log();
   EXPECT_TRUE(fs::exists(program / "TempSpool" / "bad.kf"));
   EXPECT_FALSE(fs::exists(program / "ArchiveSool" / "bad.kf"));
-  EXPECT_TRUE(LogHas("BOGUS")) << Log();
+  // The reader's message, wrapped with the file it came from.
+  EXPECT_TRUE(LogHas(" [!!!] \"Error reading file \"" + (program / "TempSpool" / "bad.kf").string() +
+                     "\" \r\nSys. error is:\"Unknown command \"BOGUS\"\"\"\r\n"))
+      << Log();
   EXPECT_TRUE(WaitFor([&] { return LogHas(" [-] Search stop"); }, std::chrono::seconds(5)));
   EXPECT_EQ(first.state(), QProcess::Running);
 }
