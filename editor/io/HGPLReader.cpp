@@ -144,7 +144,7 @@ void THGPLReader::PlaceRecords() {
   const double originX = ShiftToOrigin && FHasExtents ? RoundToInt(MinX) : 0;
   const double topY = FHasExtents ? MaxY : 0;
   auto place = [&](int32_t px, int32_t py) {
-    return TRealPoint{(px + FSettings.cXOffset - originX) * zoom, (FSettings.cYOffset + topY - py) * zoom};
+    return TRealPoint{(static_cast<double>(px) + FSettings.cXOffset - originX) * zoom, (FSettings.cYOffset + topY - py) * zoom};
   };
 
   TGrPolyLine* current = nullptr;

@@ -138,6 +138,13 @@ TEST_F(PlotReader, ARepeatedPointDoesNotTurnTheTravelBeforeItIntoACut) {
   EXPECT_TRUE(Line(0)->Vertex(2)->PenDown);
 }
 
+TEST_F(PlotReader, CoordinatesAtTheEndOfTheIntegerRangeArePlacedExactly) {
+  TPolyLines& doc = Read("PU2147483600,-2147483647;PD2147483647,-2147483600;PU;");
+  ASSERT_EQ(doc.Count(), 1);
+  ExpectVertex(Line(0)->Vertex(0), 20, 67, false);
+  ExpectVertex(Line(0)->Vertex(1), 67, 20, true);
+}
+
 TEST_F(PlotReader, AMissingFileNamesTheFile) {
   try {
     reader.LoadPlotFile(TempFile("missing.plt"));
