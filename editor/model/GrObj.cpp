@@ -123,7 +123,8 @@ TJobPoint TGrObj::ToJobPoint(const TRealPoint& point) const {
 }
 
 TJobPoint TGrObj::StartPoint(const TGrObj* previous) const {
-  return previous ? ToJobPoint(previous->GetLastPoint()) : TJobPoint{0, 0};
+  const std::optional<TRealPoint> end = FDocument->EndPointUpTo(previous);
+  return end ? ToJobPoint(*end) : TJobPoint{0, 0};
 }
 
 std::string PadNumber(int32_t value, int width) {

@@ -105,7 +105,8 @@ class TGrObj {
   // A document point as the writers give it: whole points, Y flipped against the page height.
   // Every move is the difference of two such points, so rounding never accumulates along a path.
   TJobPoint ToJobPoint(const TRealPoint& point) const;
-  // The end of the previous object as a job point; the origin for the first object.
+  // Where the tool stands before this object, as a job point: the end of the last object up to
+  // `previous` that has a point (empty polylines are passed over); the origin when none has.
   TJobPoint StartPoint(const TGrObj* previous) const;
 
  private:

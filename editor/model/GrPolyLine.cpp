@@ -74,8 +74,8 @@ TRealPoint TGrPolyLine::GetPrevEditVertex(const TGrVertex* vertex) const {
     const TGrVertex& previous = *FVertices[static_cast<std::size_t>(index - 1)];
     return {previous.X, previous.Y};
   }
-  const TGrObj* previousObject = Document() ? Document()->PreviousObject(this) : nullptr;
-  return previousObject ? previousObject->GetLastPoint() : TRealPoint{};
+  if (!Document()) return {};
+  return Document()->EndPointUpTo(Document()->PreviousObject(this)).value_or(TRealPoint{});
 }
 
 TGrVertex* TGrPolyLine::GetNextEditVertex(const TGrVertex* vertex) const {

@@ -125,6 +125,14 @@ TGrObj* TPolyLines::PreviousObject(const TGrObj* object) const {
   return index > 0 ? Objects(index - 1) : nullptr;
 }
 
+std::optional<TRealPoint> TPolyLines::EndPointUpTo(const TGrObj* object) const {
+  for (; object; object = PreviousObject(object)) {
+    const auto* polyline = dynamic_cast<const TGrPolyLine*>(object);
+    if (!polyline || polyline->VertexCount() > 0) return object->GetLastPoint();
+  }
+  return std::nullopt;
+}
+
 void TPolyLines::SetPageWidth(int width) {
   PageWidth = width;
   if (FView) FView->SetSurfaceSize(RoundToInt(PageWidth * Zoom), RoundToInt(PageHeight * Zoom));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor/model/CommandLineList.h"
@@ -58,6 +59,9 @@ class TPolyLines {
   TGrPolyLine* AppendPolyLine();
   TGrDrill* AddDrill();
   TGrObj* PreviousObject(const TGrObj* object) const;
+  // The end point of the last object up to and including `object` that has one: an empty polyline
+  // leaves the tool where the object before it ended. Nothing when no such object comes before.
+  std::optional<TRealPoint> EndPointUpTo(const TGrObj* object) const;
 
   void SetPageWidth(int width);
   void SetPageHeight(int height);

@@ -122,6 +122,22 @@ TEST_F(ObjectLines, NeighboursWithOneToolChangeOnceAndLastTravelsNeedNoRetract) 
   EXPECT_EQ(texts, (Lines{"MoveXY    10,     0", "MoveZ 80", "MoveXY    10,     0", "MoveXY    10,     0", "MoveZ -80", "MoveXY    10,     0"}));
 }
 
+TEST_F(ObjectLines, AnEmptyPolylineDoesNotMoveTheStartOfTheNextObject) {
+  Line({{{20, 120}, false}, {{30, 120}, true}});
+  TGrPolyLine* empty = Line({}, 2);
+  TGrPolyLine* next = Line({{{40, 120}, false}, {{50, 120}, true}}, 2);
+  EXPECT_EQ(Texts(*empty), (Lines{"ChangeTool 2"}));
+  EXPECT_EQ(Texts(*next), (Lines{"MoveXY    10,     0", "MoveZ 80", "MoveXY    10,     0", "MoveZ -80"}));
+  EXPECT_EQ(next->GetPrevEditVertex(next->Vertex(0)).X, 30);
+  TGrDrill* drill = doc.AddDrill();
+  drill->X = 60;
+  drill->Y = 120;
+  drill->ToolNumber = 2;
+  doc.Objects(2)->ToolNumber = 2;
+  dynamic_cast<TGrPolyLine*>(doc.Objects(2))->ClearVertices();
+  EXPECT_EQ(Texts(*drill)[0], "Drill    30,     0");
+}
+
 TEST_F(ObjectLines, PowerCommandsFollowTheMoveAndStayOnTheVertex) {
   settings.cUsePower = true;
   TGrPolyLine* line = Line({{{20, 120}, false}, {{20, 100}, true}});
