@@ -226,6 +226,24 @@ TEST_F(JobFile, RefusedJobFiles) {
   }
 }
 
+TEST_F(JobFile, APointsPerMmSettingOfZeroOrLessIsRefused) {
+  const std::string fileName = WriteTemp("scale.kf", "PointsPerMm 40\nMoveXY 1,1\n");
+  for (int pointsPerMm : {0, -40}) {
+    settings.cPointsPerMm = pointsPerMm;
+    THGPLReader local(settings, tools);
+    EXPECT_THROW(local.LoadJobFile(fileName), std::runtime_error) << pointsPerMm;
+    local.ReadStatements(SmallPlot);
+    local.ParseStatements();
+    local.BuildDrawing();
+    try {
+      local.SaveDrawing(TempFile("refused.kf"), nullptr);
+      ADD_FAILURE() << pointsPerMm;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("PointsPerMm must be above 0"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(JobFile, AJobWithoutMovesHasAnEmptyPage) {
   reader.LoadJobFile(WriteTemp("empty.kf", "PointsPerMm 40\nHOME\nHOME\n"));
   EXPECT_EQ(reader.Document->PageWidth, 40);
