@@ -48,7 +48,7 @@ void TGrDrill::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   WriteToolChange(previous, out);
   const TJobPoint from = StartPoint(previous);
   const TJobPoint to = ToJobPoint({X, Y});
-  const TJobPoint delta{to.X - from.X, to.Y - from.Y};
+  const TJobPoint delta = JobMove(from, to);
   EmitCommands(Commands, xyPower || zPower, MovePower(delta.X, delta.Y, s.cPowerZ ? 1.0 : 0.0), out);
   out.push_back({std::string(GetCommandById(cmdDrill).Name) + " " + PadNumber(delta.X, 5) + ", " + PadNumber(delta.Y, 5), ltItem, nullptr, this});
   const int32_t plunge = RoundToInt(std::fabs((ToolDepth + static_cast<double>(ZToolOffset)) * pointsPerMm));

@@ -127,6 +127,10 @@ TJobPoint TGrObj::StartPoint(const TGrObj* previous) const {
   return end ? ToJobPoint(*end) : TJobPoint{0, 0};
 }
 
+TJobPoint JobMove(TJobPoint from, TJobPoint to) {
+  return {RoundToInt(static_cast<double>(to.X) - from.X), RoundToInt(static_cast<double>(to.Y) - from.Y)};
+}
+
 std::string PadNumber(int32_t value, int width) {
   std::string text = std::to_string(value);
   if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');

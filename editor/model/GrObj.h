@@ -115,6 +115,10 @@ class TGrObj {
   int FIndexHint = -1;  // the object's index in its document when last known
 };
 
+// The relative move between two job points; raises when it does not fit a 32-bit number rather than
+// writing a wrapped one.
+TJobPoint JobMove(TJobPoint from, TJobPoint to);
+
 // Fixed-width parameter as the writers pad it ("%5d").
 std::string PadNumber(int32_t value, int width);
 

@@ -68,7 +68,7 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   for (int i = 0; i < n; ++i) {
     TGrVertex& vertex = *FVertices[static_cast<std::size_t>(i)];
     const TJobPoint point = ToJobPoint({vertex.X, vertex.Y});
-    const TJobPoint delta{point.X - last.X, point.Y - last.Y};
+    const TJobPoint delta = JobMove(last, point);
     last = point;
     EmitCommands(vertex.Commands, xyPower, MovePower(delta.X, delta.Y, 0), out);
     out.push_back({MoveLine("MoveXY", delta), ltItem, &vertex});
@@ -128,7 +128,7 @@ void TGrPolyLine::UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list)
   const TRealPoint previous = GetPrevEditVertex(vertex);
   const TJobPoint from = ToJobPoint(previous);
   const TJobPoint to = ToJobPoint({vertex->X, vertex->Y});
-  const TJobPoint delta{to.X - from.X, to.Y - from.Y};
+  const TJobPoint delta = JobMove(from, to);
   const bool first = IndexOfVertex(vertex) == 0;
   auto hpgl = [&] { return std::string(first ? "PU " : "PD ") + std::to_string(to.X) + ", " + std::to_string(to.Y) + ";"; };
   auto powerCommand = [&]() -> THandCommand& { return vertex->Commands.SetOrAddCommand(cmdPowerXYZ, MovePower(delta.X, delta.Y, 0)); };

@@ -115,6 +115,14 @@ TEST_F(ObjectLines, MovesAreDifferencesOfRoundedPointsSoHalfStepsReachTheEnd) {
   EXPECT_EQ(x, 25);
 }
 
+TEST_F(ObjectLines, AMoveTooLongForTheFileIsRefusedNotWrapped) {
+  TGrPolyLine* line = Line({{{-2000000000.0, 120}, false}, {{2000000000.0, 120}, true}});
+  EXPECT_THROW(Texts(*line), std::range_error);
+  TGrDrill* drill = doc.AddDrill();
+  drill->X = -2000000000.0;
+  EXPECT_THROW(Texts(*drill), std::range_error);
+}
+
 TEST_F(ObjectLines, NeighboursWithOneToolChangeOnceAndLastTravelsNeedNoRetract) {
   Line({{{20, 120}, false}, {{30, 120}, true}});
   TGrPolyLine* second = Line({{{40, 120}, false}, {{50, 120}, true}, {{60, 120}, false}, {{70, 120}, false}});
