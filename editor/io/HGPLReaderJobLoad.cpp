@@ -27,6 +27,13 @@ class TJobReplay {
   void NewPolyLine();
   TRealPoint Place() const { return {FSettings.cXOffset + FX - FOriginX, FSettings.cYOffset + FTopY - FY}; }
   void Execute(int index, const TDrvCommandRec& command);
+  // The current object's first move (a vertex or the drill point) fixes its tool.
+  void NoteMove() {
+    if (FMovesTool < 0) FMovesTool = FTool;
+  }
+  void AssignCurrentTool() {
+    if (FCurrent) FTools.AssignToolByNumber(*FCurrent, FMovesTool >= 0 ? FMovesTool : FTool);
+  }
 
   THGPLReader& FReader;
   TPolyLines& FDoc;
@@ -35,6 +42,7 @@ class TJobReplay {
   double FX = 0, FY = 0, FZ = 0;
   double FOriginX = 0, FTopY = 0;
   int FTool = 1;
+  int FMovesTool = -1;  // the tool in force at the current object's first move; -1: no move yet
   TGrObj* FCurrent = nullptr;
   double FPendingZStep = -1.0;
   uint8_t FPendingOffset = 1;
@@ -64,12 +72,14 @@ void TJobReplay::ComputeExtents(const TDrvCommandList& commands) {
 
 // A polyline that the current object leaves unfinished (fewer than 2 vertices) takes the next moves,
 // which is how a ChangeTool after a lift gives its tool to the polyline that follows. Only the last
-// object is reused, so that the document keeps the order of the file.
+// object is reused, so that the document keeps the order of the file. An object that already has
+// moves keeps the tool they were made with, also when a ChangeTool ends it without a lift.
 void TJobReplay::NewPolyLine() {
-  if (FCurrent) FTools.AssignToolByNumber(*FCurrent, FTool);
+  AssignCurrentTool();
   const bool reuse = FDoc.Count() > 0 && dynamic_cast<TGrPolyLine*>(FDoc.Objects(FDoc.Count() - 1));
   FCurrent = reuse ? FDoc.AddPolyLine() : FDoc.AppendPolyLine();
   FPending.Clear();
+  FMovesTool = -1;
 }
 
 void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
@@ -84,6 +94,7 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
       FY += param(1);
       const TRealPoint at = Place();
       TGrVertex* vertex = polyline->AppendVertex(at.X, at.Y);
+      NoteMove();
       vertex->Commands.AppendCopies(FPending);
       vertex->PenDown = FZ > 0;
       FPending.Clear();
@@ -96,6 +107,7 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
         if (polyline && polyline->VertexCount() == 0) {
           const TRealPoint at = Place();
           polyline->AppendVertex(at.X, at.Y)->Commands.AppendCopies(FPending);
+          NoteMove();
           FPending.Clear();
         }
       } else if (param(0) < 0) {
@@ -140,8 +152,11 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
       FPendingOffset = static_cast<uint8_t>(RoundToInt(param(0)));
       break;
     case cmdDrill: {
+      if (FMovesTool >= 0) AssignCurrentTool();  // an object that a drill ends without a lift
       TGrDrill* drill = FDoc.AddDrill();
       FCurrent = drill;
+      FMovesTool = -1;
+      NoteMove();
       drill->Commands.AppendCopies(FPending);
       FTools.AssignToolByNumber(*drill, FTool);
       FX += param(0);
@@ -169,7 +184,7 @@ void TJobReplay::Run(const TDrvCommandList& commands) {
   FDoc.PointsPerMm = -1;
   for (int i = 0; i < commands.Count(); ++i) Execute(i, *commands.GetCommand(i));
   // A file that does not end with a homing command still gives its last object its tool.
-  if (FCurrent) FTools.AssignToolByNumber(*FCurrent, FTool);
+  AssignCurrentTool();
   FDoc.DeleteShortPolyLines();
 }
 

@@ -165,6 +165,57 @@ TEST_F(JobFile, RoundTripGivesTheSameLines) {
   EXPECT_EQ(SaveAndCheck(loaded, "second.kf"), first);
 }
 
+TEST_F(JobFile, ATravelOnlyPolylineKeepsItsToolWhenTheNextObjectChangesTool) {
+  TPolyLines& doc = *reader.Document;
+  doc.SetPageWidth(140);
+  doc.SetPageHeight(100);
+  TGrPolyLine* travel = doc.AppendPolyLine();
+  travel->AppendVertex(20, 20)->PenDown = false;
+  travel->AppendVertex(60, 20)->PenDown = false;
+  tools.AssignToolByNumber(*travel, 1);
+  TGrPolyLine* cut = doc.AppendPolyLine();
+  cut->AppendVertex(70, 40)->PenDown = false;
+  cut->AppendVertex(120, 80);
+  tools.AssignToolByNumber(*cut, 2);
+  const Lines first = SaveAndCheck(reader, "travel.kf");
+
+  THGPLReader loaded(settings, tools);
+  loaded.LoadJobFile(TempFile("travel.kf"));
+  ASSERT_EQ(loaded.Document->Count(), 2);
+  EXPECT_EQ(loaded.Document->Objects(0)->ToolNumber, 1);
+  EXPECT_EQ(loaded.Document->Objects(1)->ToolNumber, 2);
+  EXPECT_EQ(SaveAndCheck(loaded, "travel2.kf"), first);
+}
+
+TEST_F(JobFile, TravelsAfterALiftKeepTheToolWhenADrillFollows) {
+  TPolyLines& doc = *reader.Document;
+  doc.SetPageWidth(140);
+  doc.SetPageHeight(100);
+  TGrPolyLine* line = doc.AppendPolyLine();
+  const bool pens[] = {false, true, true, false, false, false};
+  for (int i = 0; i < 6; ++i) line->AppendVertex(20 + 20 * i, 20 + 12 * i)->PenDown = pens[i];
+  tools.AssignToolByNumber(*line, 2);
+  TGrDrill* drill = doc.AddDrill();
+  drill->X = 30;
+  drill->Y = 30;
+  tools.AssignToolByNumber(*drill, 2);
+  const Lines first = SaveAndCheck(reader, "lifted.kf");
+
+  THGPLReader loaded(settings, tools);
+  loaded.LoadJobFile(TempFile("lifted.kf"));
+  ASSERT_EQ(loaded.Document->Count(), 3);
+  EXPECT_EQ(loaded.Document->Objects(1)->ToolNumber, 2);
+  std::string message;
+  EXPECT_TRUE(tools.CheckToolDepths(*loaded.Document, message)) << message;
+  // The lift splits the polyline in two: the moves stay the same, only the object count and the empty
+  // line between the objects differ.
+  auto moves = [](Lines lines) {
+    std::erase_if(lines, [](const std::string& l) { return l.empty() || l.rfind("REM  Count", 0) == 0; });
+    return lines;
+  };
+  EXPECT_EQ(moves(SaveAndCheck(loaded, "lifted2.kf")), moves(first));
+}
+
 TEST_F(JobFile, LoadedManualCommandsKeepTheirOrder) {
   const std::string fileName = WriteTemp("order.kf",
                                          "PointsPerMm 40\nChangeTool 1\nAux3 1\nPowerX 1\nMoveXY 10,10\nMoveZ 10\nPowerXYZ 1,0,0\n"
