@@ -125,11 +125,11 @@ void TGrPolyLine::UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list)
   const TEditorSettings& s = Document()->Settings();
   const bool plot = Document()->IsPlotDialect();
   const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
-  const TRealPoint previous = GetPrevEditVertex(vertex);
-  const TJobPoint from = ToJobPoint(previous);
+  const bool first = IndexOfVertex(vertex) == 0;
+  // Vertex 0 moves from where the previous object left the tool, as in the full generation.
+  const TJobPoint from = first ? StartPoint(Document()->PreviousObject(this)) : ToJobPoint(GetPrevEditVertex(vertex));
   const TJobPoint to = ToJobPoint({vertex->X, vertex->Y});
   const TJobPoint delta = JobMove(from, to);
-  const bool first = IndexOfVertex(vertex) == 0;
   auto hpgl = [&] { return std::string(first ? "PU " : "PD ") + std::to_string(to.X) + ", " + std::to_string(to.Y) + ";"; };
   auto powerCommand = [&]() -> THandCommand& { return vertex->Commands.SetOrAddCommand(cmdPowerXYZ, MovePower(delta.X, delta.Y, 0)); };
 

@@ -310,6 +310,23 @@ TEST_F(Document, InsertingAVertexInEditModeUpdatesTheLinesInPlace) {
   EXPECT_EQ(list.Lines[static_cast<std::size_t>(list.IndexOfVertex(line->Vertex(3)))].Text, "MoveXY     5,   -10");
 }
 
+TEST_F(Document, DraggingTheFirstVertexShowsTheLineThatWouldBeSaved) {
+  TCommandLineList list;
+  doc.CommandListBox = &list;
+  doc.SetPageHeight(100);
+  TGrPolyLine* line = Line({{20, 80}, {40, 80}});
+  line->Vertex(0)->PenDown = false;
+  doc.Selects.Add(line);
+  doc.SetEditMode(true);
+  line->Vertex(0)->X = 25;
+  line->Vertex(0)->Y = 70;
+  line->UpdateVertexLines(line->Vertex(0));
+  const TCommandLines dragged = list.Lines;
+  line->GenerateCommands(&list, nullptr);
+  ASSERT_EQ(dragged.size(), list.Lines.size());
+  for (std::size_t i = 0; i < dragged.size(); ++i) EXPECT_EQ(dragged[i].Text, list.Lines[i].Text) << i;
+}
+
 // Records what the document asks of its window.
 class RecordingView : public IDocumentView {
  public:
