@@ -40,6 +40,10 @@ class TJobReplay {
   const TEditorSettings& FSettings;
   const TToolTable& FTools;
   double FX = 0, FY = 0, FZ = 0;
+  // A Z-step cut first moves to the approach height ("MoveZ" then "ZStep" before the next move) and
+  // plunges into the work later: moves at the approach height are travel, not cut.
+  double FApproachZ = 0;
+  double FLastPlungeFromTop = 0;  // the plunge from the top since the last move, else 0
   double FOriginX = 0, FTopY = 0;
   int FTool = 1;
   int FMovesTool = -1;  // the tool in force at the current object's first move; -1: no move yet
@@ -96,12 +100,15 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
       TGrVertex* vertex = polyline->AppendVertex(at.X, at.Y);
       NoteMove();
       vertex->Commands.AppendCopies(FPending);
-      vertex->PenDown = FZ > 0;
+      vertex->PenDown = FZ > FApproachZ;
       FPending.Clear();
+      FLastPlungeFromTop = 0;
       break;
     }
     case cmdMoveZ:
+      if (FZ <= 0 && param(0) > 0) FLastPlungeFromTop = param(0);
       FZ += param(0);
+      if (FZ <= 0) FApproachZ = FLastPlungeFromTop = 0;
       if (FZ > 0) {
         auto* polyline = dynamic_cast<TGrPolyLine*>(FCurrent);
         if (polyline && polyline->VertexCount() == 0) {
@@ -116,10 +123,12 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
       break;
     case cmdHome:
       FZ = FX = FY = 0;
+      FApproachZ = FLastPlungeFromTop = 0;
       NewPolyLine();
       break;
     case cmdHomeZ:
       FZ = 0;
+      FApproachZ = FLastPlungeFromTop = 0;
       NewPolyLine();
       break;
     case cmdPowerX:
@@ -147,6 +156,7 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
       break;
     case cmdZStep:
       FPendingZStep = param(0);
+      if (FLastPlungeFromTop > 0) FApproachZ = FLastPlungeFromTop;
       break;
     case cmdObjectOffset:
       FPendingOffset = static_cast<uint8_t>(RoundToInt(param(0)));
@@ -161,6 +171,7 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
       FTools.AssignToolByNumber(*drill, FTool);
       FX += param(0);
       FY += param(1);
+      FLastPlungeFromTop = 0;
       const TRealPoint at = Place();
       drill->X = at.X;
       drill->Y = at.Y;

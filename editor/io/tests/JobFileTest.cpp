@@ -216,6 +216,37 @@ TEST_F(JobFile, TravelsAfterALiftKeepTheToolWhenADrillFollows) {
   EXPECT_EQ(moves(SaveAndCheck(loaded, "lifted2.kf")), moves(first));
 }
 
+TEST_F(JobFile, TravelAtTheApproachHeightOfAZStepPolylineStaysTravel) {
+  TPolyLines& doc = *reader.Document;
+  doc.SetPageWidth(140);
+  doc.SetPageHeight(100);
+  TGrPolyLine* line = doc.AppendPolyLine();
+  const bool pens[] = {false, false, true, true, false, false, true};
+  for (int i = 0; i < 7; ++i) line->AppendVertex(20 + 15 * i, 20 + 10 * i)->PenDown = pens[i];
+  tools.AssignToolByNumber(*line, 1);
+  line->ZStep = 0.5;
+  const Lines first = SaveAndCheck(reader, "approach.kf");
+
+  THGPLReader loaded(settings, tools);
+  loaded.LoadJobFile(TempFile("approach.kf"));
+  ASSERT_EQ(loaded.Document->Count(), 2);  // the lift after the first run starts a second polyline
+  auto* run = dynamic_cast<TGrPolyLine*>(loaded.Document->Objects(0));
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->VertexCount(), 5);
+  EXPECT_FALSE(run->Vertex(0)->PenDown);
+  EXPECT_FALSE(run->Vertex(1)->PenDown);
+  EXPECT_TRUE(run->Vertex(2)->PenDown);
+  auto* second = dynamic_cast<TGrPolyLine*>(loaded.Document->Objects(1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->Vertex(0)->PenDown);
+  EXPECT_TRUE(second->Vertex(1)->PenDown);
+  auto moves = [](Lines lines) {
+    std::erase_if(lines, [](const std::string& l) { return l.empty() || l.rfind("REM  Count", 0) == 0; });
+    return lines;
+  };
+  EXPECT_EQ(moves(SaveAndCheck(loaded, "approach2.kf")), moves(first));
+}
+
 TEST_F(JobFile, LoadedManualCommandsKeepTheirOrder) {
   const std::string fileName = WriteTemp("order.kf",
                                          "PointsPerMm 40\nChangeTool 1\nAux3 1\nPowerX 1\nMoveXY 10,10\nMoveZ 10\nPowerXYZ 1,0,0\n"
