@@ -382,6 +382,9 @@ void TMainForm::SetTrayHint(const char* state) {
 
 void TMainForm::EnableActions(bool enabled) {
   RefreshFileLists();
+  // An error shown inside a running job switches searching off; a second job, the options (which reopen
+  // the port) and the jog screen still wait for the job to end.
+  enabled = enabled && JobSenderIdle();
   for (QAction* action : {acOpenAndPrint, acOptions, acViewReports, acShowJogScreen}) action->setEnabled(enabled);
   tsFiles->setEnabled(enabled);
   UpdatePanelActions();
@@ -439,11 +442,13 @@ void TMainForm::SetPanelList(QListWidget* list) {
   UpdatePanelActions();
 }
 
+bool TMainForm::JobSenderIdle() const { return !FSender || FSender->Idle(); }
+
 void TMainForm::UpdatePanelActions() {
-  const bool searching = FPickup && FPickup->Searching();
+  const bool busy = (FPickup && FPickup->Searching()) || !JobSenderIdle();
   const bool selected = FPanelList && FPanelList->currentItem() && FPanelList->currentItem()->isSelected();
-  acFPPrintFile->setEnabled(!searching && selected);
-  acFPDeletefile->setEnabled(!searching && selected);
+  acFPPrintFile->setEnabled(!busy && selected);
+  acFPDeletefile->setEnabled(!busy && selected);
 }
 
 QString TMainForm::PanelFilePath() const {

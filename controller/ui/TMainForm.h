@@ -119,6 +119,7 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void acFPPrintFileExecute();
   void acFPDeletefileExecute();
 
+  bool JobSenderIdle() const;
   void SetPanelList(QListWidget* list);
   void UpdatePanelActions();
   QString PanelFilePath() const;

@@ -50,6 +50,7 @@ class TTestDialogs : public TControllerDialogs {
   void ShowReports(QWidget*) override {}
   bool PauseDialog(QWidget*) override {
     ++pauses;
+    if (pauseFails) throw std::runtime_error("The port is not open");
     return stopOnPause;
   }
   void JogScreen(QWidget*) override { ++jogs; }
@@ -57,6 +58,7 @@ class TTestDialogs : public TControllerDialogs {
   int pauses = 0;
   int jogs = 0;
   bool stopOnPause = true;
+  bool pauseFails = false;
 };
 
 // Hands the window a scripted sender that the test keeps a hold of.
@@ -183,6 +185,26 @@ TEST_F(MainFormTest, PauseActsOnlyWhileAJobRuns) {
   Child<QAction>("acStopProcessing")->trigger();
   EXPECT_EQ(dialogs.pauses, 1);
   EXPECT_TRUE(runner.stopped);
+}
+
+TEST_F(MainFormTest, AnErrorInsideARunningJobLeavesTheJobActionsLocked) {
+  Create();
+  std::filesystem::create_directories(config->TempSpoolDir);
+  testing::WriteFile(config->TempSpoolDir + "/a.kf", "x");
+  dialogs.pauseFails = true;
+  const char* const locked[] = {"acOpenAndPrint", "acOptions", "acViewReports", "acShowJogScreen"};
+  std::vector<std::string> enabledInside;
+  runner.job = [&](const std::string&) {
+    // The job pumps messages: the pause key is handled and its dialog fails.
+    Child<QAction>("acStopProcessing")->trigger();
+    for (const char* name : locked)
+      if (Child<QAction>(name)->isEnabled()) enabledInside.push_back(name);
+  };
+  form->Pickup().ProcessJob(config->TempSpoolDir + "/a.kf");
+  EXPECT_TRUE(ErrorsText().startsWith("The port is not open"));
+  // A second job, the options (which reopen the port) or the jog screen must not start under a running job.
+  EXPECT_EQ(enabledInside, std::vector<std::string>{});
+  for (const char* name : locked) EXPECT_EQ(Child<QAction>(name)->isEnabled(), !form->Pickup().Searching()) << name;
 }
 
 TEST_F(MainFormTest, ExitAsksAndDuringAJobOffersToStopItInstead) {
