@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <stdexcept>
 
@@ -53,12 +54,16 @@ class TTestDialogs : public TControllerDialogs {
     if (pauseFails) throw std::runtime_error("The port is not open");
     return stopOnPause;
   }
-  void JogScreen(QWidget*) override { ++jogs; }
+  void JogScreen(QWidget*) override {
+    ++jogs;
+    if (onJog) onJog();
+  }
   bool ToolChange(int, TPortSender&) override { return true; }
   int pauses = 0;
   int jogs = 0;
   bool stopOnPause = true;
   bool pauseFails = false;
+  std::function<void()> onJog;
 };
 
 // Hands the window a scripted sender that the test keeps a hold of.
@@ -339,8 +344,16 @@ TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
 
 TEST_F(MainFormTest, JogScreenRunsWithTheActionsDisabledAndEnablesThemAgain) {
   Create();
+  bool optionsDuringJog = true;
+  dialogs.onJog = [&] { optionsDuringJog = Child<QAction>("acOptions")->isEnabled(); };
   Child<QAction>("acShowJogScreen")->trigger();
   EXPECT_EQ(dialogs.jogs, 1);
+  EXPECT_FALSE(optionsDuringJog);
+  EXPECT_TRUE(Child<QAction>("acOptions")->isEnabled());
+  // Also when the jog screen fails.
+  dialogs.onJog = [] { throw std::runtime_error("jog failed"); };
+  Child<QAction>("acShowJogScreen")->trigger();
+  EXPECT_TRUE(ErrorsText().startsWith("jog failed"));
   EXPECT_TRUE(Child<QAction>("acOptions")->isEnabled());
 }
 
