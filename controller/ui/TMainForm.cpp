@@ -413,7 +413,11 @@ void TMainForm::FillList(QListWidget* list, const std::string& folder) {
   list->clear();
   if (folder.empty()) return;
   try {
-    for (const auto& name : ListFolderFiles(folder, JobFileMask)) list->addItem(Q(name));
+    for (const auto& name : ListFolderFiles(folder, JobFileMask)) {
+      // The shown text may have lost bytes that are not UTF-8; the panel acts on the name as it is on disk.
+      auto* item = new QListWidgetItem(Q(name), list);
+      item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
   } catch (const std::exception&) {
     // A folder that cannot be read shows no files; the pick-up reports it.
   }
@@ -451,10 +455,10 @@ void TMainForm::UpdatePanelActions() {
   acFPDeletefile->setEnabled(!busy && selected);
 }
 
-QString TMainForm::PanelFilePath() const {
+std::string TMainForm::PanelFilePath() const {
   const std::string& folder =
       FPanelList == flbTempSpool ? FPickup->Folders().TempSpoolDir : FPickup->Folders().ArchiveSpoolDir;
-  return Q(JoinPath(folder, FPanelList->currentItem()->text().toStdString()));
+  return JoinPath(folder, FPanelList->currentItem()->data(Qt::UserRole).toByteArray().toStdString());
 }
 
 void TMainForm::SearchingSwitched(bool on) {
@@ -569,11 +573,11 @@ void TMainForm::Open() {
 
 std::string TMainForm::ConfirmPanelFile(const char* question) {
   if (!FPanelList || !FPanelList->currentItem()) return {};
-  const QString path = PanelFilePath();
-  if (UiServices().Ask(this, kConfirm, QString(question).arg(path),
+  const std::string path = PanelFilePath();
+  if (UiServices().Ask(this, kConfirm, QString(question).arg(Q(path)),
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes)
     return {};
-  return path.toStdString();
+  return path;
 }
 
 void TMainForm::acFPPrintFileExecute() {

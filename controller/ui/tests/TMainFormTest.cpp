@@ -335,6 +335,22 @@ TEST_F(MainFormTest, TheFilePanelRunsAndDeletesTheSelectedFileAfterAsking) {
   EXPECT_EQ(archive->count(), 0);
 }
 
+TEST_F(MainFormTest, TheFilePanelActsOnNamesThatAreNotUtf8) {
+  // A name written by another system in its own code page: shown as best it can be, acted on exactly.
+  const std::string path = config->ArchiveSpoolDir + "/caf\xE9.kf";
+  std::filesystem::create_directories(config->ArchiveSpoolDir);
+  testing::WriteFile(path, "x");
+  Create();
+  auto* archive = Child<QListWidget>("flbArchiveSpool");
+  ASSERT_EQ(archive->count(), 1);
+  archive->setCurrentRow(0);
+  ui.answer = QMessageBox::Yes;
+  Child<QAction>("acFPDeletefile")->trigger();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(ErrorsText().isEmpty()) << ErrorsText().toStdString();
+  EXPECT_TRUE(log->Has(" [.*] Manually deleted the file \"" + config->ArchiveSpoolDir + "/caf\xE9.kf\" From The File Panel"));
+}
+
 TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
   Create();
   testing::WriteFile(log->FileName(), "first line\r\nsecond line\r\n");
