@@ -539,7 +539,14 @@ void TMainForm::acExitExecute() {
 }
 
 void TMainForm::acStopProcessingExecute() {
-  if (FSender && !FSender->Idle()) FSender->SetStopped(FServices.dialogs.PauseDialog(this));
+  if (!FSender || FSender->Idle()) return;
+  try {
+    FSender->SetStopped(FServices.dialogs.PauseDialog(this));
+  } catch (...) {
+    // The operator asked the machine to wait: without the dialog's answer the job does not go on.
+    FSender->SetStopped(true);
+    throw;
+  }
 }
 
 void TMainForm::acRefrechLogExecute() {

@@ -212,6 +212,17 @@ TEST_F(MainFormTest, AnErrorInsideARunningJobLeavesTheJobActionsLocked) {
   for (const char* name : locked) EXPECT_EQ(Child<QAction>(name)->isEnabled(), !form->Pickup().Searching()) << name;
 }
 
+TEST_F(MainFormTest, APauseWhoseDialogFailsStopsTheJob) {
+  Create();
+  runner.idle = false;
+  dialogs.stopOnPause = false;
+  dialogs.pauseFails = true;
+  // The operator asked the machine to wait; without the dialog's answer the job must not go on.
+  Child<QAction>("acStopProcessing")->trigger();
+  EXPECT_TRUE(runner.stopped);
+  EXPECT_TRUE(ErrorsText().startsWith("The port is not open"));
+}
+
 TEST_F(MainFormTest, ExitAsksAndDuringAJobOffersToStopItInstead) {
   Create();
   ui.answer = QMessageBox::No;
