@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,19 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes, co
   TFd folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() >= 0) ::fsync(folder.Get());
 }
+
+TFileLock::TFileLock(const std::string& lockName) {
+  FFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (FFd < 0) Raise("Cannot lock", lockName, errno);
+  while (::flock(FFd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(FFd);
+    Raise("Cannot lock", lockName, error);
+  }
+}
+
+TFileLock::~TFileLock() { ::close(FFd); }
 
 void CreateFolders(const std::string& folder) {
   std::error_code ec;

@@ -300,6 +300,26 @@ TEST_F(ConfigurationTest, TwoProgramsSavingAtOnceKeepEachOthersValues) {
   EXPECT_EQ(loaded.Int, 29);
 }
 
+TEST_F(ConfigurationTest, TwoProgramsWritingOneIniFileAtOnceKeepEachOthersKeys) {
+  const std::string iniName = (folder / "setting.ini").string();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TIIniFile other(iniName);
+    for (int i = 0; i < 40; ++i) other.WriteInteger("Other", "Key" + std::to_string(i), i);
+    _exit(0);
+  }
+  TIIniFile mine(iniName);
+  for (int i = 0; i < 40; ++i) mine.WriteInteger("Mine", "Key" + std::to_string(i), i);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(mine.ReadInteger("Mine", "Key" + std::to_string(i), -1), i) << i;
+    EXPECT_EQ(mine.ReadInteger("Other", "Key" + std::to_string(i), -1), i) << i;
+  }
+}
+
 TEST_F(ConfigurationTest, IniModeUsesTheSectionOfTheKeyPathAndSkipsVariants) {
   const std::string iniName = TIConfiguration::IniFileName();
   std::filesystem::remove(iniName);
