@@ -43,7 +43,8 @@ std::string FolderOf(const std::string& fileName) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize) {
-  TFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below as not a regular file.
+  TFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     Raise("Cannot open", fileName, errno);
