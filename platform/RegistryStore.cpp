@@ -68,7 +68,7 @@ void TRegistryStore::Update(const std::function<void(TRegistryData&)>& change) {
   try {
     lock.emplace(FFileName + ".lock");
   } catch (const EFileError& e) {
-    throw ERegistryStore(std::string("Cannot lock the registry store: ") + e.what(), e.Code());
+    throw ERegistryStore(std::string("The registry store cannot be written: ") + e.what(), e.Code());
   }
   TRegistryData data = ReadStore(FFileName);
   std::string before = data.ToText();
