@@ -351,24 +351,21 @@ void TfChangeTool::closeEvent(QCloseEvent* event) {
 // The window is dragged by any point of its surface that no control covers.
 bool TfChangeTool::eventFilter(QObject* watched, QEvent* event) {
   if (watched != pMain) return QDialog::eventFilter(watched, event);
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    return QDialog::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      if (mouse->button() != Qt::LeftButton) break;
-      if (windowHandle() && windowHandle()->startSystemMove()) return true;
-      FDragging = true;
-      FDragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
-      return true;
-    case QEvent::MouseMove:
-      if (!FDragging) break;
-      move(mouse->globalPosition().toPoint() - FDragOffset);
-      return true;
-    case QEvent::MouseButtonRelease:
-      FDragging = false;
-      break;
-    default:
-      break;
+  if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (windowHandle() && windowHandle()->startSystemMove()) return true;
+    FDragging = true;
+    FDragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
+    return true;
   }
+  if (type == QEvent::MouseMove && FDragging) {
+    move(mouse->globalPosition().toPoint() - FDragOffset);
+    return true;
+  }
+  if (type == QEvent::MouseButtonRelease) FDragging = false;
   return QDialog::eventFilter(watched, event);
 }
 
