@@ -4,6 +4,11 @@
 # TIVersionInfo reads it back from the file. TRANSLATION is eight hexadecimal digits, the language then the
 # code page (default 080904E4); VERSION defaults to the project version and is written with four parts
 # (1.0.0 gives 1.0.0.0) as FileVersion and ProductVersion.
+
+# The translations of the two programs' version blocks (cache entries, so every folder sees them).
+set(STROVEX_TRANSLATION_CONTROLLER 080904E4 CACHE INTERNAL "language and code page of the controller")
+set(STROVEX_TRANSLATION_EDITOR 041904E3 CACHE INTERNAL "language and code page of the editor")
+
 function(strovex_add_version_block target)
   cmake_parse_arguments(V "" "TRANSLATION;VERSION;DESCRIPTION;PRODUCT_NAME;COMPANY;COPYRIGHT" "" ${ARGN})
   if(NOT V_TRANSLATION)
@@ -40,6 +45,9 @@ function(strovex_add_version_block target)
     list(GET pair 0 arg)
     list(GET pair 1 name)
     if(DEFINED V_${arg})
+      if(V_${arg} MATCHES ";")
+        message(FATAL_ERROR "strovex_add_version_block(${target}): ${arg} must not contain \";\"")
+      endif()
       list(APPEND entries "${table}${name}=${V_${arg}}")
     endif()
   endforeach()

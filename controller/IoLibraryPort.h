@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controller/PortBackEnd.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/portio/IoLibrary.h"
 
 namespace strovex {
@@ -13,16 +14,13 @@ class TIoLibraryPort final : public TPortBackEnd {
   // Loads the library and binds PortDWordOut, PortDWordIn and IsDriverInstalled, in this order.
   // Raises "Error loading DLL "path"" or "Error loading function "name" from DLL "path"".
   explicit TIoLibraryPort(const std::string& path);
-  ~TIoLibraryPort() override;
-  TIoLibraryPort(const TIoLibraryPort&) = delete;
-  TIoLibraryPort& operator=(const TIoLibraryPort&) = delete;
 
   bool IsDriverInstalled() { return (FIsDriverInstalled() & 0xFFu) != 0; }
   void Write(uint16_t port, uint32_t value) override { FPortDWordOut(port, value); }
   uint32_t Read(uint16_t port) override { return FPortDWordIn(port); }
 
  private:
-  void* FHandle = nullptr;
+  TDynamicLibrary FLibrary;
   TPortDWordOut* FPortDWordOut = nullptr;
   TPortDWordIn* FPortDWordIn = nullptr;
   TIsDriverInstalled* FIsDriverInstalled = nullptr;

@@ -63,6 +63,16 @@ void CheckParamCount(const TDrvCommandRec& command, std::size_t count) {
                                 " parameters instead of " + std::to_string(count));
 }
 
+// Every step pin at its idle level: an inverted step pin that stays clear in a word would read as an
+// active step, so the words of a move keep the pins of the axes that don't step at rest explicitly.
+uint32_t IdleStepWord(const TManagerConfig& settings) {
+  uint32_t word = 0;
+  WritePin(word, settings.pinStepX, 0);
+  WritePin(word, settings.pinStepY, 0);
+  WritePin(word, settings.pinStepZ, 0);
+  return word;
+}
+
 const char* const NoScaleMessage = "Uncorrect position of PointsPerMm command or it not exist in file!";
 
 }  // namespace
@@ -87,7 +97,7 @@ void TKFFileReader::PrepareMoveXY(bool raw) {
                          : PointsToSteps(Current.Params[1], PointsPerMm, settings.HardWarePointsPerMmXY);
   Current.Delay = ZPos == 0 ? TravelDelay : CuttingDelay;
 
-  uint32_t base = 0;
+  uint32_t base = IdleStepWord(settings);
   WritePin(base, settings.pinDirectionX, dx > 0);
   WritePin(base, settings.pinDirectionY, dy > 0);
 
@@ -129,7 +139,7 @@ void TKFFileReader::PrepareMoveZ(bool raw) {
   }
   const int32_t steps = raw ? RealToInt<int32_t>(dz) : PointsToSteps(dz, PointsPerMm, settings.HardWarePointsPerMmZ);
 
-  uint32_t word = 0;
+  uint32_t word = IdleStepWord(settings);
   WritePin(word, settings.pinDirectionZ, steps > 0);
   WritePin(word, settings.pinStepZ, 1);
 

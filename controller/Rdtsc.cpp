@@ -75,4 +75,6 @@ void UseClock(TClock& clock) { State = TRdtscState{&clock}; }
 
 void UseRealClock() { UseClock(RealClock); }
 
+void SetMeasuringPriority(TPriorityControl* control) { RealClock.SetPriorityControl(control); }
+
 }  // namespace strovex

@@ -9,6 +9,8 @@
 
 namespace strovex {
 
+class TPriorityControl;
+
 uint64_t ReadTSC();
 
 // Microseconds since start, rounded to the nearest integer, as the low 32 bits of the rounded count
@@ -30,5 +32,8 @@ void PollUntilElapsed(uint64_t start, int64_t microseconds);
 TClock& Clock();
 void UseClock(TClock& clock);
 void UseRealClock();
+
+// The program's priority control, raised while the real clock's rate is measured.
+void SetMeasuringPriority(TPriorityControl* control);
 
 }  // namespace strovex

@@ -69,21 +69,15 @@ void TPortSender::RestorePriority() {
 }
 
 void TPortSender::Calibrate() {
-  RaisePriority();
-  try {
-    int64_t total = 0;
-    for (int i = 0; i < CalibrationReads; ++i) {
-      const uint64_t start = ReadTSC();
-      bool x = false, y = false, z = false;
-      ReadLimits(x, y, z);
-      total += ElapsedMicroseconds(start);
-    }
-    PortOverhead = RealToInt<int32_t>(static_cast<long double>(total) / CalibrationReads);
-  } catch (...) {
-    RestorePriority();
-    throw;
+  TRaisedPriority raised(*this);
+  int64_t total = 0;
+  for (int i = 0; i < CalibrationReads; ++i) {
+    const uint64_t start = ReadTSC();
+    bool x = false, y = false, z = false;
+    ReadLimits(x, y, z);
+    total += ElapsedMicroseconds(start);
   }
-  RestorePriority();
+  PortOverhead = RealToInt<int32_t>(static_cast<long double>(total) / CalibrationReads);
 }
 
 void TPortSender::ProcessFile(const std::string& fileName) {
@@ -202,9 +196,10 @@ void TPortSender::GetIndexes(int start, int& finish, int32_t& depth, int32_t& zS
 }
 
 // The number of depth passes is made odd (n passes of ZStep rounded from Depth / ZStep, one more when n is
-// even), so that the last pass runs forward and ends where a single-pass cut would end.
+// even), so that the last pass runs forward and ends where a single-pass cut would end. A range without
+// depth (no plunge) is cut in one pass, so a homing that ends it runs.
 bool TPortSender::IsLastPass() const {
-  if (FZStep == 0) return true;
+  if (FZStep == 0 || FDepth == 0) return true;
   const int64_t n = RealToInt<int64_t>(static_cast<long double>(FDepth) / FZStep);
   const int64_t passes = n % 2 != 0 ? n : n + 1;
   return FPass - 1 == passes;
@@ -384,6 +379,10 @@ void TPortSender::ExecuteCommandAt(int index) {
 
 void TPortSender::Execute() {
   try {
+    if (IsOutputCommand(Current.Id)) {
+      SetOutputs();
+      return;
+    }
     switch (Current.Id) {
       case cmdMoveXY:
       case cmdDrill:
@@ -410,15 +409,6 @@ void TPortSender::Execute() {
         break;
       case cmdHomeXY:
         HomeXY();
-        break;
-      case cmdPowerX:
-      case cmdPowerY:
-      case cmdPowerZ:
-      case cmdPowerXYZ:
-      case cmdAux1:
-      case cmdAux2:
-      case cmdAux3:
-        SetOutputs();
         break;
       case cmdChangeTool:
         Stopped = !ToolsChangeService(Current);
@@ -457,21 +447,7 @@ void TPortSender::SetOutputs() {
     case cmdAux3: levels.Aux3State = OutputLevel(p[0]); aux = true; break;
     default: return;
   }
-  RaisePriority();
-  try {
-    DriveEnableX = levels.DriveEnableX;
-    DriveEnableY = levels.DriveEnableY;
-    DriveEnableZ = levels.DriveEnableZ;
-    Aux1State = levels.Aux1State;
-    Aux2State = levels.Aux2State;
-    Aux3State = levels.Aux3State;
-    SendPulse(0);
-    WaitMicroseconds(aux ? Config().AuxDelay : Config().EnablesDelay);
-  } catch (...) {
-    RestorePriority();
-    throw;
-  }
-  RestorePriority();
+  WriteOutputLevels(levels, !aux, aux);
 }
 
 // Puts recorded output levels back on the port the way the output commands would: one pulse without steps,
@@ -483,22 +459,22 @@ void TPortSender::PutOutputs(const TOutputLevels& levels) {
                        levels.DriveEnableZ != now.DriveEnableZ;
   const bool aux = levels.Aux1State != now.Aux1State || levels.Aux2State != now.Aux2State ||
                    levels.Aux3State != now.Aux3State;
-  RaisePriority();
-  try {
-    DriveEnableX = levels.DriveEnableX;
-    DriveEnableY = levels.DriveEnableY;
-    DriveEnableZ = levels.DriveEnableZ;
-    Aux1State = levels.Aux1State;
-    Aux2State = levels.Aux2State;
-    Aux3State = levels.Aux3State;
-    SendPulse(0);
-    if (enables) WaitMicroseconds(Config().EnablesDelay);
-    if (aux) WaitMicroseconds(Config().AuxDelay);
-  } catch (...) {
-    RestorePriority();
-    throw;
-  }
-  RestorePriority();
+  WriteOutputLevels(levels, enables, aux);
+}
+
+// Takes the levels, puts them on the port with one pulse without steps (every step signal idle), then waits the settling time of
+// the drive enables and of the auxiliary outputs, as asked.
+void TPortSender::WriteOutputLevels(const TOutputLevels& levels, bool enablesWait, bool auxWait) {
+  TRaisedPriority raised(*this);
+  DriveEnableX = levels.DriveEnableX;
+  DriveEnableY = levels.DriveEnableY;
+  DriveEnableZ = levels.DriveEnableZ;
+  Aux1State = levels.Aux1State;
+  Aux2State = levels.Aux2State;
+  Aux3State = levels.Aux3State;
+  SendPulse(IdleStepWord());
+  if (enablesWait) WaitMicroseconds(Config().EnablesDelay);
+  if (auxWait) WaitMicroseconds(Config().AuxDelay);
 }
 
 }  // namespace strovex

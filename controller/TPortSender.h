@@ -3,7 +3,9 @@
 // object's cut, or the commands up to a homing), runs each range in one or more depth passes, prepares each
 // move just before it runs and writes its step words to the port as timed pulses.
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@
 namespace strovex {
 
 class TManagerConfig;
+class TStepRamp;
+
+// Which limit switches end a move when active: those of the axes it drives toward their switch.
+struct TLimitWatch {
+  bool x = false, y = false, z = false;
+};
 
 // The drive-enable and auxiliary output levels that every pulse carries.
 struct TOutputLevels {
@@ -88,6 +96,11 @@ class TPortSender : public TKFFileReader {
   const TManagerConfig& Config() const;
   void Log(const std::string& line) { FServices.log.WriteLine(line); }
   bool NeighbourIsMoveZ(int direction) const;
+  uint32_t IdleStepWord() const;
+  bool RunMotorStepMove(uint8_t id, std::initializer_list<int32_t> steps);
+  bool RunPulses(const TDrvCommandRec& command, TStepRamp& ramp, const TLimitWatch& watch);
+  int64_t Home(const std::array<bool, 3>& axes, int64_t base, const std::string& timeOutStart);
+  void WriteOutputLevels(const TOutputLevels& levels, bool enablesWait, bool auxWait);
   bool LookAheadZStep(int index) const;
   int32_t FileScale() const;
   void PrepareCurrent(bool xy);
@@ -111,6 +124,18 @@ class TPortSender : public TKFFileReader {
   // every motion with the levels it was cut with, whatever order the output commands come back in.
   int FLevelsBase = 0;
   std::vector<TOutputLevels> FRangeLevels;
+};
+
+// Holds raised priority for a scope, so that it is restored on every way out.
+class TRaisedPriority {
+ public:
+  explicit TRaisedPriority(TPortSender& sender) : FSender(sender) { FSender.RaisePriority(); }
+  ~TRaisedPriority() { FSender.RestorePriority(); }
+  TRaisedPriority(const TRaisedPriority&) = delete;
+  TRaisedPriority& operator=(const TRaisedPriority&) = delete;
+
+ private:
+  TPortSender& FSender;
 };
 
 }  // namespace strovex

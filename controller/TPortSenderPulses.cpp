@@ -1,7 +1,11 @@
 // The pulse output of the job sender: timed step pulses, busy waits, speed ramps, limit switches, backlash
 // moves, homing, and moves given directly in motor steps.
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "controller/PortUnit.h"
@@ -30,19 +34,18 @@ std::string Fixed(double value, int decimals, size_t width = 0) {
   return text;
 }
 
-// Holds raised priority for a scope, so that it is restored on every way out.
-class TRaised {
- public:
-  explicit TRaised(TPortSender& sender) : FSender(sender) { FSender.RaisePriority(); }
-  ~TRaised() { FSender.RestorePriority(); }
-  TRaised(const TRaised&) = delete;
-  TRaised& operator=(const TRaised&) = delete;
-
- private:
-  TPortSender& FSender;
-};
-
 }  // namespace
+
+// A word in which every step signal is at its idle level. For a step pin in the inverted-pin set that is a
+// set bit, so a plain 0 would step that axis.
+uint32_t TPortSender::IdleStepWord() const {
+  const TManagerConfig& c = Config();
+  uint32_t word = 0;
+  WritePin(word, c.pinStepX, 0);
+  WritePin(word, c.pinStepY, 0);
+  WritePin(word, c.pinStepZ, 0);
+  return word;
+}
 
 void TPortSender::SendPulse(uint32_t word) {
   const TManagerConfig& c = Config();
@@ -65,20 +68,28 @@ void TPortSender::SendPulse(uint32_t word) {
 // Busy wait on the time-stamp counter. Unless every cycle goes to the motors, the application handles its
 // messages on each polling pass while bit 12 (bit 15 at real-time priority) of the elapsed microseconds is
 // set, that is in the second half of every 8192 (65536) µs, so only long waits ever pump; and a stop request
-// ends the wait at once.
+// ends the wait at once. The end of the wait is compared in counter ticks, not in rounded microseconds,
+// so that no wait ends up to half a microsecond early: at step periods of a few microseconds that would make
+// the motors run several percent too fast.
 void TPortSender::WaitMicroseconds(int64_t duration) {
   const TManagerConfig& c = Config();
   const bool pumping = !c.Use100ProcentOfProc;
-  const int64_t pumpBit = c.useRealTimePriority ? int64_t{1} << 15 : int64_t{1} << 12;
-  const uint64_t start = ReadTSC();
+  const uint64_t pumpBit = c.useRealTimePriority ? uint64_t{1} << 15 : uint64_t{1} << 12;
+  const uint64_t rate = std::max<uint64_t>(GetCpuMHz(), 1);  // ticks per microsecond
+  const uint64_t pumpFrom = pumpBit * rate;  // below this many ticks the pump bit cannot be set
+  const uint64_t micros = duration > 0 ? static_cast<uint64_t>(duration) : 0;
+  const uint64_t span = micros > UINT64_MAX / rate ? UINT64_MAX : micros * rate;
+  TClock& clock = Clock();
+  const uint64_t start = clock.ReadTSC();
+  const uint64_t deadline = span > UINT64_MAX - start ? UINT64_MAX : start + span;
   for (;;) {
-    const int64_t elapsed = static_cast<uint32_t>(ElapsedMicroseconds(start));
+    const uint64_t ticks = clock.ReadTSC() - start;
     if (pumping) {
-      if (elapsed & pumpBit) FServices.pump.ProcessMessages();
+      if (ticks >= pumpFrom && (static_cast<uint32_t>(ticks / rate) & pumpBit)) FServices.pump.ProcessMessages();
       if (StopRequested()) return;
     }
-    if (elapsed >= duration) return;
-    PollUntilElapsed(start, duration);
+    if (ticks >= span) return;
+    clock.Poll(deadline);
   }
 }
 
@@ -134,28 +145,19 @@ bool TPortSender::ExecuteZ() {
   return SendPulsesZ(TDrvCommandRec(Current));
 }
 
-// The XY limit rule: the switches sit at the negative ends, where homing finds them, so an active switch
-// stops only a move that drives its axis further toward it; moves away from a switch go on.
-bool TPortSender::SendPulsesXY(const TDrvCommandRec& command) {
+// Sends the step words of a move with the ramp's waits. It ends at a stop request, and with
+// CheckLimitThenDrawing when a switch that the move drives toward is active (see TLimitWatch): then the
+// move ends there, or with CreateExceptionIfLimitsOn the job fails; in test mode the switches are only read.
+bool TPortSender::RunPulses(const TDrvCommandRec& command, TStepRamp& ramp, const TLimitWatch& watch) {
   const TManagerConfig& c = Config();
-  TRaised raised(*this);
-  const int64_t base = int64_t{command.Delay != 0 ? command.Delay : TravelDelay} - PortOverhead;
-  bool startRamp = true, endRamp = true;
-  if (c.BeforeMoveZRampMode) {
-    startRamp = NeighbourIsMoveZ(-1);
-    endRamp = NeighbourIsMoveZ(+1);
-  }
   const size_t count = command.Pulses.size();
-  TStepRamp ramp(RampSettings(c, c.UseRump), base, static_cast<int64_t>(count), startRamp, endRamp);
-  const bool towardX = command.Params.size() > 0 && command.Params[0] < 0;
-  const bool towardY = command.Params.size() > 1 && command.Params[1] < 0;
   bool done = false;
   for (size_t i = 0; i < count; ++i) {
     if (StopRequested()) break;
     if (c.CheckLimitThenDrawing) {
       bool x = false, y = false, z = false;
       ReadLimits(x, y, z);
-      if (((x && towardX) || (y && towardY)) && !c.UseTestMode) {
+      if (((x && watch.x) || (y && watch.y) || (z && watch.z)) && !c.UseTestMode) {
         if (c.CreateExceptionIfLimitsOn) RaiseFileTooLarge();
         break;
       }
@@ -167,13 +169,29 @@ bool TPortSender::SendPulsesXY(const TDrvCommandRec& command) {
   return done;
 }
 
-// The Z limit rule: the switch sits at the top, so it stops (or, with CreateExceptionIfLimitsOn, fails) only
-// a lift; a plunge leaves a switch that homing left active.
+// The switches sit at the negative ends, where homing finds them, so an active switch stops only a move that
+// drives its axis further toward it; moves away from a switch go on.
+bool TPortSender::SendPulsesXY(const TDrvCommandRec& command) {
+  const TManagerConfig& c = Config();
+  TRaisedPriority raised(*this);
+  const int64_t base = int64_t{command.Delay != 0 ? command.Delay : TravelDelay} - PortOverhead;
+  bool startRamp = true, endRamp = true;
+  if (c.BeforeMoveZRampMode) {
+    startRamp = NeighbourIsMoveZ(-1);
+    endRamp = NeighbourIsMoveZ(+1);
+  }
+  TStepRamp ramp(RampSettings(c, c.UseRump), base, static_cast<int64_t>(command.Pulses.size()), startRamp, endRamp);
+  const TLimitWatch watch{command.Params.size() > 0 && command.Params[0] < 0,
+                          command.Params.size() > 1 && command.Params[1] < 0, false};
+  return RunPulses(command, ramp, watch);
+}
+
+// The Z switch sits at the top: it stops only a lift; a plunge leaves a switch that homing left active.
 bool TPortSender::SendPulsesZ(const TDrvCommandRec& command) {
   const size_t count = command.Pulses.size();
   if (count == 0) return false;
   const TManagerConfig& c = Config();
-  TRaised raised(*this);
+  TRaisedPriority raised(*this);
   const bool down = ReadPin(command.Pulses[0], c.pinDirectionZ);
   const int32_t steps = down ? static_cast<int32_t>(count) : -static_cast<int32_t>(count);
   CommonZ += steps;
@@ -183,129 +201,94 @@ bool TPortSender::SendPulsesZ(const TDrvCommandRec& command) {
       ")- rParans[0] = " + Fixed(parameter, 0, 4) + " - CommonZ = " + std::to_string(CommonZ) + ")");
   const int64_t base = int64_t{command.Delay != 0 ? command.Delay : ZDelay} - PortOverhead;
   TStepRamp ramp(RampSettings(c, c.UseRump && c.UseZRamp), base, static_cast<int64_t>(count), true, true);
-  bool done = false;
-  for (size_t i = 0; i < count; ++i) {
-    if (StopRequested()) break;
-    if (c.CheckLimitThenDrawing) {
-      bool x = false, y = false, z = false;
-      ReadLimits(x, y, z);
-      if (z && !down && !c.UseTestMode) {
-        if (c.CreateExceptionIfLimitsOn) RaiseFileTooLarge();
-        break;
-      }
-    }
-    SendPulse(command.Pulses[i]);
-    WaitMicroseconds(ramp.Next(static_cast<int64_t>(i)));
-    done = i + 1 == count;
-  }
-  return done;
+  return RunPulses(command, ramp, TLimitWatch{false, false, !down});
 }
 
-// Homing drives X and Y toward direction level 0 until both switches are active, an axis stopping for good at
-// its switch. The ramp speeds up at the start only. An axis that moved is left with the negative direction as
-// its last one, so the next positive move takes up the backlash.
-int64_t TPortSender::HomeXY() {
+// Homing drives the given axes toward direction level 0 until each one's switch is active, an axis stopping
+// for good at its switch. The ramp speeds up at the start only. An axis that moved is left with the negative
+// direction as its last one, so that the next positive move takes up the backlash.
+int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const std::string& timeOutStart) {
   const TManagerConfig& c = Config();
   if (c.UseTestMode) return 0;
-  TRaised raised(*this);
-  uint32_t word = 0;
-  WritePin(word, c.pinStepX, 1);
-  WritePin(word, c.pinStepY, 1);
-  WritePin(word, c.pinDirectionX, 0);
-  WritePin(word, c.pinDirectionY, 0);
-  DriveEnableX = 1;
-  DriveEnableY = 1;
-  TStepRamp ramp(RampSettings(c, c.UseRump), int64_t{TravelDelay} - PortOverhead, -1, true, false);
-  bool atX = false, atY = false;
+  TRaisedPriority raised(*this);
+  const std::array<uint8_t, 3> stepPins = {c.pinStepX, c.pinStepY, c.pinStepZ};
+  const std::array<uint8_t, 3> directionPins = {c.pinDirectionX, c.pinDirectionY, c.pinDirectionZ};
+  const std::array<uint8_t*, 3> enables = {&DriveEnableX, &DriveEnableY, &DriveEnableZ};
+  const std::array<bool*, 3> lastDirections = {&LastDirX, &LastDirY, &LastDirZ};
+  uint32_t word = IdleStepWord();
+  std::array<bool, 3> homed{};
+  for (size_t i = 0; i < 3; ++i) {
+    homed[i] = !axes[i];
+    if (!axes[i]) continue;
+    WritePin(word, stepPins[i], 1);
+    WritePin(word, directionPins[i], 0);
+    *enables[i] = 1;
+  }
+  TStepRamp ramp(RampSettings(c, c.UseRump), base, -1, true, false);
   int64_t pulses = 0;
   do {
-    bool x = false, y = false, z = false;
-    ReadLimits(x, y, z);
-    if (x && !atX) {
-      atX = true;
-      WritePin(word, c.pinStepX, 0);
+    std::array<bool, 3> active{};
+    ReadLimits(active[0], active[1], active[2]);
+    for (size_t i = 0; i < 3; ++i) {
+      if (homed[i] || !active[i]) continue;
+      homed[i] = true;
+      WritePin(word, stepPins[i], 0);
     }
-    if (y && !atY) {
-      atY = true;
-      WritePin(word, c.pinStepY, 0);
-    }
-    if (atX && atY) break;
+    if (homed[0] && homed[1] && homed[2]) break;
     SendPulse(word);
-    if (!atX) LastDirX = false;
-    if (!atY) LastDirY = false;
+    for (size_t i = 0; i < 3; ++i)
+      if (!homed[i]) *lastDirections[i] = false;
     WaitMicroseconds(ramp.Next(pulses));
     ++pulses;
-    if (pulses > int64_t{c.cMaxHomePulses})
-      throw std::runtime_error("Time out! Was make " + std::to_string(c.cMaxHomePulses) +
-                               " pulses with revers directions by X and Y axis but X limit switch = " +
-                               std::to_string(x ? 1 : 0) + " and Y limit switch = " + std::to_string(y ? 1 : 0) +
-                               " !!!");
+    if (pulses > int64_t{c.cMaxHomePulses}) {
+      std::string message = "Time out! Was make " + std::to_string(c.cMaxHomePulses) + timeOutStart;
+      if (axes[0])
+        message += std::to_string(active[0] ? 1 : 0) + " and Y limit switch = " + std::to_string(active[1] ? 1 : 0) +
+                   " !!!";
+      throw std::runtime_error(message);
+    }
   } while (!StopRequested());
   return pulses;
+}
+
+int64_t TPortSender::HomeXY() {
+  return Home({true, true, false}, int64_t{TravelDelay} - PortOverhead,
+              " pulses with revers directions by X and Y axis but X limit switch = ");
 }
 
 int64_t TPortSender::HomeZ() {
-  const TManagerConfig& c = Config();
-  if (c.UseTestMode) return 0;
-  TRaised raised(*this);
-  uint32_t word = 0;
-  WritePin(word, c.pinStepZ, 1);
-  WritePin(word, c.pinDirectionZ, 0);
-  DriveEnableZ = 1;
-  TStepRamp ramp(RampSettings(c, c.UseRump), int64_t{ZDelay} - PortOverhead, -1, true, false);
-  int64_t pulses = 0;
-  do {
-    bool x = false, y = false, z = false;
-    ReadLimits(x, y, z);
-    if (z) break;
-    SendPulse(word);
-    LastDirZ = false;
-    WaitMicroseconds(ramp.Next(pulses));
-    ++pulses;
-    if (pulses > int64_t{c.cMaxHomePulses})
-      throw std::runtime_error("Time out! Was make " + std::to_string(c.cMaxHomePulses) +
-                               " pulses with revers directions by Zaxis but Z limit switch is 0");
-  } while (!StopRequested());
-  return pulses;
+  return Home({false, false, true}, int64_t{ZDelay} - PortOverhead,
+              " pulses with revers directions by Zaxis but Z limit switch is 0");
 }
 
-bool TPortSender::ChangeToolMoveXY(int32_t dx, int32_t dy) {
-  const TDrvCommandRec saved = Current;
+// Runs a move given in motor steps as Current, a new record, so that the list's record stays untouched; the
+// command being executed is Current again afterwards, on every way out.
+bool TPortSender::RunMotorStepMove(uint8_t id, std::initializer_list<int32_t> steps) {
+  struct TCurrentKeeper {
+    TDrvCommandRec& current;
+    TDrvCommandRec saved;
+    ~TCurrentKeeper() { current = saved; }
+  } keeper{Current, Current};
   TDrvCommandRec move;
-  move.Id = cmdMoveXY;
-  move.Params = TRealArray(2);
-  move.Params[0] = dx;
-  move.Params[1] = dy;
+  move.Id = id;
+  move.Params = TRealArray(steps.size());
+  size_t i = 0;
+  for (int32_t value : steps) move.Params[i++] = value;
   Current = move;
-  try {
-    PrepareMoveXY(true);
-    const bool done = ExecuteXY();
-    Current = saved;
-    return done;
-  } catch (...) {
-    Current = saved;
-    throw;
+  if (id == cmdMoveZ) {
+    PrepareMoveZ(true);
+    return ExecuteZ();
   }
+  PrepareMoveXY(true);
+  return ExecuteXY();
 }
+
+bool TPortSender::ChangeToolMoveXY(int32_t dx, int32_t dy) { return RunMotorStepMove(cmdMoveXY, {dx, dy}); }
 
 bool TPortSender::ChangeToolMoveZ(int32_t dz) {
   Log("[DUMP] From ChangeToolMoveZ commonZ = " + std::to_string(CommonZ) +
       " PPR = " + std::to_string(Config().HardWarePointsPerMmZ));
-  const TDrvCommandRec saved = Current;
-  TDrvCommandRec move;
-  move.Id = cmdMoveZ;
-  move.Params = TRealArray(1);
-  move.Params[0] = dz;
-  Current = move;
-  try {
-    PrepareMoveZ(true);
-    const bool done = ExecuteZ();
-    Current = saved;
-    return done;
-  } catch (...) {
-    Current = saved;
-    throw;
-  }
+  return RunMotorStepMove(cmdMoveZ, {dz});
 }
 
 void TPortSender::RaiseFileTooLarge() {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/RegistryData.h"
+
 namespace strovex {
 
 namespace {
@@ -34,17 +36,6 @@ constexpr TColorName kColorNames[] = {
     {0xFF000018, "clInfoBk"},    {0xFF00001A, "clHotLight"}, {0xFF00001B, "clGradientActiveCaption"},
     {0xFF00001C, "clGradientInactiveCaption"}, {0xFF00001D, "clMenuHighlight"}, {0xFF00001E, "clMenuBar"},
 };
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Trims spaces and control characters from both ends.
 std::string_view Trim(std::string_view s) {
@@ -84,7 +75,7 @@ std::string ColorToText(TColor color) {
 
 bool TextToColor(std::string_view text, TColor& color) {
   for (const auto& c : kColorNames) {
-    if (SameText(c.name, text)) {
+    if (SameName(c.name, text)) {
       color = c.color;
       return true;
     }

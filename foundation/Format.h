@@ -5,7 +5,8 @@
 // f (fixed), e (scientific), g (general), n (fixed with thousands separators) and "%%" for a percent sign.
 // Every argument is checked against the type that takes it: a format that does not fit its arguments
 // (wrong type, too few or unused arguments, unknown type letter) raises EConvertError, never undefined
-// behaviour. Reals are written with "." whatever the locale.
+// behaviour; so do a width above 4096 and a precision above 400. Reals are written with "." whatever the
+// locale.
 
 #include <concepts>
 #include <cstdint>

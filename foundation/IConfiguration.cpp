@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "foundation/IIniFile.h"
-#include "platform/AppDir.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegistryData.h"
 #include "platform/RegistryStore.h"
 
@@ -185,7 +185,7 @@ void TIConfiguration::Save() {
   }
 }
 
-std::string TIConfiguration::IniFileName() { return AppDir() + "setting.ini"; }
+std::string TIConfiguration::IniFileName() { return ProgramFolder() + "setting.ini"; }
 
 void TIConfiguration::TransferRegistry(bool saving, TIConfiguration& object, TRootKey rootKey,
                                        const std::string& keyPath) {

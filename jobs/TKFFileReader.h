@@ -34,7 +34,8 @@ class TKFFileReader {
   void ParseLine(std::string_view line);
 
   // Move preparation: turns Current into one port word per motor step and its step delay.
-  // Speeds are mm/s; the delays are microseconds between steps.
+  // Speeds are mm/s; the delays are microseconds between steps. These need the machine settings and
+  // are built with the controller's core (controller/MovePreparation.cpp); the editor never calls them.
   int32_t SpeedToDelayXY(double speed) const;
   int32_t SpeedToDelayZ(double speed) const;
   void PrepareMoveXY(bool raw);

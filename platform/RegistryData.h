@@ -69,7 +69,7 @@ class TRegistryData {
   TRegKey& CreateKey(std::string_view path);
   // Deletes the key with all keys below it; false when it does not exist.
   bool DeleteKey(std::string_view path);
-  // Names of the keys directly below the key, in the order of the text.
+  // Names of the keys directly below the key, in name order (letter case aside).
   std::vector<std::string> SubKeyNames(std::string_view path) const;
 
   bool operator==(const TRegistryData& other) const { return ToText() == other.ToText(); }

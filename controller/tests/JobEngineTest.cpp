@@ -175,6 +175,20 @@ TEST_F(JobEngine, ZStepInTheRangeOfTheScaleCommandUsesTheFilesScale) {
   EXPECT_EQ(Positions(), (std::array<int64_t, 3>{80, 0, 0}));
 }
 
+TEST_F(JobEngine, RangesWithAZStepButNoPlungeOrNoLiftEnd) {
+  const std::string withoutHome = Header.substr(0, Header.size() - std::string("Home\r\n").size());
+  machine.SetPosition(2, 100);
+  Run(withoutHome + "ZStep 0.5\r\nMoveXY 1,0\r\nHomeZ\r\n");  // one pass, and its homing runs
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{40, 0, 0}));
+
+  machine.Reset();
+  log.lines.clear();
+  Run(Header + "ZStep 0.5\r\nMoveZ 40\r\nMoveXY 1,0\r\n");  // the lift is missing: no endless passes
+  EXPECT_EQ(ZMoves(), std::vector<int>{800});
+  EXPECT_EQ(Motions(), "Z+x800 X+x40 X-x40");
+  ExpectIdleAfterTheJob();
+}
+
 TEST_F(JobEngine, MoveZZeroIsNeitherAPlungeNorALift) {
   Run(Header + "MoveZ 0\r\nMoveXY 1,0\r\nMoveZ 0\r\n");
   EXPECT_TRUE(ZMoves().empty());
@@ -287,6 +301,25 @@ TEST_F(JobEngine, ToolChangeAnsweredContinueOrStop) {
   EXPECT_EQ(machine.Axis(0).position, 40);
   EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
   ExpectIdleAfterTheJob();
+}
+
+TEST_F(JobEngine, EveryJobStartsFromTheHomingDirectionForBacklash) {
+  Config().UseBacklashCompensation = true;
+  Config().bc_X = 0.05;  // 80 steps
+  auto backlashLines = [this] {
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines)
+      if (line.rfind("[DUMP] BACKLASH", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  const std::string job = Header + "MoveXY 1,0\r\nMoveXY -2,0\r\nMoveXY 2,0\r\n";
+  Run(job);
+  EXPECT_EQ(backlashLines(), (std::vector<std::string>{"[DUMP] BACKLASH - MoveXY 80, 0", "[DUMP] BACKLASH - MoveXY -80, 0",
+                                                       "[DUMP] BACKLASH - MoveXY 80, 0"}));
+  EXPECT_EQ(machine.Axis(0).position - 80, 40);  // the tool where the job put it, behind the motor by the play
+  log.lines.clear();
+  Run(job);
+  EXPECT_EQ(backlashLines().size(), 3u);
 }
 
 TEST_F(JobEngine, OutputsPersistFromJobToJob) {

@@ -193,6 +193,26 @@ TEST_F(MovePreparationTest, InvertedStepPinIsClearInStepWords) {
   EXPECT_EQ(Pulses(), std::vector<uint32_t>(3, 0u));
 }
 
+// An inverted step pin of an axis that does not step stays at its idle level (bit set) in every word.
+TEST_F(MovePreparationTest, InvertedStepPinOfARestingAxisStaysIdle) {
+  const uint32_t pin14 = 1u << 17;
+  ManagerConfig->pinStepY = 14;
+  SetMove(cmdMoveXY, {3, 0});
+  reader->PrepareMoveXY(true);
+  for (uint32_t word : Pulses()) EXPECT_EQ(word & pin14, pin14);
+  SetMove(cmdMoveXY, {3, 1});
+  reader->PrepareMoveXY(true);
+  int ySteps = 0;
+  for (uint32_t word : Pulses()) ySteps += (word & pin14) == 0;
+  EXPECT_EQ(ySteps, 1);
+
+  ManagerConfig->pinStepY = 5;
+  ManagerConfig->pinStepX = 14;
+  SetMove(cmdMoveZ, {4});
+  reader->PrepareMoveZ(true);
+  for (uint32_t word : Pulses()) EXPECT_EQ(word & pin14, pin14);
+}
+
 TEST_F(MovePreparationTest, MovesBeforeTheScaleFail) {
   const std::string message = "Uncorrect position of PointsPerMm command or it not exist in file!";
   reader->PointsPerMm = 0;

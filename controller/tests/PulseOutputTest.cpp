@@ -319,6 +319,18 @@ TEST_F(PulseOutput, OutputCommandsPutTheirLevelsOnThePinsTheSettingsName) {
   EXPECT_EQ(writes.back().word & (1u << 19), 0u);
 }
 
+TEST_F(PulseOutput, InvertedStepPinsStayIdleInOutputPulsesAndInHomingOfOtherAxes) {
+  Config().pinStepX = 14;  // inverted by default: its idle level is a set bit
+  Config().pinAux2 = 0;    // off its default pin 14; pin 0 has no bit
+  Rewire();
+  SetCurrent(cmdAux1, {1});
+  sender->SetOutputs();
+  machine.SetPosition(2, 3);
+  EXPECT_EQ(sender->HomeZ(), 3);
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{0, 0, 0}));
+  EXPECT_EQ(machine.Axis(0).steps, 0u);
+}
+
 TEST_F(PulseOutput, PrepareDataBeforeSendKeepsTheInputBitsOfThePort) {
   machine.SetInputBits(0xA5F0C700u);
   for (bool prepare : {true, false}) {

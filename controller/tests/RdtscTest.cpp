@@ -61,15 +61,21 @@ TEST_F(Rdtsc, ElapsedTimeKeepsTheLow32Bits) {
 TEST_F(Rdtsc, WithoutAUsableValueTheRateIsMeasuredOnceAndKept) {
   struct Case {
     const char* what;
+    const char* name;  // null: no processor key at all
     uint32_t type;
     std::vector<uint8_t> data;
   };
-  for (const Case& c : {Case{"no value", 0, {}}, Case{"a string", TRegType::String, {'2', '4', 0}},
-                        Case{"a zero rate", TRegType::DWord, {0, 0, 0, 0}},
-                        Case{"too short", TRegType::Binary, {0x60, 0x09}}}) {
+  for (const Case& c : {Case{"no key", nullptr, 0, {}},
+                        Case{"no value", "ProcessorNameString", TRegType::String, {'x', 0}},
+                        Case{"a string", "~MHz", TRegType::String, {'2', '4', 0}},
+                        Case{"a zero rate", "~MHz", TRegType::DWord, {0, 0, 0, 0}},
+                        Case{"too short", "~MHz", TRegType::Binary, {0x60, 0x09}}}) {
+    TRegistryStore().Update([&](TRegistryData& registry) {
+      registry.DeleteKey(ProcessorKey);
+      if (c.name) registry.CreateKey(ProcessorKey).SetValue(c.name, c.type, c.data);
+    });
     TVirtualClock clock(3000);
     UseClock(clock);
-    if (c.type != 0) StoreMHz(c.type, c.data);
     EXPECT_EQ(GetCpuMHz(), 3000) << c.what;
     uint64_t start = ReadTSC();
     clock.Advance(30000);

@@ -16,6 +16,7 @@
 #include "controller/Rdtsc.h"
 #include "controller/SenderServices.h"
 #include "controller/SimulatedPort.h"
+#include "controller/SimulatedWiring.h"
 #include "controller/TPortSender.h"
 #include "jobs/PinMapping.h"
 #include "jobs/TManagerConfig.h"
@@ -99,18 +100,7 @@ class SenderFixture : public ::testing::Test {
   TManagerConfig& Config() { return *ManagerConfig; }
 
   // Wires the machine by the settings' pins and the inverted-pin set, as the port library does.
-  void Rewire() {
-    const TManagerConfig& c = *ManagerConfig;
-    TSimPins pins;
-    pins.step = {c.pinStepX, c.pinStepY, c.pinStepZ};
-    pins.direction = {c.pinDirectionX, c.pinDirectionY, c.pinDirectionZ};
-    pins.enable = {c.pinEnabledX, c.pinEnabledY, c.pinEnabledZ};
-    pins.limit = {c.pinLimitX, c.pinLimitY, c.pinLimitZ};
-    pins.aux = {c.pinAux1, c.pinAux2, c.pinAux3};
-    machine.SetWiring(WireByPins(
-        pins, [](int pin) { return PinToBit(pin); },
-        [](int pin) { return pin >= 0 && pin < 256 && InvertedPinSet.test(static_cast<size_t>(pin)); }));
-  }
+  void Rewire() { machine.SetWiring(SimulatedWiring(*ManagerConfig)); }
 
   void EnableDrives() { sender->DriveEnableX = sender->DriveEnableY = sender->DriveEnableZ = 1; }
 

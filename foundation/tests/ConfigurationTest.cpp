@@ -12,15 +12,13 @@
 namespace strovex {
 namespace {
 
-const char* const kKey = "\\Software\\KestrelForge\\Tamblewick\\1.00";
-const char* const kFullKey = "HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00";
 
 enum class TMode : uint8_t { First, Second, Third };
 
 // A settings class with one property of every kind, at its defaults.
 class TSampleConfig : public TIConfiguration {
  public:
-  TSampleConfig() : TIConfiguration(TRootKey::HKEY_LOCAL_MACHINE, kKey) {
+  TSampleConfig() : TIConfiguration(TRootKey::HKEY_LOCAL_MACHINE, kSettingsKey) {
     publish("Flag", Flag);
     publish("Byte", Byte);
     publish("Short", Short);
@@ -61,21 +59,10 @@ class TSampleConfig : public TIConfiguration {
   int32_t Hidden = 5;
 };
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 class ConfigurationTest : public RegistryFixture {
  protected:
   TRegistryData Store() { return TRegistryStore().Load(); }
-  void Put(const std::string& name, uint32_t type, std::vector<uint8_t> data) {
-    TRegistryStore().Update([&](TRegistryData& d) { d.CreateKey(kFullKey).SetValue(name, type, data); });
-  }
 };
 
 void ChangeEverything(TSampleConfig& c) {
@@ -112,7 +99,7 @@ TEST_F(ConfigurationTest, LoadingFromAMissingKeyKeepsDefaultsAndCreatesNothing) 
 
   // A store without the key: still nothing.
   Put("Other", TRegType::DWord, {1, 0, 0, 0});
-  TRegistryStore().Update([](TRegistryData& d) { d.DeleteKey(kFullKey); });
+  TRegistryStore().Update([](TRegistryData& d) { d.DeleteKey(kSettingsFullKey); });
   const std::string before = TRegistryStore().Load().ToText();
   c.Load();
   EXPECT_EQ(TRegistryStore().Load().ToText(), before);
@@ -143,7 +130,7 @@ TEST_F(ConfigurationTest, EveryKindRoundTripsInItsStoredForm) {
   EXPECT_EQ(loaded.Hidden, 5);
 
   TRegistryData data = Store();
-  const TRegKey* key = data.FindKey(kFullKey);
+  const TRegKey* key = data.FindKey(kSettingsFullKey);
   ASSERT_NE(key, nullptr);
   auto form = [&](const char* name) {
     const TRegValue* v = key->FindValue(name);
@@ -160,7 +147,7 @@ TEST_F(ConfigurationTest, EveryKindRoundTripsInItsStoredForm) {
   std::vector<uint8_t> fontText(key->FindValue("Font")->data);
   EXPECT_EQ(std::string(fontText.begin(), fontText.end() - 1), "Arial,10,BI,0,204,clRed");
   EXPECT_EQ(key->FindValue("Recent"), nullptr);
-  EXPECT_NE(data.FindKey(std::string(kFullKey) + "\\Recent"), nullptr);
+  EXPECT_NE(data.FindKey(std::string(kSettingsFullKey) + "\\Recent"), nullptr);
   EXPECT_EQ(key->FindValue("Hidden"), nullptr);
   EXPECT_EQ(key->FindValue("Letter"), nullptr);
 }
@@ -169,7 +156,7 @@ TEST_F(ConfigurationTest, BooleanTrueIsStoredAsOne) {
   TSampleConfig c;
   c.Save();
   TRegistryData data = Store();
-  EXPECT_EQ(data.FindKey(kFullKey)->FindValue("Flag")->data, (std::vector<uint8_t>{1, 0, 0, 0}));
+  EXPECT_EQ(data.FindKey(kSettingsFullKey)->FindValue("Flag")->data, (std::vector<uint8_t>{1, 0, 0, 0}));
 }
 
 TEST_F(ConfigurationTest, WrongTypeEndsLoadingAtThatPropertyInCaseInsensitiveOrder) {
@@ -215,7 +202,7 @@ TEST_F(ConfigurationTest, FailureMessagesOfTheStoredForms) {
   }
   std::filesystem::remove(storeName);
   TRegistryStore().Update([](TRegistryData& d) {
-    d.CreateKey(std::string(kFullKey) + "\\Recent").SetValue("Item0", TRegType::String, {'a', 0});
+    d.CreateKey(std::string(kSettingsFullKey) + "\\Recent").SetValue("Item0", TRegType::String, {'a', 0});
   });
   TSampleConfig config;
   EXPECT_EQ(ErrorOf([&] { config.Load(); }), "Failed to get data for 'Count'");
@@ -230,7 +217,7 @@ TEST_F(ConfigurationTest, StoredConditionAndForeignValuesAreRespected) {
   EXPECT_EQ(c.Hidden, 5);
   c.Save();
   TRegistryData data = Store();
-  const TRegKey* key = data.FindKey(kFullKey);
+  const TRegKey* key = data.FindKey(kSettingsFullKey);
   EXPECT_EQ(key->FindValue("Hidden")->data[0], 42);
   EXPECT_EQ(key->FindValue("NotAProperty")->data, (std::vector<uint8_t>{'k', 0}));
   EXPECT_EQ(key->FindValue("Letter")->data[0], 1);
@@ -256,7 +243,7 @@ TEST_F(ConfigurationTest, ErrorWhileSavingKeepsWhatWasWrittenBeforeIt) {
   c.Value = TVariant::Other(varDispatch);  // "Value" sorts last but one: Value, Word
   EXPECT_EQ(ErrorOf([&] { c.Save(); }), "Unsupported type of variant variable");
   TRegistryData data = Store();
-  const TRegKey* key = data.FindKey(kFullKey);
+  const TRegKey* key = data.FindKey(kSettingsFullKey);
   ASSERT_NE(key, nullptr);
   EXPECT_NE(key->FindValue("SmallInt"), nullptr);
   EXPECT_EQ(key->FindValue("Value"), nullptr);
@@ -282,7 +269,7 @@ TEST_F(ConfigurationTest, DamagedStoreIsReportedOnLoadAndNeverOverwritten) {
 // The editor and the controller keep their values under the same key; each save keeps the other's.
 class TOtherProgramConfig : public TIConfiguration {
  public:
-  TOtherProgramConfig() : TIConfiguration(TRootKey::HKEY_LOCAL_MACHINE, kKey) { publish("BasePort", BasePort); }
+  TOtherProgramConfig() : TIConfiguration(TRootKey::HKEY_LOCAL_MACHINE, kSettingsKey) { publish("BasePort", BasePort); }
   uint32_t BasePort = 0x378;
 };
 
@@ -323,12 +310,12 @@ TEST_F(ConfigurationTest, IniModeUsesTheSectionOfTheKeyPathAndSkipsVariants) {
   EXPECT_FALSE(std::filesystem::exists(storeName));
 
   TIIniFile ini(iniName);
-  EXPECT_EQ(ini.ReadString(kKey, "Font", ""), "Arial,10,BI,0,204,clRed");
-  EXPECT_EQ(ini.ReadString(kKey, "Big", ""), "-2");
-  EXPECT_EQ(ini.ReadString(kKey, "Real", ""), "-0.3333333333333333");
-  EXPECT_FALSE(ini.ValueExists(kKey, "Value"));
-  EXPECT_FALSE(ini.ValueExists(kKey, "Hidden"));
-  EXPECT_EQ(ini.ReadInteger(std::string(kKey) + "\\Recent", "Count", -1), 2);
+  EXPECT_EQ(ini.ReadString(kSettingsKey, "Font", ""), "Arial,10,BI,0,204,clRed");
+  EXPECT_EQ(ini.ReadString(kSettingsKey, "Big", ""), "-2");
+  EXPECT_EQ(ini.ReadString(kSettingsKey, "Real", ""), "-0.3333333333333333");
+  EXPECT_FALSE(ini.ValueExists(kSettingsKey, "Value"));
+  EXPECT_FALSE(ini.ValueExists(kSettingsKey, "Hidden"));
+  EXPECT_EQ(ini.ReadInteger(std::string(kSettingsKey) + "\\Recent", "Count", -1), 2);
 
   TSampleConfig loaded;
   loaded.UseIniFile = 1;
@@ -342,8 +329,8 @@ TEST_F(ConfigurationTest, IniModeUsesTheSectionOfTheKeyPathAndSkipsVariants) {
   EXPECT_EQ(loaded.Value, TVariant::Integer(1));
 
   // A number that is not one reads as the default -1.
-  ini.WriteString(kKey, "Int", "twelve");
-  ini.WriteString(kKey, "Real", "1,5");
+  ini.WriteString(kSettingsKey, "Int", "twelve");
+  ini.WriteString(kSettingsKey, "Real", "1,5");
   loaded.Load();
   EXPECT_EQ(loaded.Int, -1);
   EXPECT_EQ(loaded.Real, -1.0);

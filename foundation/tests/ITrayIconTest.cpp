@@ -86,6 +86,24 @@ class ITrayIconTest : public ::testing::Test {
 
   void Mouse(TTrayMouse event) { host->OnMouse(event); }
 
+  // Runs the event loop until `count` frames have been shown (or a generous limit passed); the first `count`.
+  std::vector<int> WaitForFrames(size_t count) const {
+    QElapsedTimer clock;
+    clock.start();
+    while (FramesShown().size() < count && clock.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::vector<int> shown = FramesShown();
+    if (shown.size() > count) shown.resize(count);
+    return shown;
+  }
+
+  static void RunEventsFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
   QApplication& app = App();  // first: the icons below need it
   QIcon still = Solid(Qt::blue);
   QList<QIcon> frames{Solid(Qt::red), Solid(Qt::green), Solid(Qt::yellow)};
@@ -157,20 +175,13 @@ TEST_F(ITrayIconTest, FramesFollowEachOtherOnTheTimerAndStopAtOnce) {
   calls.clear();
   icon->SetAnimated(true);
   EXPECT_TRUE(icon->Animated());
-  QElapsedTimer clock;
-  clock.start();
-  while (FramesShown().size() < 7 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  std::vector<int> shown = FramesShown();
-  ASSERT_GE(shown.size(), 7u);
-  shown.resize(7);
-  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
+  EXPECT_EQ(WaitForFrames(7), (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
 
   icon->SetAnimated(false);
   EXPECT_FALSE(icon->Animated());
   EXPECT_EQ(calls.back().icon, still.cacheKey()) << "the still icon comes back at once";
   const size_t count = calls.size();
-  clock.restart();
-  while (clock.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  RunEventsFor(30);
   EXPECT_EQ(calls.size(), count) << "no frame after the animation stopped";
 }
 
@@ -182,28 +193,22 @@ TEST_F(ITrayIconTest, SwitchingOffAndOnAgainLeavesOneAnimation) {
   icon->SetAnimated(false);
   icon->SetAnimated(true);
   calls.clear();
-  QElapsedTimer clock;
-  clock.start();
-  while (FramesShown().size() < 4 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  std::vector<int> shown = FramesShown();
-  ASSERT_GE(shown.size(), 4u);
-  shown.resize(4);
-  EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1})) << "one frame per tick, never two animations";
+  EXPECT_EQ(WaitForFrames(4), (std::vector<int>{1, 2, 0, 1})) << "one frame per tick, never two animations";
   icon->SetAnimated(false);
   const size_t count = calls.size();
-  clock.restart();
-  while (clock.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  RunEventsFor(30);
   EXPECT_EQ(calls.size(), count);
 }
 
 TEST_F(ITrayIconTest, HidingPausesTheAnimationAndShowingResumesIt) {
   icon->SetIcon(still);
   icon->SetIcons(frames);
+  icon->SetInterval(1);
   icon->SetAnimated(true);
   icon->SetActive(false);
   EXPECT_TRUE(icon->Animated());
   calls.clear();
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  RunEventsFor(20);
   EXPECT_TRUE(calls.empty());
   icon->SetActive(true);
   EXPECT_EQ(FramesShown(), (std::vector<int>{0}));
@@ -307,7 +312,7 @@ TEST_F(ITrayIconTest, DestroyingRemovesTheEntryAndStopsTheFrames) {
   icon.reset();
   EXPECT_EQ(calls.back().what, "remove");
   const size_t count = calls.size();
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  RunEventsFor(20);
   EXPECT_EQ(calls.size(), count);
 }
 

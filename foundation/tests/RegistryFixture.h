@@ -5,9 +5,26 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/RegistryStore.h"
 
 namespace strovex {
+
+inline const char* const kSettingsKey = "\\Software\\KestrelForge\\Tamblewick\\1.00";
+inline const char* const kSettingsFullKey = "HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00";
+
+// The message of the error that action raises, or "no error".
+inline std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
 
 class RegistryFixture : public ::testing::Test {
  protected:
@@ -20,6 +37,11 @@ class RegistryFixture : public ::testing::Test {
     setenv("STROVEX_REGISTRY", storeName.c_str(), 1);
   }
   void TearDown() override { setenv("STROVEX_REGISTRY", FSaved.c_str(), 1); }
+
+  // Puts a raw typed value under the settings key, as another program or a hand edit might.
+  void Put(const std::string& name, uint32_t type, std::vector<uint8_t> data) {
+    TRegistryStore().Update([&](TRegistryData& d) { d.CreateKey(kSettingsFullKey).SetValue(name, type, data); });
+  }
 
   std::filesystem::path folder;
   std::string storeName;

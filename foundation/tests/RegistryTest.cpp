@@ -9,25 +9,9 @@
 namespace strovex {
 namespace {
 
-const char* const kKey = "\\Software\\KestrelForge\\Tamblewick\\1.00";
-const char* const kFullKey = "HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00";
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
-class RegistryTest : public RegistryFixture {
- protected:
-  // Puts raw typed values under the settings key, as another program or a hand edit might.
-  void Put(const std::string& name, uint32_t type, std::vector<uint8_t> data) {
-    TRegistryStore().Update([&](TRegistryData& d) { d.CreateKey(kFullKey).SetValue(name, type, data); });
-  }
-};
+using RegistryTest = RegistryFixture;
 
 TEST_F(RegistryTest, EveryValueFormRoundTripsThroughTheStore) {
   TStringList list;
@@ -40,7 +24,7 @@ TEST_F(RegistryTest, EveryValueFormRoundTripsThroughTheStore) {
   TVariant variant = TVariant::VariantArray({{2, 1}}, {TVariant::String("x"), TVariant::Double(0.1)});
   {
     TIRegistry writer(TRootKey::HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(writer.OpenKey(kKey, true));
+    ASSERT_TRUE(writer.OpenKey(kSettingsKey, true));
     writer.WriteInteger("Int", -5);
     writer.WriteFloat("Real", 0.1);
     writer.WriteString("Text", "caf\xC3\xA9 \"q\" \\");
@@ -50,7 +34,7 @@ TEST_F(RegistryTest, EveryValueFormRoundTripsThroughTheStore) {
     EXPECT_EQ(writer.CurrentPath(), "Software\\KestrelForge\\Tamblewick\\1.00");
   }
   TIRegistry reader(TRootKey::HKEY_LOCAL_MACHINE);
-  ASSERT_TRUE(reader.OpenKeyReadOnly(kKey));
+  ASSERT_TRUE(reader.OpenKeyReadOnly(kSettingsKey));
   EXPECT_EQ(reader.ReadInteger("int"), -5);
   EXPECT_EQ(reader.ReadFloat("REAL"), 0.1);
   EXPECT_EQ(reader.ReadString("Text"), "caf\xC3\xA9 \"q\" \\");
@@ -89,7 +73,7 @@ TEST_F(RegistryTest, ReadsTellWrongTypeFromMissingOrTooLarge) {
   }());
 
   TIRegistry r(TRootKey::HKEY_LOCAL_MACHINE);
-  ASSERT_TRUE(r.OpenKeyReadOnly(kKey));
+  ASSERT_TRUE(r.OpenKeyReadOnly(kSettingsKey));
   TVariant v;
   struct Case {
     const char* what;
@@ -125,10 +109,10 @@ TEST_F(RegistryTest, ReadsTellWrongTypeFromMissingOrTooLarge) {
 TEST_F(RegistryTest, WritesNeedAnOpenWritableKey) {
   TIRegistry r(TRootKey::HKEY_LOCAL_MACHINE);
   EXPECT_EQ(ErrorOf([&] { r.WriteString("A", "x"); }), "Failed to set data for 'A'");
-  EXPECT_FALSE(r.OpenKeyReadOnly(kKey));
-  EXPECT_FALSE(r.OpenKey(kKey, false));
+  EXPECT_FALSE(r.OpenKeyReadOnly(kSettingsKey));
+  EXPECT_FALSE(r.OpenKey(kSettingsKey, false));
   EXPECT_FALSE(std::filesystem::exists(storeName));
-  ASSERT_TRUE(r.OpenKey(kKey, true));
+  ASSERT_TRUE(r.OpenKey(kSettingsKey, true));
   EXPECT_EQ(ErrorOf([&] { r.WriteString("bad\nname", "x"); }), "Failed to set data for 'bad\nname'");
   EXPECT_EQ(ErrorOf([&] { r.WriteVariant("V", TVariant::Other(varDispatch)); }),
             "Unsupported type of variant variable");
@@ -161,7 +145,7 @@ TEST_F(RegistryTest, KeysOpenRelativeToTheOpenKeyAndIgnoreCase) {
 
 TEST_F(RegistryTest, StringListReplacesTheSubkeyAndAppendsOnReading) {
   TIRegistry r(TRootKey::HKEY_LOCAL_MACHINE);
-  ASSERT_TRUE(r.OpenKey(kKey, true));
+  ASSERT_TRUE(r.OpenKey(kSettingsKey, true));
   TStringList five;
   for (const char* s : {"a", "b", "c", "d", "e"}) five.Add(s);
   r.WriteStringList("Recent", five);
@@ -172,7 +156,7 @@ TEST_F(RegistryTest, StringListReplacesTheSubkeyAndAppendsOnReading) {
   EXPECT_EQ(r.CurrentPath(), "Software\\KestrelForge\\Tamblewick\\1.00");
 
   TRegistryData data = TRegistryStore().Load();
-  const TRegKey* sub = data.FindKey(std::string(kFullKey) + "\\Recent");
+  const TRegKey* sub = data.FindKey(std::string(kSettingsFullKey) + "\\Recent");
   ASSERT_NE(sub, nullptr);
   std::vector<std::string> names;
   for (const auto& v : sub->Values()) names.push_back(v.name);
@@ -187,21 +171,21 @@ TEST_F(RegistryTest, StringListReplacesTheSubkeyAndAppendsOnReading) {
 }
 
 TEST_F(RegistryTest, StringListCountIsBoundedByTheItemsPresent) {
-  const std::string sub = std::string(kFullKey) + "\\List";
+  const std::string sub = std::string(kSettingsFullKey) + "\\List";
   TRegistryStore().Update([&](TRegistryData& d) {
     TRegKey& key = d.CreateKey(sub);
     key.SetValue("Count", TRegType::DWord, {0xFF, 0xFF, 0xFF, 0x7F});
     key.SetValue("Item0", TRegType::String, {'a', 0});
     key.SetValue("ITEM2", TRegType::String, {'c', 0});
     key.SetValue("Item02", TRegType::String, {'z', 0});
-    d.CreateKey(std::string(kFullKey) + "\\NoCount").SetValue("Item0", TRegType::String, {'a', 0});
-    d.CreateKey(std::string(kFullKey) + "\\Negative").SetValue("Count", TRegType::DWord, {0xFF, 0xFF, 0xFF, 0xFF});
-    d.CreateKey(std::string(kFullKey) + "\\Short").SetValue("Count", TRegType::DWord, {1, 0, 0, 0});
-    d.FindKey(std::string(kFullKey) + "\\Short")->SetValue("Item0", TRegType::String, {'a', 0});
-    d.FindKey(std::string(kFullKey) + "\\Short")->SetValue("Item1", TRegType::String, {'b', 0});
+    d.CreateKey(std::string(kSettingsFullKey) + "\\NoCount").SetValue("Item0", TRegType::String, {'a', 0});
+    d.CreateKey(std::string(kSettingsFullKey) + "\\Negative").SetValue("Count", TRegType::DWord, {0xFF, 0xFF, 0xFF, 0xFF});
+    d.CreateKey(std::string(kSettingsFullKey) + "\\Short").SetValue("Count", TRegType::DWord, {1, 0, 0, 0});
+    d.FindKey(std::string(kSettingsFullKey) + "\\Short")->SetValue("Item0", TRegType::String, {'a', 0});
+    d.FindKey(std::string(kSettingsFullKey) + "\\Short")->SetValue("Item1", TRegType::String, {'b', 0});
   });
   TIRegistry r(TRootKey::HKEY_LOCAL_MACHINE);
-  ASSERT_TRUE(r.OpenKeyReadOnly(kKey));
+  ASSERT_TRUE(r.OpenKeyReadOnly(kSettingsKey));
   TStringList list;
   r.ReadStringList("List", list);
   EXPECT_EQ(list.Items(), (std::vector<std::string>{"a", "", "c"}));
@@ -218,15 +202,15 @@ TEST_F(RegistryTest, StringListCountIsBoundedByTheItemsPresent) {
 TEST_F(RegistryTest, WorkingOnLoadedDataChangesOnlyThatData) {
   TRegistryData data;
   TIRegistry r(data, TRootKey::HKEY_LOCAL_MACHINE);
-  ASSERT_TRUE(r.OpenKey(kKey, true));
+  ASSERT_TRUE(r.OpenKey(kSettingsKey, true));
   r.WriteInteger("A", 7);
   EXPECT_FALSE(std::filesystem::exists(storeName));
-  EXPECT_NE(data.FindKey(kFullKey)->FindValue("A"), nullptr);
+  EXPECT_NE(data.FindKey(kSettingsFullKey)->FindValue("A"), nullptr);
 
   const TRegistryData& readOnly = data;
   TIRegistry reader(readOnly, TRootKey::HKEY_LOCAL_MACHINE);
   EXPECT_FALSE(reader.OpenKey("\\Software\\Other", true));
-  ASSERT_TRUE(reader.OpenKey(kKey, false));
+  ASSERT_TRUE(reader.OpenKey(kSettingsKey, false));
   EXPECT_EQ(ErrorOf([&] { reader.WriteInteger("A", 8); }), "Failed to set data for 'A'");
   EXPECT_EQ(reader.ReadInteger("A"), 7);
 }

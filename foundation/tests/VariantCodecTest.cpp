@@ -202,9 +202,9 @@ TEST(VariantCodecTest, RandomBytesNeverMisbehave) {
     TVariant v;
     try {
       BufferToVariant(copy.get(), bytes.size(), v);
+      // A wide string is stored up to its first NUL, so compare encodings rather than values.
       Bytes again = Encode(v);
-      TVariant back = Decode(again);
-      EXPECT_EQ(back, v);
+      EXPECT_EQ(Encode(Decode(again)), again);
     } catch (const EVariantError&) {
       EXPECT_TRUE(v.IsEmpty());
     }

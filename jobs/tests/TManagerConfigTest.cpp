@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "foundation/RealText.h"
 #include "jobs/PinMapping.h"
 
 using namespace strovex;
@@ -22,6 +24,13 @@ class TManagerConfigTest : public ::testing::Test {
     InvertedPinSet = DefaultInvertedPinSet();
   }
 };
+
+// The fifteen pin settings in declaration order.
+std::vector<int> PinsOf(const TManagerConfig& c) {
+  return {c.pinStepX,  c.pinDirectionX, c.pinEnabledX, c.pinStepY,  c.pinDirectionY,
+          c.pinEnabledY, c.pinStepZ,    c.pinDirectionZ, c.pinEnabledZ, c.pinLimitX,
+          c.pinLimitY, c.pinLimitZ,     c.pinAux1,     c.pinAux2,   c.pinAux3};
+}
 
 TEST_F(TManagerConfigTest, PublishesEverySettingUnderItsRegistryName) {
   TManagerConfig config;
@@ -47,11 +56,7 @@ TEST_F(TManagerConfigTest, DefaultsOfEverySetting) {
   TManagerConfig c;
   EXPECT_EQ(c.BasePort, 888);
   EXPECT_EQ(c.PulseWidth, 3);
-  const uint8_t pins[] = {c.pinStepX, c.pinDirectionX, c.pinEnabledX, c.pinStepY, c.pinDirectionY,
-                          c.pinEnabledY, c.pinStepZ, c.pinDirectionZ, c.pinEnabledZ, c.pinLimitX,
-                          c.pinLimitY, c.pinLimitZ, c.pinAux1, c.pinAux2, c.pinAux3};
-  const uint8_t expectedPins[] = {2, 3, 4, 5, 6, 7, 8, 9, 17, 15, 13, 12, 1, 14, 16};
-  EXPECT_TRUE(std::equal(std::begin(pins), std::end(pins), std::begin(expectedPins), std::end(expectedPins)));
+  EXPECT_EQ(PinsOf(c), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 17, 15, 13, 12, 1, 14, 16}));
   EXPECT_TRUE(c.prepareDataBeforeSend);
   EXPECT_FALSE(c.useRealTimePriority);
   EXPECT_FALSE(c.CreateDetailSendReport);
@@ -104,6 +109,141 @@ TEST_F(TManagerConfigTest, ResetLeavesInvertedPinsAlone) {
   c.Reset();
   EXPECT_EQ(c.InvertedPins, 4u);
   EXPECT_EQ(c.PulseWidth, 3);
+}
+
+// Writes InvertedPins as a bare number under the controller's key, as an older installation or an
+// operator's hand edit would have left it.
+class RawInvertedPins : public TIConfiguration {
+ public:
+  explicit RawInvertedPins(uint32_t value) : TIConfiguration(ManagerConfigRoot, ManagerConfigKey), Value(value) {
+    publish("InvertedPins", Value);
+  }
+  uint32_t Value;
+};
+
+TEST_F(TManagerConfigTest, LoadFromAnEmptyStoreKeepsDefaults) {
+  InvertedPinSet.reset();
+  TManagerConfig c;
+  c.Load();
+  EXPECT_EQ(c.PulseWidth, 3);
+  EXPECT_EQ(c.SpoolDir, DefaultSpoolDir());
+  EXPECT_EQ(InvertedPinSet, DefaultInvertedPinSet()) << "a fresh installation inverts the default pins";
+}
+
+// Every published value of a settings object as text, by property name.
+std::map<std::string, std::string> ValuesOf(const TManagerConfig& config) {
+  std::map<std::string, std::string> values;
+  for (const TPropertyInfo& p : config.Properties()) {
+    switch (p.kind) {
+      case TPropertyKind::Float: values[p.name] = RealToText(p.getFloat()); break;
+      case TPropertyKind::String: values[p.name] = p.getString(); break;
+      default: values[p.name] = std::to_string(p.getOrdinal()); break;
+    }
+  }
+  return values;
+}
+
+TEST_F(TManagerConfigTest, EverySettingRoundTripsThroughTheStore) {
+  const auto defaults = ValuesOf(TManagerConfig());
+  TManagerConfig c;
+  c.BasePort = 0xBC00;
+  c.PulseWidth = 65535;
+  c.pinStepX = 9;
+  c.pinDirectionX = 8;
+  c.pinEnabledX = 7;
+  c.pinStepY = 6;
+  c.pinDirectionY = 5;
+  c.pinEnabledY = 4;
+  c.pinStepZ = 3;
+  c.pinDirectionZ = 2;
+  c.pinEnabledZ = 1;
+  c.pinLimitX = 10;
+  c.pinLimitY = 11;
+  c.pinLimitZ = 15;
+  c.pinAux1 = 14;
+  c.pinAux2 = 16;
+  c.pinAux3 = 255;
+  c.prepareDataBeforeSend = false;
+  c.useRealTimePriority = true;
+  c.CreateDetailSendReport = true;
+  c.UseTestMode = true;
+  c.CheckLimitThenDrawing = true;
+  c.CreateExceptionIfLimitsOn = true;
+  c.SpoolDir = "/srv/spool dir";
+  c.TempSpoolDir = "/srv/temp";
+  c.ArchiveSpoolDir = "/srv/archive";
+  c.SearchInterval = 60;
+  c.MoveDirXYRegister = 7;
+  c.MoveDirZRegister = 8;
+  c.BeginSearchAfterLoad = true;
+  c.EnablesDelay = -5;
+  c.AuxDelay = 2000000000;
+  c.MinimazeInTheTray = true;
+  c.HardWarePointsPerMmXY = 3200;
+  c.HardWarePointsPerMmZ = 800;
+  c.UseRump = false;
+  c.RumpSegment = 3;
+  c.RumpFactor = 4;
+  c.CountRumpSteps = 250;
+  c.UseZRamp = false;
+  c.cMaxHomePulses = 4000000000u;
+  c.PortDriverMode = 1;
+  c.UseDirectTVICHW32Mode = true;
+  c.JogZDelay = 2;
+  c.JogXYDelay = 12;
+  c.Use100ProcentOfProc = true;
+  c.UseBacklashCompensation = true;
+  c.bc_X = 0.1;
+  c.bc_Y = -0.25;
+  c.bc_Z = 1e-3;
+  c.BeforeMoveZRampMode = true;
+  InvertedPinSet.reset();
+  InvertedPinSet.set(2).set(25);
+  c.Save();
+  EXPECT_EQ(c.InvertedPins, PinBit(2) | PinBit(25));
+  const auto saved = ValuesOf(c);
+  for (const auto& [name, value] : saved) EXPECT_NE(value, defaults.at(name)) << name << " is not exercised";
+
+  InvertedPinSet = DefaultInvertedPinSet();
+  TManagerConfig loaded;
+  loaded.Load();
+  EXPECT_EQ(ValuesOf(loaded), saved);
+  TPinSet expected;
+  expected.set(2).set(25);
+  EXPECT_EQ(InvertedPinSet, expected);
+}
+
+TEST_F(TManagerConfigTest, StoredInvertedPinsLoadAsTheirSet) {
+  struct Case {
+    uint32_t stored;
+    std::vector<unsigned> pins;
+  };
+  const Case cases[] = {{0, {1, 11, 14, 17}}, {0x24000, {14, 17}}, {4, {2}}, {StoredEmptyPinSet, {}}};
+  for (const Case& c : cases) {
+    RawInvertedPins(c.stored).Save();
+    TManagerConfig config;
+    config.Load();
+    TPinSet expected;
+    for (unsigned pin : c.pins) expected.set(pin);
+    EXPECT_EQ(InvertedPinSet, expected) << c.stored;
+  }
+}
+
+TEST_F(TManagerConfigTest, AnEmptyInvertedSetSurvivesARestart) {
+  InvertedPinSet.reset();
+  TManagerConfig().Save();
+  InvertedPinSet = DefaultInvertedPinSet();
+  TManagerConfig config;
+  config.Load();
+  EXPECT_EQ(InvertedPinSet, TPinSet()) << "enable and aux levels must not flip after a restart";
+}
+
+TEST_F(TManagerConfigTest, PinsAbove25AreHonouredButNotStored) {
+  InvertedPinSet.set(30);
+  TManagerConfig().Save();
+  TManagerConfig config;
+  config.Load();
+  EXPECT_EQ(InvertedPinSet, DefaultInvertedPinSet());
 }
 
 }  // namespace

@@ -7,14 +7,13 @@
 // No error leaves an export: a settings store that cannot be read keeps the wiring as it was and makes
 // IsDriverInstalled answer 0.
 
-#include <time.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
 
 #include "jobs/PinMapping.h"
+#include "platform/Counters.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/portio/IoLibrary.h"
 #include "platform/portio/SimulatedMachine.h"
@@ -25,11 +24,7 @@
 namespace strovex {
 namespace {
 
-uint64_t MonotonicMicroseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
+uint64_t MonotonicMicroseconds() { return MonotonicNanoseconds() / 1000u; }
 
 class TSimulatedPortLibrary {
  public:

@@ -6,15 +6,23 @@
 
 namespace strovex {
 
+class TPriorityControl;
+
 class TTscClock final : public TClock {
  public:
   uint64_t ReadTSC() override;
-  // Counter ticks over a sleep of the given length, divided by the microseconds that CLOCK_MONOTONIC_RAW
-  // saw pass; the calling thread runs at raised priority meanwhile (when the system allows it).
+  // Counter ticks over a sleep of the given length, divided by the microseconds that the monotonic
+  // counter saw pass; with a priority control, the thread runs at raised priority meanwhile.
   // 0 when no time was seen to pass.
   double MeasureCpuMHz(uint32_t milliseconds) override;
   void WaitUntil(uint64_t tick) override;
   void Poll(uint64_t tick) override;
+
+  // The program's priority control, raised while the rate is measured; null: no raise.
+  void SetPriorityControl(TPriorityControl* control) { FPriority = control; }
+
+ private:
+  TPriorityControl* FPriority = nullptr;
 };
 
 }  // namespace strovex
