@@ -165,5 +165,17 @@ TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinue) {
   EXPECT_EQ(host.opened, 1);
 }
 
+TEST_F(TfChangeToolTest, DraggedByItsSurface) {
+  TfChangeTool dialog(*sender, *sender);
+  dialog.move(100, 100);
+  dialog.show();
+  QWidget* surface = dialog.findChild<QWidget*>("pMain");
+  const QPoint start = dialog.pos();
+  QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(300, 120));
+  QTest::mouseMove(surface, QPoint(330, 140));
+  QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(330, 140));
+  EXPECT_EQ(dialog.pos() - start, QPoint(30, 20));
+}
+
 }  // namespace
 }  // namespace strovex
