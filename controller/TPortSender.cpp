@@ -196,11 +196,14 @@ void TPortSender::GetIndexes(int start, int& finish, int32_t& depth, int32_t& zS
 }
 
 // The number of depth passes is made odd (n passes of ZStep rounded from Depth / ZStep, one more when n is
-// even), so that the last pass runs forward and ends where a single-pass cut would end. A range without
-// depth (no plunge) is cut in one pass, so a homing that ends it runs.
+// even), so that the last pass runs forward and ends where a single-pass cut would end. When n rounded down
+// and n passes of ZStep stay short of Depth, n is taken one higher first: the passes always reach the full
+// depth, none deeper than ZStep, and the lift then ends where the cut began. A range without depth (no
+// plunge) is cut in one pass, so a homing that ends it runs.
 bool TPortSender::IsLastPass() const {
   if (FZStep == 0 || FDepth == 0) return true;
-  const int64_t n = RealToInt<int64_t>(static_cast<long double>(FDepth) / FZStep);
+  int64_t n = RealToInt<int64_t>(static_cast<long double>(FDepth) / FZStep);
+  if (n * FZStep < FDepth) ++n;
   const int64_t passes = n % 2 != 0 ? n : n + 1;
   return FPass - 1 == passes;
 }

@@ -116,7 +116,7 @@ TEST_F(JobEngine, DepthPassesRunOddManyTimesAlternatingDirection) {
     const char* depth;
     const char* zStep;
     std::vector<int> zMoves;
-    std::string motions;  // empty: not checked
+    std::string motions;
   };
   const std::vector<Case> cases = {
       {"40", "0.5", {400, 800, 800, -2000},  // n = 2: three passes, the third at full depth already
@@ -127,6 +127,13 @@ TEST_F(JobEngine, DepthPassesRunOddManyTimesAlternatingDirection) {
       {"100", "0.5", {400, 800, 800, 800, 800, 800, -4400},  // n = 5: cached plunges of passes 3 and 5 count
        "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 "
        "Y+x80 Z-x4400 X+x40"},
+      // Depth / step rounds down to an odd count: the passes still reach the full depth, none deeper than a
+      // step, and the lift ends where the job started.
+      {"25", "0.5", {400, 800, 200, -1400},
+       "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x200 Y-x80 X-x80 X+x80 Y+x80 Z-x1400 X+x40"},
+      {"65", "0.5", {400, 800, 800, 800, 200, -3000},
+       "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 Y+x80 Z+x200 Y-x80 X-x80 X+x80 Y+x80 "
+       "Z-x3000 X+x40"},
       {"40", "0", {400, 1600, -2000}, "X+Y+x40 Z+x2000 X+x80 Y+x80 Z-x2000 X+x40"},
   };
   for (const Case& c : cases) {
