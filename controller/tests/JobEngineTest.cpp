@@ -176,6 +176,35 @@ TEST_F(JobEngine, BackwardPassesCutWithTheOutputLevelsOfTheForwardPass) {
   EXPECT_EQ(machine.Axis(2).position, 0);
 }
 
+TEST_F(JobEngine, BackwardPassesCutEachSegmentAtTheSpeedOfTheForwardPass) {
+  // Cutting at 5 mm/s (period 125 µs) along X, at 2.5 mm/s (period 250 µs) along Y.
+  Run(Header +
+      "MoveXY 1,1\r\nMoveZ 10\r\nZStep 0.5\r\nMoveZ 40\r\nMaxSpeedCuttingXY 5\r\nMoveXY 2,0\r\n"
+      "MaxSpeedCuttingXY 2.5\r\nMoveXY 0,2\r\nMaxSpeedCuttingXY 5\r\nMoveZ -50\r\n");
+  int checked = 0;
+  int lastKey = -1;
+  uint64_t lastTick = 0;
+  std::array<int64_t, 3> previous = startPositions;
+  for (const TSimWrite& write : writes) {
+    const int64_t dx = write.positions[0] - previous[0], dy = write.positions[1] - previous[1];
+    const bool zStep = write.positions[2] != previous[2];
+    previous = write.positions;
+    if (zStep) lastKey = -1;
+    if (dx == 0 && dy == 0) continue;
+    if (write.positions[2] <= 400) continue;
+    // One key per axis and direction; periods are compared between steps of the same segment only.
+    const int key = dx != 0 ? (dx > 0 ? 0 : 1) : (dy > 0 ? 2 : 3);
+    if (key == lastKey) {
+      ++checked;
+      EXPECT_EQ((write.tick - lastTick) / TicksPerMicrosecond, key < 2 ? 125u : 250u) << "step at " << write.tick;
+    }
+    lastKey = key;
+    lastTick = write.tick;
+  }
+  EXPECT_GE(checked, 6 * 79);
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{120, 120, 0}));
+}
+
 TEST_F(JobEngine, ZStepInTheRangeOfTheScaleCommandUsesTheFilesScale) {
   Run("PointsPerMm 40\r\nMaxSpeedZ 2\r\nPowerXYZ 1,1,1\r\nZStep 0.5\r\nMoveZ 40\r\nMoveXY 2,0\r\nMoveZ -40\r\n");
   EXPECT_EQ(ZMoves(), (std::vector<int>{800, 800, -1600}));
