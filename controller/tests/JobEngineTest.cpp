@@ -123,7 +123,7 @@ TEST_F(JobEngine, DepthPassesRunOddManyTimesAlternatingDirection) {
        "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 X+x80 Y+x80 Z-x2000 X+x40"},
       {"30", "0.5", {400, 800, 400, -1600},  // n = rounded 1.5 = 2: plunge 20, then 10, then none
        "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x400 Y-x80 X-x80 X+x80 Y+x80 Z-x1600 X+x40"},
-      {"10", "0.5", {400, 400, -800}, "X+Y+x40 Z+x800 X+x80 Y+x80 Z-x800 X+x40"},  // n = 0: one pass
+      {"10", "0.5", {400, 400, -800}, "X+Y+x40 Z+x800 X+x80 Y+x80 Z-x800 X+x40"},  // one pass of the depth
       {"100", "0.5", {400, 800, 800, 800, 800, 800, -4400},  // n = 5: cached plunges of passes 3 and 5 count
        "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 "
        "Y+x80 Z-x4400 X+x40"},
