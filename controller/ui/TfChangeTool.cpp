@@ -414,14 +414,27 @@ namespace {
 int RunPausedVariant(TChangeToolHost& host, const QString& caption, const QString& message, bool canStop,
                      bool jogSpeeds) {
   host.OpenMainWindow();
+  TPortSender& job = host.JobSender();
   TPortSender sender(host.SenderServices());
-  sender.WatchStopOf(host.JobSender());
+  sender.WatchStopOf(job);
+  // Which way each axis last moved belongs to the machine, not to a sender: the jog sender starts from the
+  // job's directions and hands its own back, so the job's next move compensates backlash from where the
+  // jogs left the axes.
+  sender.LastDirX = job.LastDirX;
+  sender.LastDirY = job.LastDirY;
+  sender.LastDirZ = job.LastDirZ;
+  const auto handBack = [&] {
+    job.LastDirX = sender.LastDirX;
+    job.LastDirY = sender.LastDirY;
+    job.LastDirZ = sender.LastDirZ;
+  };
   if (jogSpeeds) SetJogSpeeds(sender, Config());
-  TfChangeTool dialog(sender, host.JobSender(), host.MainWindow());
+  TfChangeTool dialog(sender, job, host.MainWindow());
   dialog.UsePausedLook(caption, message);
   if (!canStop) dialog.findChild<QToolButton*>("bStop")->hide();
   TArrowCursor arrow;
   const int result = dialog.exec();
+  handBack();
   if (dialog.Error) std::rethrow_exception(dialog.Error);
   return result;
 }

@@ -153,6 +153,21 @@ TEST_F(TfChangeToolTest, PauseAnswers) {
   }
 }
 
+// Jogs in a pause change the directions the job's backlash compensation starts from.
+TEST_F(TfChangeToolTest, PauseJogsHandTheirDirectionsBackToTheJob) {
+  Config().UseBacklashCompensation = true;
+  sender->LastDirX = true;
+  sender->LastDirY = false;
+  WhenShown([&](TfChangeTool& dialog) {
+    Click(dialog, "sbXMinus");
+    Click(dialog, "sbYPlus");
+    Click(dialog, "bContinue");
+  });
+  EXPECT_FALSE(PauseDialog(host));
+  EXPECT_FALSE(sender->LastDirX);
+  EXPECT_TRUE(sender->LastDirY);
+}
+
 TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinue) {
   WhenShown([&](TfChangeTool& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Jog screen");
