@@ -16,6 +16,7 @@
 #include "jobs/JobCommandTable.h"
 #include "jobs/PinMapping.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/LogEscape.h"
 
 namespace strovex {
 
@@ -226,7 +227,9 @@ int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const s
   }
   TStepRamp ramp(RampSettings(c, c.UseRump), base, -1, true, false);
   int64_t pulses = 0;
-  do {
+  // The stop flag is looked at before every step, so a stop during one homing run (Z of a Home) also keeps
+  // the next one (XY) from stepping.
+  while (!StopRequested()) {
     std::array<bool, 3> active{};
     ReadLimits(active[0], active[1], active[2]);
     for (size_t i = 0; i < 3; ++i) {
@@ -247,7 +250,7 @@ int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const s
                    " !!!";
       throw std::runtime_error(message);
     }
-  } while (!StopRequested());
+  }
   return pulses;
 }
 
@@ -292,7 +295,7 @@ bool TPortSender::ChangeToolMoveZ(int32_t dz) {
 }
 
 void TPortSender::RaiseFileTooLarge() {
-  throw std::runtime_error("The plotter file is too large to be compleated! (" + FileName + ")");
+  throw std::runtime_error("The plotter file is too large to be compleated! (" + EscapeForLog(FileName) + ")");
 }
 
 }  // namespace strovex
