@@ -2,6 +2,7 @@
 // raises its "Error reading file" error. In controller mode the machine settings are set, and the
 // commands that turn file numbers into delays and step words run as the job sender runs them, until
 // the first error (where the sender would stop the job).
+#include "fuzz/FuzzInputFile.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/TKFFileReader.h"
 #include "jobs/TManagerConfig.h"
@@ -10,8 +11,6 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #if STROVEX_FUZZ_CONTROLLER
 #include "foundation/RealToInt.h"
@@ -21,13 +20,6 @@
 #endif
 
 namespace {
-
-// The input goes into an in-memory file, so the reader reads it through its own file access.
-int InputFile() {
-  static const int fd = memfd_create("job.kf", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
-  return fd;
-}
 
 #if STROVEX_FUZZ_CONTROLLER
 // Work bounds per input. Preparing a move is linear in its steps, and a legitimate move may have up to
@@ -90,11 +82,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = InputFile();
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+  const std::string fileName = strovex::fuzzing::InputFile(data, size);
   strovex::TKFFileReader reader(-1);
   try {
-    reader.LoadFromFile("/proc/self/fd/" + std::to_string(fd));
+    reader.LoadFromFile(fileName);
 #if STROVEX_FUZZ_CONTROLLER
     RunLikeTheSender(reader);
 #endif

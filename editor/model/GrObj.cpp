@@ -59,10 +59,12 @@ void TGrObj::LayOut(const TObjectBounds& bounds) {
   Margin = RoundToInt(pointsPerMm * ToolDiameter * zoom + 5);
   const int left = RoundToInt(bounds.Left * zoom), right = RoundToInt(bounds.Right * zoom);
   const int top = RoundToInt(bounds.Top * zoom), bottom = RoundToInt(bounds.Bottom * zoom);
-  Width = std::abs(right - left) + 2 * Margin;
-  Height = std::abs(bottom - top) + 2 * Margin;
-  Top = top - Margin;
-  Left = left - Margin;
+  // Summed as reals and converted through the checked rounding: a frame beyond the integer range
+  // raises instead of wrapping.
+  Width = RoundToInt(std::fabs(static_cast<double>(right) - left) + 2.0 * Margin);
+  Height = RoundToInt(std::fabs(static_cast<double>(bottom) - top) + 2.0 * Margin);
+  Top = RoundToInt(static_cast<double>(top) - Margin);
+  Left = RoundToInt(static_cast<double>(left) - Margin);
   IDocumentView* view = View();
   if (view && !(FDocument->EditMode && IsEditing())) view->PlaceObject(*this);
 }

@@ -145,6 +145,27 @@ TEST_F(PlotReader, CoordinatesAtTheEndOfTheIntegerRangeArePlacedExactly) {
   ExpectVertex(Line(0)->Vertex(1), 67, 20, true);
 }
 
+TEST_F(PlotReader, RefusedPlotFiles) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"PU2147483600,-2147483647;PD0,-2147483600;PU;", "out of the integer range"},  // wider than the page can be
+  };
+  for (const auto& c : cases) {
+    THGPLReader local(settings, tools);
+    local.ReadStatements(c.text);
+    local.ParseStatements();
+    try {
+      local.BuildDrawing();
+      ADD_FAILURE() << c.text;
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(local.Document->UpdateLock, 0);
+  }
+}
+
 TEST_F(PlotReader, AMissingFileNamesTheFile) {
   try {
     reader.LoadPlotFile(TempFile("missing.plt"));

@@ -3,6 +3,7 @@
 #include "editor/model/ObjectClipboard.h"
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
+#include "foundation/RealToInt.h"
 #include "jobs/JobCommandTable.h"
 
 namespace strovex {
@@ -110,6 +111,22 @@ TEST_F(Document, ControlRectangleFollowsTheBoundsAndTheZoom) {
   EXPECT_EQ(line->Margin, 25);
   EXPECT_EQ(line->Width, 250);
   EXPECT_EQ(line->Left, -5);
+}
+
+TEST_F(Document, AControlRectangleBeyondTheIntegerRangeRaises) {
+  const struct {
+    TRealPoint a, b;
+    double diameter;
+  } cases[] = {
+      {{0, 0}, {2147483640, 10}, 0.25},   // the width plus twice the margin
+      {{-2147483640, 0}, {0, 10}, 0.25},  // the left edge minus the margin
+      {{0, 0}, {10, 10}, 1e8},            // the margin twice
+  };
+  for (const auto& c : cases) {
+    TGrPolyLine* line = Line({c.a, c.b});
+    line->ToolDiameter = c.diameter;
+    EXPECT_THROW(line->RecalcBounds(), ERealToIntError) << c.b.X << " " << c.diameter;
+  }
 }
 
 TEST_F(Document, OffsetShrinksAndGrowsAboutTheCentre) {
