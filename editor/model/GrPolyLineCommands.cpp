@@ -48,7 +48,7 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   bool down = false;      // a cut run is open
   bool approached = false;
   auto moveZ = [&](int32_t points, int tag) {
-    depth += points;
+    depth = RoundToInt(static_cast<double>(depth) + points);  // a depth beyond the file's integers raises
     out.push_back({"MoveZ " + std::to_string(points), tag});
   };
   auto approachLines = [&](int zPowerValue) {

@@ -123,6 +123,14 @@ TEST_F(ObjectLines, AMoveTooLongForTheFileIsRefusedNotWrapped) {
   EXPECT_THROW(Texts(*drill), std::range_error);
 }
 
+TEST_F(ObjectLines, ADepthTooLargeForTheFileIsRefusedNotWrapped) {
+  // The approach and the first plunge of a Z-step cut, each within range, sum beyond it.
+  TGrPolyLine* line = Line({{{20, 120}, false}, {{120, 120}, true}});
+  line->ZStep = 0.5;
+  doc.PointsPerMm = 1200000000;
+  EXPECT_THROW(Texts(*line), std::range_error);
+}
+
 TEST_F(ObjectLines, NeighboursWithOneToolChangeOnceAndLastTravelsNeedNoRetract) {
   Line({{{20, 120}, false}, {{30, 120}, true}});
   TGrPolyLine* second = Line({{{40, 120}, false}, {{50, 120}, true}, {{60, 120}, false}, {{70, 120}, false}});
