@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
+started=$SECONDS
 build=${STROVEX_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 
@@ -47,4 +48,5 @@ while read -r name seeds dict; do
 done <"$build/fuzz/fuzzers.txt"
 
 printf '%s\n' "${summary[@]}"
+echo "Build and fuzzing took $((SECONDS - started)) s"
 exit "$failed"
