@@ -37,17 +37,6 @@ std::string Fixed(double value, int decimals, size_t width = 0) {
 
 }  // namespace
 
-// A word in which every step signal is at its idle level. For a step pin in the inverted-pin set that is a
-// set bit, so a plain 0 would step that axis.
-uint32_t TPortSender::IdleStepWord() const {
-  const TManagerConfig& c = Config();
-  uint32_t word = 0;
-  WritePin(word, c.pinStepX, 0);
-  WritePin(word, c.pinStepY, 0);
-  WritePin(word, c.pinStepZ, 0);
-  return word;
-}
-
 void TPortSender::SendPulse(uint32_t word) {
   const TManagerConfig& c = Config();
   if (c.UseTestMode) FServices.prompts.ShowTestModeBox("This pause before pulse on");
@@ -216,7 +205,7 @@ int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const s
   const std::array<uint8_t, 3> directionPins = {c.pinDirectionX, c.pinDirectionY, c.pinDirectionZ};
   const std::array<uint8_t*, 3> enables = {&DriveEnableX, &DriveEnableY, &DriveEnableZ};
   const std::array<bool*, 3> lastDirections = {&LastDirX, &LastDirY, &LastDirZ};
-  uint32_t word = IdleStepWord();
+  uint32_t word = IdleStepWord(c);
   std::array<bool, 3> homed{};
   for (size_t i = 0; i < 3; ++i) {
     homed[i] = !axes[i];
