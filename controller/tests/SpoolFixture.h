@@ -13,7 +13,7 @@
 #include "controller/JobPickup.h"
 #include "foundation/ISimpleLog.h"
 #include "platform/FileMover.h"
-#include "platform/tests/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 
 namespace strovex::testing {
 

@@ -11,27 +11,18 @@
 
 #include <filesystem>
 #include <future>
-#include <fstream>
 #include <random>
-#include <sstream>
+
+#include "platform/testing/TestSupport.h"
 
 namespace strovex {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string TempPath(const std::string& name) { return std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name; }
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::ReadFile;
+using testing::TempPath;
+using testing::WriteFile;
 
 void Put(std::string& bytes, size_t at, uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -173,7 +164,7 @@ namespace {
 
 // A FIFO given as the program file must not make the reader wait for a writer that never comes.
 TEST(IVersionInfoFifo, AFifoIsNotValidAndIsReadWithoutWaiting) {
-  const std::string path = std::string(std::getenv("STROVEX_TEST_TMP")) + "/fifo.bin";
+  const std::string path = TempPath("fifo.bin");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   auto read = std::async(std::launch::async, [&] { return TIVersionInfo(path).Valid(); });
   const bool finished = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;

@@ -1,6 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/FolderListing.h"
-#include "platform/tests/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

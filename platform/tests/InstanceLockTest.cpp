@@ -1,5 +1,5 @@
 #include "platform/InstanceLock.h"
-#include "platform/tests/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 

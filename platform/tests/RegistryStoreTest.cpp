@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <future>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/RegistryStore.h"
+#include "platform/testing/TestSupport.h"
 
 namespace strovex {
 namespace {
@@ -20,12 +20,7 @@ namespace fs = std::filesystem;
 
 const char* const kKey = "HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00";
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::ReadFile;
 
 std::vector<uint8_t> DWord(uint32_t v) {
   return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
@@ -39,9 +34,7 @@ void SetDWord(TRegistryStore& store, const std::string& name, uint32_t v) {
 class RegistryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::path(std::getenv("STROVEX_TEST_TMP")) /
-             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(folder);
+    folder = testing::MakeTempFolder();
     fileName = (folder / "registry.reg").string();
   }
   fs::path folder;
@@ -249,7 +242,7 @@ namespace {
 
 // A FIFO named as the store must not make loading wait for a writer that never comes.
 TEST(RegistryStoreFifo, AFifoInPlaceOfTheStoreIsRefusedAtOnce) {
-  const std::string fileName = std::string(std::getenv("STROVEX_TEST_TMP")) + "/fifo.reg";
+  const std::string fileName = testing::TempPath("fifo.reg");
   ASSERT_EQ(mkfifo(fileName.c_str(), 0600), 0);
   auto load = std::async(std::launch::async, [&] {
     try {

@@ -1,8 +1,10 @@
 #pragma once
-// A fresh folder per test under the test process's temporary folder, with small file helpers.
+// Helpers shared by the test programs: the message of an expected error, a fresh folder per test under the
+// test process's temporary folder, and small file helpers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,21 @@
 
 namespace strovex::testing {
 
+// The message of the error of type E that action raises, or "no error"; any other exception goes on.
+template <class E = std::exception, class Action>
+std::string ErrorOf(Action&& action) {
+  try {
+    action();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// A file name in the test process's temporary folder.
+inline std::string TempPath(const std::string& name) { return std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name; }
+
+// A fresh, empty folder for the running test; its name ends with "/".
 inline std::string MakeTempFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
