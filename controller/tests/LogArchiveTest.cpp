@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/testing/TestSupport.h"
+
 namespace strovex {
 namespace {
 
@@ -150,8 +152,7 @@ TEST(LogArchiveTime, LocalDateTimeCountsDaysSince1899) {
 class LogFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(std::getenv("STROVEX_TEST_TMP")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
+    dir = testing::MakeTempDir();
     now = LocalNowAsDateTime();
   }
 

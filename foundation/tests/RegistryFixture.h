@@ -22,7 +22,7 @@ class RegistryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     FSaved = std::getenv("STROVEX_REGISTRY");
-    folder = testing::MakeTempFolder();
+    folder = testing::MakeTempDir();
     storeName = (folder / "registry.reg").string();
     setenv("STROVEX_REGISTRY", storeName.c_str(), 1);
   }

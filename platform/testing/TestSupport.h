@@ -26,8 +26,8 @@ std::string ErrorOf(Action&& action) {
 // A file name in the test process's temporary folder.
 inline std::string TempPath(const std::string& name) { return std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name; }
 
-// A fresh, empty folder for the running test; its name ends with "/".
-inline std::string MakeTempFolder() {
+// A fresh, empty folder for the running test.
+inline std::filesystem::path MakeTempDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
@@ -35,8 +35,11 @@ inline std::string MakeTempFolder() {
   const std::filesystem::path dir = std::filesystem::path(std::getenv("STROVEX_TEST_TMP")) / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  return dir.string() + "/";
+  return dir;
 }
+
+// The same folder as a name ending with "/", the way the programs take folders.
+inline std::string MakeTempFolder() { return MakeTempDir().string() + "/"; }
 
 inline void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;

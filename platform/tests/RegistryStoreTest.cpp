@@ -34,7 +34,7 @@ void SetDWord(TRegistryStore& store, const std::string& name, uint32_t v) {
 class RegistryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testing::MakeTempFolder();
+    folder = testing::MakeTempDir();
     fileName = (folder / "registry.reg").string();
   }
   fs::path folder;
