@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <future>
@@ -167,13 +165,7 @@ TEST(IVersionInfoFifo, AFifoIsNotValidAndIsReadWithoutWaiting) {
   const std::string path = TempPath("fifo.bin");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   auto read = std::async(std::launch::async, [&] { return TIVersionInfo(path).Valid(); });
-  const bool finished = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-  if (!finished) {
-    // Give the waiting open its writer, so that the test ends.
-    const int fd = open(path.c_str(), O_WRONLY);
-    if (fd >= 0) close(fd);
-  }
-  EXPECT_TRUE(finished) << "reading waited on the FIFO";
+  EXPECT_TRUE(testing::FinishedWithoutAWriter(read, path)) << "reading waited on the FIFO";
   EXPECT_FALSE(read.get());
 }
 

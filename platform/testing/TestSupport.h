@@ -1,12 +1,16 @@
 #pragma once
 // Helpers shared by the test programs: the message of an expected error, a fresh folder per test under the
-// test process's temporary folder, and small file helpers.
+// test process's temporary folder, small file helpers, and reads of a FIFO that must not wait for a writer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -50,6 +54,18 @@ inline std::string ReadFile(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+// Waits up to two seconds for pending, a read of the FIFO at fifo, and says whether it finished. A read
+// still waiting is given its writer, so that the test ends either way.
+template <class T>
+bool FinishedWithoutAWriter(std::future<T>& pending, const std::string& fifo) {
+  const bool finished = pending.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  if (!finished) {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd >= 0) close(fd);
+  }
+  return finished;
 }
 
 }  // namespace strovex::testing

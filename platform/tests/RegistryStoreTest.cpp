@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,13 +251,7 @@ TEST(RegistryStoreFifo, AFifoInPlaceOfTheStoreIsRefusedAtOnce) {
       return std::string("refused");
     }
   });
-  const bool finished = load.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-  if (!finished) {
-    // Give the waiting open its writer, so that the test ends.
-    const int fd = open(fileName.c_str(), O_WRONLY);
-    if (fd >= 0) close(fd);
-  }
-  EXPECT_TRUE(finished) << "loading waited on the FIFO";
+  EXPECT_TRUE(testing::FinishedWithoutAWriter(load, fileName)) << "loading waited on the FIFO";
   EXPECT_EQ(load.get(), "refused");
 }
 
