@@ -2,7 +2,6 @@
 // moves, homing, and moves given directly in motor steps.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -12,6 +11,7 @@
 #include "controller/StepRamp.h"
 #include "controller/TPortSender.h"
 #include "controller/Rdtsc.h"
+#include "foundation/Format.h"
 #include "foundation/RealToInt.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/PinMapping.h"
@@ -24,15 +24,6 @@ namespace {
 
 TRampSettings RampSettings(const TManagerConfig& config, bool useRamp) {
   return {useRamp, config.RumpFactor, config.RumpSegment, config.CountRumpSteps};
-}
-
-// A real in fixed notation with "." as decimal separator, right-aligned in width characters.
-std::string Fixed(double value, int decimals, size_t width = 0) {
-  char buffer[400];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("?");
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
 }
 
 }  // namespace
@@ -187,8 +178,8 @@ bool TPortSender::SendPulsesZ(const TDrvCommandRec& command) {
   CommonZ += steps;
   const double parameter = command.Params.empty() ? 0.0 : command.Params[0];
   Log("[DUMP] MoveZ " + std::to_string(steps) + "  (" +
-      Fixed(c.HardWarePointsPerMmZ != 0 ? static_cast<double>(steps) / c.HardWarePointsPerMmZ : 0.0, 2) +
-      ")- rParans[0] = " + Fixed(parameter, 0, 4) + " - CommonZ = " + std::to_string(CommonZ) + ")");
+      Format("%.2f", c.HardWarePointsPerMmZ != 0 ? static_cast<double>(steps) / c.HardWarePointsPerMmZ : 0.0) +
+      ")- rParans[0] = " + Format("%4.0f", parameter) + " - CommonZ = " + std::to_string(CommonZ) + ")");
   const int64_t base = int64_t{command.Delay != 0 ? command.Delay : ZDelay} - PortOverhead;
   TStepRamp ramp(RampSettings(c, c.UseRump && c.UseZRamp), base, static_cast<int64_t>(count), true, true);
   return RunPulses(command, ramp, TLimitWatch{false, false, !down});
