@@ -1,4 +1,5 @@
 #include "platform/ProgramFolder.h"
+#include "platform/AsciiText.h"
 #include "platform/Counters.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/LogEscape.h"
@@ -61,6 +62,19 @@ TEST(LogEscape, ControlCharactersBecomeVisible) {
       {"end\xc2", "end\xc2"},
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeForLog(c.in), c.out) << c.in;
+}
+
+// The two trims differ on purpose: the registry and INI readers take off only spaces and tabs, the job and
+// font readers every blank and control character.
+TEST(AsciiText, TrimsCaseAndNames) {
+  EXPECT_EQ(TrimBlanks(" \t a b \t "), "a b");
+  EXPECT_EQ(TrimBlanks("\r a \x01"), "\r a \x01");
+  EXPECT_EQ(TrimText("\r\n\t a b \x01 "), "a b");
+  EXPECT_EQ(TrimText(" \t\r\n"), "");
+  EXPECT_EQ(UpperCaseText("MoveXY z\xE4{}"), "MOVEXY Z\xE4{}");
+  EXPECT_TRUE(SameName("PointsPerMm", "POINTSPERMM"));
+  EXPECT_FALSE(SameName("Points", "PointsPerMm"));
+  EXPECT_FALSE(SameName("a{", "A["));  // only letters fold
 }
 
 }  // namespace
