@@ -1,6 +1,7 @@
 #include "controller/LogArchive.h"
 
 #include "platform/FolderListing.h"
+#include "platform/LittleEndian.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,19 +107,16 @@ WriteFn StreamWriter(std::ostream& out) {
 
 std::array<unsigned char, ArchiveHeaderSize> EncodeHeader(int32_t plainSize, double packTime) {
   std::array<unsigned char, ArchiveHeaderSize> header{};
-  uint32_t size = static_cast<uint32_t>(plainSize);
-  for (int i = 0; i < 4; ++i) header[i] = static_cast<unsigned char>(size >> (8 * i));
+  WriteLittleEndian(header.data(), static_cast<uint32_t>(plainSize), 4);
   uint64_t time = 0;
   std::memcpy(&time, &packTime, sizeof time);
-  for (int i = 0; i < 8; ++i) header[4 + i] = static_cast<unsigned char>(time >> (8 * i));
+  WriteLittleEndian(header.data() + 4, time, 8);
   return header;
 }
 
 TArchiveHeader DecodeHeader(const std::array<unsigned char, ArchiveHeaderSize>& bytes) {
-  uint32_t size = 0;
-  for (int i = 0; i < 4; ++i) size |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-  uint64_t time = 0;
-  for (int i = 0; i < 8; ++i) time |= static_cast<uint64_t>(bytes[4 + i]) << (8 * i);
+  const uint32_t size = static_cast<uint32_t>(ReadLittleEndian(bytes.data(), 4));
+  const uint64_t time = ReadLittleEndian(bytes.data() + 4, 8);
   TArchiveHeader header;
   header.plainSize = static_cast<int32_t>(size);
   std::memcpy(&header.packTime, &time, sizeof time);

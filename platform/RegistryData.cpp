@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/LittleEndian.h"
+
 namespace strovex {
 
 namespace {
@@ -100,7 +102,7 @@ void AppendValue(std::string& out, const TRegValue& v) {
       std::none_of(d.begin(), d.end() - 1, [](uint8_t b) { return b < 0x20; })) {
     AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(d.data()), d.size() - 1));
   } else if (v.type == TRegType::DWord && d.size() == 4) {
-    uint32_t x = d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<uint32_t>(d[3]) << 24);
+    const uint64_t x = ReadLittleEndian(d.data(), 4);
     out += "dword:";
     for (int shift = 28; shift >= 0; shift -= 4) out += kHexDigits[(x >> shift) & 0xF];
   } else if (v.type == TRegType::Binary) {
@@ -340,9 +342,9 @@ TRegistryData TRegistryData::Parse(std::string_view text) {
     } else if (line.substr(0, 6) == "dword:") {
       auto v = ParseHex32(line.substr(6));
       if (!v || line.size() != 14) Fail(lineNo, "a dword value is not eight hexadecimal digits");
-      key->SetValue(name, TRegType::DWord,
-                    {static_cast<uint8_t>(*v), static_cast<uint8_t>(*v >> 8), static_cast<uint8_t>(*v >> 16),
-                     static_cast<uint8_t>(*v >> 24)});
+      std::vector<uint8_t> bytes;
+      AppendLittleEndian(bytes, *v, 4);
+      key->SetValue(name, TRegType::DWord, std::move(bytes));
     } else if (line.substr(0, 3) == "hex") {
       uint32_t type = TRegType::Binary;
       line.remove_prefix(3);
