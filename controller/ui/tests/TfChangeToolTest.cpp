@@ -180,6 +180,32 @@ TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinue) {
   EXPECT_EQ(host.opened, 1);
 }
 
+// A jog waits long enough between steps for the window's events to be handled: a key or click then
+// must not start a second move inside the running one.
+TEST_F(TfChangeToolTest, NoJogStartsWhileAnotherRuns) {
+  Config().HardWarePointsPerMmXY = 4;
+  sender->TravelDelay = 20000;
+  sender->CuttingDelay = 20000;
+  int nested = 0;
+  WhenShown([&](TfChangeTool& dialog) {
+    pump.onPump = [&] {
+      if (nested++ == 0) {
+        QTest::keyClick(&dialog, Qt::Key_Right);
+        Click(dialog, "sbYPlus");
+      }
+    };
+    Click(dialog, "sbXYRight");
+    pump.onPump = nullptr;
+    EXPECT_GT(nested, 0);
+    EXPECT_EQ(Text(dialog, "lCurValues"), "Z0       X4     Y0    ");
+    Click(dialog, "bContinue");
+  });
+  EXPECT_TRUE(ToolChangeDialog(1, *sender, host));
+  EXPECT_EQ(Positions()[0] - startPositions[0], 4);
+  EXPECT_EQ(Positions()[1] - startPositions[1], 0);
+  EXPECT_EQ(services.beeps, 0);
+}
+
 TEST_F(TfChangeToolTest, DraggedByItsSurface) {
   TfChangeTool dialog(*sender, *sender);
   dialog.move(100, 100);
