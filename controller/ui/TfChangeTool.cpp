@@ -300,7 +300,7 @@ void TfChangeTool::bContinueClick() {
 }
 
 void TfChangeTool::bStopClick() {
-  pStop->setGeometry(4, 4, width() - 8, height() - 8);
+  pStop->setGeometry(0, 0, width() - 8, height() - 8);
   pStop->show();
   pStop->raise();
 }

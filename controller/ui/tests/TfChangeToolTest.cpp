@@ -101,7 +101,7 @@ TEST_F(TfChangeToolTest, ToolChangeStopAskedAndConfirmed) {
     Click(dialog, "bStop");
     auto* question = dialog.findChild<QWidget*>("pStop");
     EXPECT_TRUE(question->isVisible());
-    EXPECT_EQ(question->geometry(), QRect(4, 4, 606, 227));
+    EXPECT_EQ(question->geometry(), QRect(0, 0, 606, 227));
     SaveScreenshot(&dialog, "change-tool-stop");
     Click(dialog, "sbNo");
     EXPECT_FALSE(question->isVisible());
