@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "controller/tests/SenderFixture.h"
+#include "foundation/JpegImage.h"
 #include "controller/ui/tests/TestUiServices.h"
 
 namespace strovex {
@@ -204,6 +205,16 @@ TEST_F(TfChangeToolTest, NoJogStartsWhileAnotherRuns) {
   EXPECT_EQ(Positions()[0] - startPositions[0], 4);
   EXPECT_EQ(Positions()[1] - startPositions[1], 0);
   EXPECT_EQ(services.beeps, 0);
+}
+
+// The picture is decoded from the window's own JPEG; a failed decode would leave the space empty unseen.
+TEST_F(TfChangeToolTest, ShowsItsOwnPicture) {
+  EXPECT_NO_THROW(LoadJpeg(":/controller/ToolChange.jpg"));
+  TfChangeTool dialog(*sender, *sender);
+  auto* picture = dialog.findChild<QLabel*>("imgTool");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(picture->pixmap().isNull());
+  EXPECT_EQ(picture->width(), 100);
 }
 
 TEST_F(TfChangeToolTest, DraggedByItsSurface) {
