@@ -1,0 +1,84 @@
+#include "controller/ui/ControllerStartup.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+#include "controller/PortUnit.h"
+#include "controller/TArchiveLog.h"
+#include "controller/ui/TDesktopDialogs.h"
+#include "controller/ui/TMainForm.h"
+#include "controller/ui/TMyPortSender.h"
+#include "controller/ui/TUiServices.h"
+#include "jobs/TManagerConfig.h"
+#include "platform/InstanceLock.h"
+#include "platform/ProgramFolder.h"
+
+namespace strovex {
+
+TManagerApplication::TManagerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TManagerApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    if (!MainForm) throw;
+    MainForm->ShowException(error.what());
+  } catch (...) {
+    if (!MainForm) throw;
+    MainForm->ShowException("Unknown error");
+  }
+  return false;
+}
+
+void ReopenManagerPort() {
+  PortClose();
+  if (PortOpen(!ManagerConfig->UseDirectTVICHW32Mode)) return;
+  if (ManagerConfig->PortDriverMode != 0) throw std::runtime_error("CNC DLL has not strarted! Try again or use IO.DLL!");
+  throw std::runtime_error("IO.DLL has not strarted! Try again or use TVICHW32!");
+}
+
+int RunManager(int argc, char** argv) {
+  // Before anything else: a second start ends here, silently, without touching the log.
+  TInstanceLock instance(ManagerInstanceLockName);
+  if (!instance.Held()) return 0;
+
+  TManagerApplication application(argc, argv);
+  application.setQuitOnLastWindowClosed(false);
+  SetPortErrorBox([](const std::string& text) { UiServices().Warn(MainForm, "Error", QString::fromStdString(text)); });
+
+  // The start-up of the main unit: an error here has no window to show it in.
+  std::unique_ptr<TArchiveLog> managerLog;
+  try {
+    AppDir = ProgramFolder();
+    managerLog = std::make_unique<TArchiveLog>("log", 1, "Manager reports", AppDir);
+    ManagerConfig = std::make_unique<TManagerConfig>();
+    ManagerConfig->Load();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Application Error: %s\n", error.what());
+    QMessageBox::critical(nullptr, "Application Error", QString::fromStdString(error.what()));
+    ManagerConfig.reset();
+    return 1;
+  }
+
+  int result = 0;
+  {
+    TDesktopDialogs dialogs(*managerLog);
+    TMainFormServices services{
+        *managerLog, *ManagerConfig, dialogs,
+        [&](TMainForm& form) { return MakeJobSender(form, *managerLog, dialogs); },
+        ReopenManagerPort, nullptr};
+    TMainForm form(std::move(services));
+    form.FormCreate();
+    result = application.exec();
+  }
+  PortClose();
+  ManagerConfig.reset();
+  managerLog.reset();
+  return result;
+}
+
+}  // namespace strovex

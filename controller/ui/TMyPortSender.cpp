@@ -1,0 +1,121 @@
+#include "controller/ui/TMyPortSender.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "controller/ui/TDesktopDialogs.h"
+#include "controller/ui/TfChangeTool.h"
+#include "controller/ui/TMainForm.h"
+#include "controller/ui/TUiServices.h"
+#include "foundation/ISimpleLog.h"
+#include "foundation/RealToInt.h"
+#include "jobs/JobCommandTable.h"
+#include "platform/LinuxPriorityBackend.h"
+#include "platform/Priority.h"
+
+namespace strovex {
+
+TMyPortSender::TMyPortSender(const TSenderServices& services, TMainForm& form)
+    : TPortSender(services), FForm(form) {}
+
+int TMyPortSender::Percent(int index) const {
+  const int count = Commands.Count();
+  return count > 0 ? RealToInt(static_cast<long double>(index) / count * 100) : 0;
+}
+
+void TMyPortSender::BeforeCommand(int index) {
+  const TDrvCommandRec& command = *Commands.GetCommand(index);
+  FForm.ShowJobProgress(Percent(index), std::string(GetCommandById(command.Id).Name) + " " +
+                                            ParamsToText(command.Params.span()));
+  QApplication::processEvents();
+}
+
+void TMyPortSender::ShowCommandName(int index) {
+  const TDrvCommandRec& command = *Commands.GetCommand(index);
+  FForm.ShowJobProgress(Percent(index), std::string(GetCommandById(command.Id).Name));
+  QApplication::processEvents();
+}
+
+void TMyPortSender::ShowStatus(const std::string& text) { FForm.ShowJobStatus(text); }
+
+namespace {
+
+class TDesktopPrompts : public TOperatorPrompts {
+ public:
+  explicit TDesktopPrompts(TControllerDialogs& dialogs) : FDialogs(dialogs) {}
+  void ShowWarning(const std::string& text) override {
+    UiServices().Warn(MainForm, "Warning", QString::fromStdString(text));
+  }
+  void ShowTestModeBox(const std::string& text) override {
+    UiServices().Warn(MainForm, "Information", QString::fromStdString(text).replace("\r\n", "\n"));
+  }
+  bool ToolChangeDialog(int toolNumber, TPortSender& sender) override {
+    return FDialogs.ToolChange(toolNumber, sender);
+  }
+  void SetBusyCursor(bool busy) override {
+    if (busy && !FBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!busy && FBusy) QApplication::restoreOverrideCursor();
+    FBusy = busy;
+  }
+
+ private:
+  TControllerDialogs& FDialogs;
+  bool FBusy = false;
+};
+
+class TDesktopPump : public TEventPump {
+ public:
+  void ProcessMessages() override { QApplication::processEvents(); }
+};
+
+class TLogSenderLog : public TSenderLog {
+ public:
+  explicit TLogSenderLog(TISimpleLog& log) : FLog(log) {}
+  void WriteLine(const std::string& line) override { FLog.Add(line); }
+
+ private:
+  TISimpleLog& FLog;
+};
+
+// The sender together with the services it refers to, which must outlive it.
+class TJobSender : public TJobRunner, public TChangeToolHost {
+ public:
+  TJobSender(TMainForm& form, TISimpleLog& log, TDesktopDialogs& dialogs)
+      : FForm(form),
+        FDialogs(dialogs),
+        FPrompts(dialogs),
+        FPriority(FBackend, [&log](const std::string& line) { log.Add(line); }),
+        FLog(log),
+        FSender(SenderServices(), form) {
+    FDialogs.SetHost(this);
+  }
+  ~TJobSender() override { FDialogs.SetHost(nullptr); }
+
+  QWidget* MainWindow() override { return &FForm; }
+  void OpenMainWindow() override { FForm.Open(); }
+  TPortSender& JobSender() override { return FSender; }
+  TSenderServices SenderServices() override { return TSenderServices{FPrompts, FPump, FPriority, FLog}; }
+
+  bool Idle() const override { return FSender.Idle; }
+  bool Stopped() const override { return FSender.Stopped; }
+  void ProcessFile(const std::string& path) override { FSender.ProcessFile(path); }
+  void SetStopped(bool stopped) override { FSender.Stopped = stopped; }
+
+ private:
+  TMainForm& FForm;
+  TDesktopDialogs& FDialogs;
+  TDesktopPrompts FPrompts;
+  TDesktopPump FPump;
+  TLinuxPriorityBackend FBackend;
+  TPriorityControl FPriority;
+  TLogSenderLog FLog;
+  TMyPortSender FSender;
+};
+
+}  // namespace
+
+std::unique_ptr<TJobRunner> MakeJobSender(TMainForm& form, TISimpleLog& log, TDesktopDialogs& dialogs) {
+  return std::make_unique<TJobSender>(form, log, dialogs);
+}
+
+}  // namespace strovex

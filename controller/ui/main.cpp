@@ -1,0 +1,3 @@
+#include "controller/ui/ControllerStartup.h"
+
+int main(int argc, char** argv) { return strovex::RunManager(argc, argv); }

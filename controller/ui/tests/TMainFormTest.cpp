@@ -1,0 +1,332 @@
+#include "controller/ui/TMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <stdexcept>
+
+#include "controller/tests/SpoolFixture.h"
+#include "controller/ui/TAboutBox.h"
+#include "controller/ui/TControllerDialogs.h"
+#include "controller/ui/tests/TestUiServices.h"
+#include "foundation/ITrayIcon.h"
+#include "foundation/ITrayIconHost.h"
+#include "jobs/TManagerConfig.h"
+
+namespace strovex {
+namespace {
+
+const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+class TTestTrayHost : public ITrayIconHost {
+ public:
+  explicit TTestTrayHost(bool available) : FAvailable(available) {}
+  bool Add(const QIcon&, const QString&) override { return FAvailable; }
+  void Modify(const QIcon&, const QString&) override {}
+  void Remove() override {}
+  QPoint CursorPos() const override { return {}; }
+  void PopupMenu(QMenu&, const QPoint&) override {}
+
+ private:
+  bool FAvailable;
+};
+
+class TTestDialogs : public TControllerDialogs {
+ public:
+  bool RunOptions(QWidget*) override { return false; }
+  void ShowReports(QWidget*) override {}
+  bool PauseDialog(QWidget*) override {
+    ++pauses;
+    return stopOnPause;
+  }
+  void JogScreen(QWidget*) override { ++jogs; }
+  bool ToolChange(int, TPortSender&) override { return true; }
+  int pauses = 0;
+  int jogs = 0;
+  bool stopOnPause = true;
+};
+
+// Hands the window a scripted sender that the test keeps a hold of.
+class TSenderHandle : public TJobRunner {
+ public:
+  explicit TSenderHandle(testing::TScriptedRunner& runner) : FRunner(runner) {}
+  bool Idle() const override { return FRunner.Idle(); }
+  bool Stopped() const override { return FRunner.Stopped(); }
+  void ProcessFile(const std::string& path) override { FRunner.ProcessFile(path); }
+  void SetStopped(bool stopped) override { FRunner.SetStopped(stopped); }
+
+ private:
+  testing::TScriptedRunner& FRunner;
+};
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = testing::MakeTempFolder();
+    AppDir = root;
+    config = std::make_unique<TManagerConfig>();
+    config->Reset();
+    config->SpoolDir = root + "spool";
+    config->TempSpoolDir = root + "TempSpool";
+    config->ArchiveSpoolDir = root + "ArchiveSool";
+    config->SearchInterval = 5;
+    log = std::make_unique<testing::TRecordingLog>(root);
+  }
+  void TearDown() override { form.reset(); }
+
+  void Create(bool trayAvailable = false) {
+    TMainFormServices services{*log,
+                               *config,
+                               dialogs,
+                               [this](TMainForm&) { return std::make_unique<TSenderHandle>(runner); },
+                               [this] {
+                                 ++portOpens;
+                                 if (portFails) throw std::runtime_error("IO.DLL has not strarted! Try again or use TVICHW32!");
+                               },
+                               std::make_unique<TTestTrayHost>(trayAvailable)};
+    form = std::make_unique<TMainForm>(std::move(services));
+    form->FormCreate();
+  }
+  template <class T>
+  T* Child(const char* name) const {
+    return form->findChild<T*>(name);
+  }
+  QString ErrorsText() const { return Child<QPlainTextEdit>("mmErrors")->toPlainText(); }
+
+  std::string root;
+  std::unique_ptr<TManagerConfig> config;
+  std::unique_ptr<testing::TRecordingLog> log;
+  testing::TScriptedRunner runner;
+  TTestDialogs dialogs;
+  TTestUiServices ui;
+  int portOpens = 0;
+  bool portFails = false;
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormTest, StartUpMakesTheFoldersOpensThePortAndStartsSearching) {
+  config->BeginSearchAfterLoad = true;
+  Create();
+  for (const auto& folder : {config->SpoolDir, config->TempSpoolDir, config->ArchiveSpoolDir})
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_TRUE(log->Has(" [*] The directory \"" + config->SpoolDir + "\" has been created!"));
+  EXPECT_EQ(portOpens, 1);
+  EXPECT_TRUE(form->Pickup().Searching());
+  EXPECT_TRUE(Child<QTimer>("timerDetail")->isActive());
+  EXPECT_EQ(Child<QProgressBar>("pbSearch")->maximum(), 5);
+  EXPECT_EQ(form->TrayIcon().Hint(), "Strovex CNC Manager (Searching)");
+  EXPECT_FALSE(Child<QAction>("acOptions")->isEnabled());
+  EXPECT_EQ(Child<QListWidget>("flbSpool")->toolTip().toStdString(), config->SpoolDir);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(Child<QLineEdit>("edCurrentFile")->text(), "none");
+}
+
+TEST_F(MainFormTest, UnfinishedJobFilesSwitchSearchingOffWithAWarning) {
+  config->BeginSearchAfterLoad = true;
+  std::filesystem::create_directory(config->TempSpoolDir);
+  testing::WriteFile(config->TempSpoolDir + "/left.kf", "x");
+  Create();
+  EXPECT_FALSE(form->Pickup().Searching());
+  ASSERT_EQ(ui.warnings.size(), 1);
+  EXPECT_TRUE(ui.warnings[0].startsWith("Warning: Searching stoped !\nThere are incompleate *.kf files"));
+  EXPECT_EQ(Child<QListWidget>("flbTempSpool")->count(), 1);
+  EXPECT_EQ(Child<QListWidget>("flbTempSpool")->palette().color(QPalette::Base), QColor(0xEC, 0xD0, 0xCC));
+}
+
+TEST_F(MainFormTest, APortThatDoesNotOpenIsShownAndLeavesTheWindowUsable) {
+  config->BeginSearchAfterLoad = true;
+  portFails = true;
+  Create();
+  EXPECT_TRUE(ErrorsText().startsWith("IO.DLL has not strarted! Try again or use TVICHW32!"));
+  EXPECT_EQ(Child<QTabWidget>("pcPages")->currentIndex(), 2);
+  EXPECT_FALSE(form->Pickup().Searching());
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(form->TrayIcon().Hint(), "Strovex CNC Manager (Error!)");
+  EXPECT_TRUE(log->Has("   --- Exception ---"));
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainFormTest, AFailedJobIsTheFirstErrorLineWithTheErrorSignal) {
+  Create(true);
+  std::filesystem::create_directory(config->TempSpoolDir);
+  testing::WriteFile(config->TempSpoolDir + "/a.kf", "x");
+  runner.job = [](const std::string&) { throw std::runtime_error("Error processing (file \"a.kf\")\r\nError: bad"); };
+  form->Pickup().ProcessJob(config->TempSpoolDir + "/a.kf");
+  EXPECT_TRUE(ErrorsText().startsWith("Error processing (file \"a.kf\")\nError: bad\n"));
+  EXPECT_EQ(Child<QTabWidget>("pcPages")->currentIndex(), 2);
+  EXPECT_EQ(form->TrayIcon().Hint(), "Strovex CNC Manager (Error!)");
+  EXPECT_TRUE(form->TrayIcon().Animated());
+  // The next setting of the searching state ends the error signal.
+  Child<QAction>("acSearchRun")->trigger();
+  EXPECT_EQ(form->TrayIcon().Hint(), "Strovex CNC Manager (Searching)");
+  EXPECT_FALSE(form->TrayIcon().Animated());
+}
+
+TEST_F(MainFormTest, PauseActsOnlyWhileAJobRuns) {
+  Create();
+  Child<QAction>("acStopProcessing")->trigger();
+  EXPECT_EQ(dialogs.pauses, 0);
+  runner.idle = false;
+  Child<QAction>("acStopProcessing")->trigger();
+  EXPECT_EQ(dialogs.pauses, 1);
+  EXPECT_TRUE(runner.stopped);
+}
+
+TEST_F(MainFormTest, ExitAsksAndDuringAJobOffersToStopItInstead) {
+  Create();
+  ui.answer = QMessageBox::No;
+  Child<QAction>("acExit")->trigger();
+  EXPECT_EQ(ui.questions, QStringList{"Confirm: Do you want to close the Strovex CNC Manager?"});
+  EXPECT_TRUE(form->isVisible());
+
+  runner.idle = false;
+  ui.answer = QMessageBox::Yes;
+  Child<QAction>("acExit")->trigger();
+  EXPECT_EQ(ui.questions.back(), "Confirm: A job is running. Do you want to stop it?");
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_TRUE(runner.stopped);
+  EXPECT_TRUE(form->isVisible());
+
+  runner.idle = true;
+  Child<QAction>("acExit")->trigger();
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormTest, TheCloseBoxHidesOnlyWhereTheTrayIsAWayBack) {
+  Create(true);
+  ASSERT_TRUE(form->HidesToTray());
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(ui.questions.isEmpty());
+  Child<QAction>("acShow")->trigger();
+  EXPECT_TRUE(form->isVisible());
+
+  form.reset();
+  Create(false);
+  ui.answer = QMessageBox::No;
+  form->close();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(ui.questions.size(), 1);
+}
+
+TEST_F(MainFormTest, StartingInTheTrayNeedsATray) {
+  config->MinimazeInTheTray = true;
+  Create(true);
+  EXPECT_FALSE(form->isVisible());
+  form.reset();
+  Create(false);
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainFormTest, ActionsCarryTheirCaptionsAndKeys) {
+  Create();
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* key;
+  };
+  const Row rows[] = {{"acOpenAndPrint", "Open and process file", "Ctrl+O"},
+                      {"acOptions", "Options", "F9"},
+                      {"acViewReports", "View reports", "Ctrl+R"},
+                      {"acExit", "Exit", "Alt+X"},
+                      {"acSearchRun", "Searching", "F4"},
+                      {"acStopProcessing", "Pause", "F8"},
+                      {"acRefrechLog", "Reload", "F5"},
+                      {"acAbout", "ABOUT", "F1"},
+                      {"acShowJogScreen", "Show Jog screen", "F12"},
+                      {"acShow", "Open", ""},
+                      {"acFPPrintFile", "Process file", ""},
+                      {"acFPDeletefile", "Delete File", ""},
+                      {"acUpdateFilePanels", "Refresh file lists", "Ctrl+F5"}};
+  for (const Row& row : rows) {
+    auto* action = Child<QAction>(row.name);
+    ASSERT_NE(action, nullptr) << row.name;
+    EXPECT_EQ(action->text(), row.text);
+    EXPECT_EQ(action->shortcut().toString(), row.key) << row.name;
+  }
+  EXPECT_EQ(form->windowTitle(), "Strovex Manager");
+}
+
+TEST_F(MainFormTest, TheSpoolListFollowsNewFilesWhileSearchingAfterEachRestart) {
+  Create();
+  auto* list = Child<QListWidget>("flbSpool");
+  auto waitForCount = [&](int count) {
+    for (int i = 0; i < 200 && list->count() != count; ++i) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return list->count();
+  };
+  form->Pickup().SetSearching(true);
+  testing::WriteFile(config->SpoolDir + "/a.kf", "x");
+  EXPECT_EQ(waitForCount(1), 1);
+  form->Pickup().SetSearching(false);
+  form->Pickup().SetSearching(true);
+  testing::WriteFile(config->SpoolDir + "/b.kf", "x");
+  EXPECT_EQ(waitForCount(2), 2);
+}
+
+TEST_F(MainFormTest, TheFilePanelRunsAndDeletesTheSelectedFileAfterAsking) {
+  std::filesystem::create_directories(config->ArchiveSpoolDir);
+  testing::WriteFile(config->ArchiveSpoolDir + "/done.kf", "x");
+  Create();
+  auto* archive = Child<QListWidget>("flbArchiveSpool");
+  auto* process = Child<QAction>("acFPPrintFile");
+  EXPECT_FALSE(process->isEnabled());
+  archive->setCurrentRow(0);
+  EXPECT_TRUE(Child<QRadioButton>("rbArchiveSpool")->isChecked());
+  ASSERT_TRUE(process->isEnabled());
+
+  const std::string path = config->ArchiveSpoolDir + "/done.kf";
+  ui.answer = QMessageBox::No;
+  process->trigger();
+  EXPECT_EQ(ui.questions.back().toStdString(), "Confirm: Do You Want To Process The File \"" + path + "\"?");
+  EXPECT_TRUE(runner.runs.empty());
+  ui.answer = QMessageBox::Yes;
+  process->trigger();
+  EXPECT_EQ(runner.runs, std::vector<std::string>{path});
+  EXPECT_TRUE(std::filesystem::exists(config->ArchiveSpoolDir + "/done_2.kf"));
+
+  archive->setCurrentRow(0);
+  Child<QAction>("acFPDeletefile")->trigger();
+  EXPECT_EQ(ui.questions.back().toStdString(),
+            "Confirm: Do you want to delete the file \"" + config->ArchiveSpoolDir + "/done_2.kf\"?");
+  EXPECT_FALSE(std::filesystem::exists(config->ArchiveSpoolDir + "/done_2.kf"));
+  EXPECT_EQ(archive->count(), 0);
+}
+
+TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
+  Create();
+  testing::WriteFile(log->FileName(), "first line\r\nsecond line\r\n");
+  Child<QTabWidget>("pcPages")->setCurrentIndex(1);
+  EXPECT_EQ(Child<QPlainTextEdit>("mmToday")->toPlainText(), "first line\nsecond line\n");
+}
+
+TEST_F(MainFormTest, JogScreenRunsWithTheActionsDisabledAndEnablesThemAgain) {
+  Create();
+  Child<QAction>("acShowJogScreen")->trigger();
+  EXPECT_EQ(dialogs.jogs, 1);
+  EXPECT_TRUE(Child<QAction>("acOptions")->isEnabled());
+}
+
+TEST(AboutBox, ShowsTheProgramVersion) {
+  TAboutBox box(nullptr, STROVEX_MANAGER_EXE);
+  EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.0.0.0");
+  EXPECT_EQ(box.windowTitle(), "About");
+}
+
+}  // namespace
+}  // namespace strovex

@@ -1,0 +1,169 @@
+#include "controller/ui/TfChangeTool.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+#include "controller/tests/SenderFixture.h"
+#include "controller/ui/tests/TestUiServices.h"
+
+namespace strovex {
+namespace {
+
+const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+class TTestHost : public TChangeToolHost {
+ public:
+  TTestHost(TPortSender& job, TSenderServices services) : FJob(job), FServices(services) {}
+  QWidget* MainWindow() override { return &main; }
+  void OpenMainWindow() override {
+    ++opened;
+    main.show();
+  }
+  TPortSender& JobSender() override { return FJob; }
+  TSenderServices SenderServices() override { return FServices; }
+
+  QWidget main;
+  int opened = 0;
+
+ private:
+  TPortSender& FJob;
+  TSenderServices FServices;
+};
+
+class TfChangeToolTest : public SenderFixture {
+ protected:
+  TfChangeToolTest() : host(*sender, TSenderServices{prompts, pump, priority, log}) {
+    EnableDrives();
+    Mark();
+  }
+
+  // Runs `script` once the dialog is up, from inside its message loop.
+  void WhenShown(std::function<void(TfChangeTool&)> script) {
+    QTimer::singleShot(0, [script] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<TfChangeTool*>(window); dialog && dialog->isVisible()) {
+          script(*dialog);
+          return;
+        }
+      ADD_FAILURE() << "no dialog shown";
+    });
+  }
+  static void Click(TfChangeTool& dialog, const char* name) {
+    auto* button = dialog.findChild<QToolButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+  }
+  static QString Text(TfChangeTool& dialog, const char* name) { return dialog.findChild<QLabel*>(name)->text(); }
+
+  TTestUiServices services;
+  TTestHost host;
+};
+
+TEST_F(TfChangeToolTest, ToolChangeJogsTheMachineAndContinuesOnCtrlEnter) {
+  sender->Stopped = true;  // creation clears it
+  bool mainDisabledMeanwhile = false;
+  WhenShown([&](TfChangeTool& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Change Tool");
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(Text(dialog, "l1"),
+              "Please Change The Tool And Click Continue To Resume Cutting! Insert Tool 3");
+    EXPECT_EQ(Text(dialog, "lCurValues"), "Z0       X0     Y0    ");
+    mainDisabledMeanwhile = !host.main.isEnabled();
+    EXPECT_FALSE(sender->Stopped);
+    QTest::keyClick(&dialog, Qt::Key_Return);  // Enter alone does nothing
+    EXPECT_TRUE(dialog.isVisible());
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&dialog, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(&dialog, Qt::Key_Left);
+    QTest::keyClick(&dialog, Qt::Key_Up, Qt::ShiftModifier);  // Shift: nothing
+    QTest::keyClick(&dialog, Qt::Key_Equal);                  // plus: Z down 1 mm
+    QTest::keyClick(&dialog, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(Text(dialog, "lCurValues"), "Z1599    X-1597 Y0    ");
+    SaveScreenshot(&dialog, "change-tool");
+    QTest::keyClick(&dialog, Qt::Key_Return, Qt::ControlModifier);
+  });
+  EXPECT_TRUE(ToolChangeDialog(3, *sender, host));
+  EXPECT_TRUE(mainDisabledMeanwhile);
+  EXPECT_TRUE(host.main.isEnabled());
+  EXPECT_FALSE(host.main.isVisible());  // hidden before, hidden again
+  EXPECT_EQ(Positions()[0] - startPositions[0], -1597);
+  EXPECT_EQ(Positions()[2] - startPositions[2], 1599);
+  EXPECT_FALSE(sender->Stopped);
+}
+
+TEST_F(TfChangeToolTest, ToolChangeStopAskedAndConfirmed) {
+  host.main.show();
+  WhenShown([&](TfChangeTool& dialog) {
+    Click(dialog, "bStop");
+    auto* question = dialog.findChild<QWidget*>("pStop");
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(question->geometry(), QRect(4, 4, 606, 227));
+    SaveScreenshot(&dialog, "change-tool-stop");
+    Click(dialog, "sbNo");
+    EXPECT_FALSE(question->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.close();  // refused: the job waits for an answer
+    EXPECT_TRUE(dialog.isVisible());
+    Click(dialog, "bStop");
+    Click(dialog, "sbOk");
+  });
+  EXPECT_FALSE(ToolChangeDialog(1, *sender, host));
+  EXPECT_TRUE(sender->Stopped);
+  EXPECT_TRUE(host.main.isVisible());
+}
+
+TEST_F(TfChangeToolTest, StoppedJogBeepsAndKeepsTheTotals) {
+  WhenShown([&](TfChangeTool& dialog) {
+    sender->Stopped = true;
+    Click(dialog, "sbXPlus");
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(Text(dialog, "lCurValues"), "Z0       X0     Y0    ");
+    sender->Stopped = false;
+    Click(dialog, "bContinue");
+  });
+  EXPECT_TRUE(ToolChangeDialog(2, *sender, host));
+}
+
+TEST_F(TfChangeToolTest, PauseAnswers) {
+  const struct {
+    const char* name;
+    std::vector<const char*> clicks;
+    bool stops;
+  } cases[] = {
+      {"STOP then No goes on", {"bStop", "sbNo"}, false},
+      {"Continue goes on", {"bContinue"}, false},
+      {"STOP then Yes stops", {"bStop", "sbOk"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sender->Stopped = false;
+    WhenShown([&](TfChangeTool& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), "Pause and moving...");
+      EXPECT_FALSE(dialog.windowFlags() & Qt::FramelessWindowHint);
+      EXPECT_EQ(Text(dialog, "l1"), "CUTTING PROCESS IS PAUSED!!!");
+      if (std::string(c.name) == "Continue goes on") SaveScreenshot(&dialog, "pause");
+      for (const char* name : c.clicks) Click(dialog, name);
+    });
+    EXPECT_EQ(PauseDialog(host), c.stops);
+    EXPECT_EQ(sender->Stopped, c.stops);
+  }
+}
+
+TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinue) {
+  WhenShown([&](TfChangeTool& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Jog screen");
+    EXPECT_EQ(Text(dialog, "l1"), "Please press <Continue> when finished");
+    EXPECT_TRUE(dialog.findChild<QToolButton*>("bStop")->isHidden());
+    SaveScreenshot(&dialog, "jog-screen");
+    Click(dialog, "bContinue");
+  });
+  JogScreen(host);
+  EXPECT_EQ(host.opened, 1);
+}
+
+}  // namespace
+}  // namespace strovex
