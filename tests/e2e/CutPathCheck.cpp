@@ -1,0 +1,156 @@
+#include "tests/e2e/CutPathCheck.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace strovex::e2e {
+
+namespace {
+
+TXY XY(const TAxes& axes) { return {axes[0], axes[1]}; }
+
+std::string XYText(const TXY& p) { return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ")"; }
+
+// The vertices one run visits in all its passes, each turning vertex once, with the pass of the segment
+// that starts at each of them. Repeated vertices give no segment.
+struct TWaypoints {
+  std::vector<TXY> points;
+  std::vector<size_t> passOfSegment;
+};
+
+TWaypoints Waypoints(const TCutRun& run) {
+  TWaypoints w;
+  for (size_t pass = 0; pass < run.passDepths.size(); ++pass) {
+    std::vector<TXY> order = run.vertices;
+    if (pass % 2 == 1) std::reverse(order.begin(), order.end());
+    for (const TXY& p : order) {
+      if (!w.points.empty() && w.points.back() == p) continue;
+      if (!w.points.empty()) w.passOfSegment.push_back(pass);
+      w.points.push_back(p);
+    }
+  }
+  return w;
+}
+
+// A step of the straight step line from a to b: no farther from b on either axis than the position
+// before it, and off the ideal line by at most half a step along the axis that moves less (the line's
+// points rounded to whole steps). |cross| / (the longer axis's distance) is that offset.
+bool StepsAlong(const TXY& a, const TXY& b, const TXY& before, const TXY& p) {
+  for (size_t i = 0; i < 2; ++i)
+    if (std::llabs(b[i] - p[i]) > std::llabs(b[i] - before[i])) return false;
+  const long double dx = static_cast<long double>(b[0] - a[0]), dy = static_cast<long double>(b[1] - a[1]);
+  const long double cross = dx * static_cast<long double>(p[1] - a[1]) - dy * static_cast<long double>(p[0] - a[0]);
+  return 2 * std::fabs(cross) <= std::max(std::fabs(dx), std::fabs(dy));
+}
+
+// One span of the tool below its start height against one run; empty when they match.
+std::string CheckSpan(const std::vector<TAxes>& motion, size_t first, size_t last, const TCutRun& run, int64_t startZ) {
+  const TWaypoints w = Waypoints(run);
+  if (w.points.empty()) return "the drawn cut has no vertex";
+  if (XY(motion[first]) != w.points[0])
+    return "the tool went down at " + XYText(XY(motion[first])) + " instead of " + XYText(w.points[0]);
+  size_t reached = 0;  // index of the last waypoint reached
+  int64_t deepest = 0;
+  for (size_t k = first; k <= last; ++k) {
+    deepest = std::max(deepest, motion[k][2] - startZ);
+    if (k == first || XY(motion[k]) == XY(motion[k - 1])) continue;
+    const TXY p = XY(motion[k]);
+    if (reached + 1 >= w.points.size())
+      return "the tool moved on to " + XYText(p) + " after the last vertex " + XYText(w.points.back());
+    const TXY& from = w.points[reached];
+    const TXY& to = w.points[reached + 1];
+    if (!StepsAlong(from, to, XY(motion[k - 1]), p))
+      return "the tool left the segment " + XYText(from) + " - " + XYText(to) + " at " + XYText(p);
+    const int64_t depth = run.passDepths[w.passOfSegment[reached]];
+    if (motion[k][2] - startZ != depth)
+      return "the segment " + XYText(from) + " - " + XYText(to) + " was cut " + std::to_string(motion[k][2] - startZ) +
+             " steps deep instead of " + std::to_string(depth);
+    if (p == to) ++reached;
+  }
+  if (reached + 1 != w.points.size())
+    return "the tool came up at " + XYText(XY(motion[last])) + " before the vertex " + XYText(w.points[reached + 1]);
+  const int64_t wanted = *std::max_element(run.passDepths.begin(), run.passDepths.end());
+  if (deepest != wanted) return "the deepest point is " + std::to_string(deepest) + " steps instead of " + std::to_string(wanted);
+  return {};
+}
+
+}  // namespace
+
+std::string AxesText(const TAxes& axes) {
+  return "(" + std::to_string(axes[0]) + ", " + std::to_string(axes[1]) + ", " + std::to_string(axes[2]) + ")";
+}
+
+std::vector<TAxes> MovedPositions(const std::vector<TAxes>& afterEachWrite) {
+  std::vector<TAxes> moved;
+  for (const TAxes& axes : afterEachWrite)
+    if (moved.empty() || moved.back() != axes) moved.push_back(axes);
+  return moved;
+}
+
+std::vector<TAxes> ReadTracePositions(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open the trace " + fileName);
+  std::vector<TAxes> positions;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+      const size_t comma = line.find(',', start);
+      fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    TAxes axes{};
+    bool ok = fields.size() == 5;
+    for (size_t i = 0; ok && i < 3; ++i) {
+      const std::string& text = fields[i + 2];
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), axes[i]);
+      ok = ec == std::errc() && end == text.data() + text.size();
+    }
+    if (!ok) throw std::runtime_error("trace line " + std::to_string(number) + " is not \"µs,word,x,y,z\": " + line);
+    positions.push_back(axes);
+  }
+  return positions;
+}
+
+std::vector<TAxes> ToolPositions(const std::vector<TAxes>& motor, const TAxes& play) {
+  std::vector<TAxes> tool;
+  tool.reserve(motor.size());
+  TAxes at = motor.empty() ? TAxes{} : motor.front();
+  for (const TAxes& m : motor) {
+    for (size_t i = 0; i < 3; ++i) {
+      if (m[i] > at[i] + play[i]) at[i] = m[i] - play[i];
+      if (m[i] < at[i]) at[i] = m[i];
+    }
+    tool.push_back(at);
+  }
+  return tool;
+}
+
+std::string CheckCuts(const std::vector<TAxes>& motion, const std::vector<TCutRun>& runs, int64_t startZ) {
+  size_t run = 0;
+  for (size_t k = 0; k < motion.size();) {
+    if (motion[k][2] == startZ) {
+      ++k;
+      continue;
+    }
+    size_t last = k;
+    while (last + 1 < motion.size() && motion[last + 1][2] != startZ) ++last;
+    if (last + 1 == motion.size()) return "the tool is still down at the end, at " + AxesText(motion.back());
+    if (run >= runs.size()) return "a cut that was not drawn, down at " + AxesText(motion[k]);
+    const std::string error = CheckSpan(motion, k, last, runs[run], startZ);
+    if (!error.empty()) return "cut " + std::to_string(run + 1) + ": " + error;
+    ++run;
+    k = last + 1;
+  }
+  if (run != runs.size()) return "cut " + std::to_string(run + 1) + " of " + std::to_string(runs.size()) + " was never made";
+  return {};
+}
+
+}  // namespace strovex::e2e

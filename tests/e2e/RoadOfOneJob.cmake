@@ -1,0 +1,7 @@
+# The road of one job: the editor's job file run by the controller on the simulated machine, and the
+# check that the machine cut what was drawn.
+add_library(strovex_e2e_support STATIC CutPathCheck.cpp RoadDrawing.cpp SpoolRun.cpp)
+target_link_libraries(strovex_e2e_support PUBLIC strovex_editor_io strovex_spool)
+
+strovex_add_test(road_of_one_job_test SOURCES RoadOfOneJobTest.cpp
+  LIBS strovex_e2e_support strovex_editor_io strovex_controller strovex_spool)
