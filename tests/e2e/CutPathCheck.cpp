@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace strovex::e2e {
@@ -91,32 +92,38 @@ std::vector<TAxes> MovedPositions(const std::vector<TAxes>& afterEachWrite) {
   return moved;
 }
 
-std::vector<TAxes> ReadTracePositions(const std::string& fileName) {
+std::vector<TTraceWrite> ReadTrace(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open the trace " + fileName);
-  std::vector<TAxes> positions;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  std::vector<TTraceWrite> trace;
+  size_t start = 0;
+  for (int number = 1;; ++number) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
     std::vector<std::string> fields;
-    for (size_t start = 0;;) {
-      const size_t comma = line.find(',', start);
-      fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    for (size_t from = 0;;) {
+      const size_t comma = line.find(',', from);
+      fields.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
       if (comma == std::string::npos) break;
-      start = comma + 1;
+      from = comma + 1;
     }
-    TAxes axes{};
+    TTraceWrite write;
     bool ok = fields.size() == 5;
-    for (size_t i = 0; ok && i < 3; ++i) {
-      const std::string& text = fields[i + 2];
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), axes[i]);
-      ok = ec == std::errc() && end == text.data() + text.size();
+    auto number64 = [&](const std::string& field, auto& value) {
+      const auto [last, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+      ok = ok && ec == std::errc() && last == field.data() + field.size();
+    };
+    if (ok) {
+      number64(fields[0], write.micros);
+      for (size_t i = 0; i < 3; ++i) number64(fields[i + 2], write.positions[i]);
     }
     if (!ok) throw std::runtime_error("trace line " + std::to_string(number) + " is not \"µs,word,x,y,z\": " + line);
-    positions.push_back(axes);
+    trace.push_back(write);
   }
-  return positions;
+  return trace;
 }
 
 std::vector<TAxes> ToolPositions(const std::vector<TAxes>& motor, const TAxes& play) {

@@ -26,9 +26,16 @@ struct TCutRun {
 // The positions after each write that moved an axis (writes that moved nothing are left out).
 std::vector<TAxes> MovedPositions(const std::vector<TAxes>& afterEachWrite);
 
-// The positions of a simulated trace file: one line per port write, "<µs>,<word in hex>,<x>,<y>,<z>".
-// Raises std::runtime_error naming the line that does not have that form.
-std::vector<TAxes> ReadTracePositions(const std::string& fileName);
+// One line of the simulated machine's trace file: a port write, its time in microseconds since the port
+// library was loaded, and the positions after it.
+struct TTraceWrite {
+  uint64_t micros = 0;
+  TAxes positions{};
+};
+
+// The trace file: one line per port write, "<µs>,<word in hex>,<x>,<y>,<z>". Raises std::runtime_error
+// naming the first line that does not have that form; a last line still being written is left out.
+std::vector<TTraceWrite> ReadTrace(const std::string& fileName);
 
 // Where the tool is when each drive has play: a drive must take up `play` steps after reversing before
 // the tool follows it. The play starts taken up toward negative positions, the way homing leaves it.
