@@ -188,12 +188,7 @@ TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKe
     ASSERT_GT(at, 0u);
     ASSERT_LT(at, trace.size());
     EXPECT_GE(trace[at].micros - trace[at - 1].micros, static_cast<uint64_t>(OperatorPause.count()) * 1000);
-    const std::vector<TAxes> before(motion.begin(), motion.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-    const std::vector<TAxes> after(motion.begin() + static_cast<std::ptrdiff_t>(at), motion.end());
-    EXPECT_EQ(CheckCuts(MovedPositions(before), std::vector<TCutRun>(cuts.begin(), cuts.begin() + static_cast<std::ptrdiff_t>(i)), 0),
-              "");
-    EXPECT_EQ(CheckCuts(MovedPositions(after), std::vector<TCutRun>(cuts.begin() + static_cast<std::ptrdiff_t>(i), cuts.end()), 0),
-              "");
+    EXPECT_EQ(CheckCutsAroundHold(motion, at, cuts, i, 0), "");
   }
 }
 

@@ -160,4 +160,16 @@ std::string CheckCuts(const std::vector<TAxes>& motion, const std::vector<TCutRu
   return {};
 }
 
+std::string CheckCutsAroundHold(const std::vector<TAxes>& motion, size_t at, const std::vector<TCutRun>& runs,
+                                size_t cutsBefore, int64_t startZ) {
+  if (at >= motion.size() || cutsBefore > runs.size()) return "the hold lies outside the job";
+  const auto split = runs.begin() + static_cast<std::ptrdiff_t>(cutsBefore);
+  const auto middle = motion.begin() + static_cast<std::ptrdiff_t>(at);
+  std::string error = CheckCuts(MovedPositions({motion.begin(), middle + 1}), {runs.begin(), split}, startZ);
+  if (!error.empty()) return "before the hold: " + error;
+  error = CheckCuts(MovedPositions({middle, motion.end()}), {split, runs.end()}, startZ);
+  if (!error.empty()) return "after the hold: " + error;
+  return {};
+}
+
 }  // namespace strovex::e2e

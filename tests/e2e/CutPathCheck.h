@@ -48,6 +48,12 @@ std::vector<TAxes> ToolPositions(const std::vector<TAxes>& motor, const TAxes& p
 // cut is left over; otherwise what differs first.
 std::string CheckCuts(const std::vector<TAxes>& motion, const std::vector<TCutRun>& runs, int64_t startZ);
 
+// CheckCuts on both sides of a moment the machine was held (a tool change, a stop): motion holds the
+// positions before the first write and after each write, `at` is the index of the position during the
+// hold. The first cutsBefore runs must be whole before it, the others whole after it.
+std::string CheckCutsAroundHold(const std::vector<TAxes>& motion, size_t at, const std::vector<TCutRun>& runs,
+                                size_t cutsBefore, int64_t startZ);
+
 std::string AxesText(const TAxes& axes);
 
 }  // namespace strovex::e2e

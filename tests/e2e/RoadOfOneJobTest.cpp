@@ -35,6 +35,7 @@ struct TRoadCase {
   std::vector<double> zSteps;  // per object, mm
   TAxes backlashSteps;         // play of each drive in steps, compensated by the same setting
   uint8_t homeSetting;         // 0 HOME around the job, 3 none
+  TAxes start;                 // where the machine stands when the job begins
 };
 
 class RoadOfOneJob : public SenderFixture {
@@ -93,20 +94,12 @@ class RoadOfOneJob : public SenderFixture {
     return positions;
   }
 
-  // The tool's motion between two writes, the play carried in from the start of the job.
-  std::vector<TAxes> ToolSlice(const TAxes& play, size_t from, size_t to) const {
-    const std::vector<TAxes> all = ToolPositions(MotorAfterEachWrite(), play);
-    const size_t end = std::min(to, writes.size()) + 1;
-    return MovedPositions(std::vector<TAxes>(all.begin() + static_cast<std::ptrdiff_t>(from),
-                                             all.begin() + static_cast<std::ptrdiff_t>(end)));
-  }
-
   // Everything the machine must have done with the job of case c.
   void ExpectCutAsDrawn(const TRoadCase& c) {
     const std::vector<TDrawnObject> objects = RoadObjects();
     const std::vector<TCutRun> cuts = ExpectedCuts(objects, tools.Records, c.zSteps, scale);
-    const TAxes play = c.backlashSteps;
-    const std::vector<TAxes> motion = ToolSlice(play, 0, SIZE_MAX);
+    const std::vector<TAxes> tool = ToolPositions(MotorAfterEachWrite(), c.backlashSteps);
+    const std::vector<TAxes> motion = MovedPositions(tool);
     EXPECT_EQ(CheckCuts(motion, cuts, 0), "");
 
     // The tool ends where the job sent it: home, or over the last object.
@@ -124,12 +117,8 @@ class RoadOfOneJob : public SenderFixture {
       EXPECT_EQ(change.writesAfter, change.writesBefore) << "the port was written while the dialog was open";
       ASSERT_LT(change.writesBefore, writes.size());
       EXPECT_GE(writes[change.writesBefore].tick, change.answeredAt) << "the job went on before the answer";
-      // The objects before the change are cut whole, and so are those after it.
-      const size_t cutsBefore = i;
-      const std::vector<TCutRun> before(cuts.begin(), cuts.begin() + static_cast<std::ptrdiff_t>(cutsBefore));
-      const std::vector<TCutRun> after(cuts.begin() + static_cast<std::ptrdiff_t>(cutsBefore), cuts.end());
-      EXPECT_EQ(CheckCuts(ToolSlice(play, 0, change.writesBefore), before, 0), "");
-      EXPECT_EQ(CheckCuts(ToolSlice(play, change.writesBefore, SIZE_MAX), after, 0), "");
+      // Change i comes before object i: the objects before it are cut whole, and so are those after it.
+      EXPECT_EQ(CheckCutsAroundHold(tool, change.writesBefore, cuts, i, 0), "");
     }
   }
 
@@ -140,15 +129,16 @@ class RoadOfOneJob : public SenderFixture {
 };
 
 const std::vector<TRoadCase> RoadCases = {
-    {"one pass per object, homed", {0, 0, 0}, {0, 0, 0}, 0},
-    {"depth passes", {0.25, 0.2, 0}, {0, 0, 0}, 3},
-    {"depth passes with backlash", {0.25, 0.2, 0}, {20, 40, 16}, 3},
+    {"one pass per object, homed from elsewhere", {0, 0, 0}, {0, 0, 0}, 0, {3000, 1700, 0}},
+    {"depth passes", {0.25, 0.2, 0}, {0, 0, 0}, 3, {0, 0, 0}},
+    {"depth passes with backlash", {0.25, 0.2, 0}, {20, 40, 16}, 3, {0, 0, 0}},
 };
 
 TEST_F(RoadOfOneJob, MachineCutsWhatWasDrawn) {
   for (const TRoadCase& c : RoadCases) {
     SCOPED_TRACE(c.name);
     machine.Reset();
+    for (int axis = 0; axis < 3; ++axis) machine.SetPosition(axis, c.start[static_cast<size_t>(axis)]);
     changes.clear();
     SetBacklash(c.backlashSteps);
     const std::string job = SaveJobFromPlot(folder + "/road.kf", c);
@@ -216,7 +206,7 @@ TEST_F(RoadOfOneJob, CancelledToolChangeStopsTheJobBetweenObjects) {
   EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
   ASSERT_EQ(changes.size(), 2u);
   const std::vector<TCutRun> cuts = ExpectedCuts(RoadObjects(), tools.Records, c.zSteps, scale);
-  const std::vector<TAxes> motion = ToolSlice({0, 0, 0}, 0, SIZE_MAX);
+  const std::vector<TAxes> motion = MovedPositions(MotorAfterEachWrite());
   EXPECT_EQ(CheckCuts(motion, {cuts.front()}, 0), "");
   EXPECT_EQ(MovedPositions(MotorAfterEachWrite(changes[1].writesBefore)).size(), 1u) << "the machine moved after the stop";
   EXPECT_EQ(motion.back()[2], 0);
