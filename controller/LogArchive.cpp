@@ -1,5 +1,7 @@
 #include "controller/LogArchive.h"
 
+#include "platform/FolderListing.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,38 +239,6 @@ TArchiveHeader UnpackCore(const ReadFn& read, const WriteFn& write) {
   return header;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// Names of the regular files in `dir` that match prefix + "*" + ext, without regard to case.
-std::vector<std::string> MatchingFiles(const std::filesystem::path& dir, std::string_view prefix,
-                                       std::string_view ext) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.size() < prefix.size() + ext.size()) continue;
-    if (!EqualNoCase(std::string_view(name).substr(0, prefix.size()), prefix)) continue;
-    if (!EqualNoCase(std::string_view(name).substr(name.size() - ext.size()), ext)) continue;
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
-    names.push_back(std::move(name));
-  }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    std::string ua = Upper(a), ub = Upper(b);
-    return ua != ub ? ua < ub : a < b;
-  });
-  return names;
-}
-
 void SyncFolder(const std::filesystem::path& dir) {
   TFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0 || ::fsync(fd.get()) != 0)
@@ -369,7 +339,7 @@ std::string ReadPlainFile(const std::filesystem::path& path) {
 
 std::vector<std::string> ListLogFiles(const std::filesystem::path& dir, std::string_view prefix,
                                       std::string_view ext, std::size_t nameLength) {
-  std::vector<std::string> names = MatchingFiles(dir, prefix, ext);
+  std::vector<std::string> names = ListFolderFiles(dir.string(), std::string(prefix) + "*" + std::string(ext));
   std::erase_if(names, [nameLength](const std::string& name) { return name.size() != nameLength; });
   return names;
 }
@@ -380,17 +350,18 @@ TLogFolderLists PackOldFiles(const std::filesystem::path& dir, std::string_view 
   try {
     for (const std::string& name : ListLogFiles(dir, prefix, ext, nameLength)) {
       const std::filesystem::path path = dir / name;
+      if (std::filesystem::is_symlink(path)) continue;  // only the log's own regular files are packed
       const double day = std::floor(LocalDateTimeOf(std::filesystem::last_write_time(path)));
       if (day > limit) continue;
       PackFile(path, now);
     }
+    TLogFolderLists lists;
+    lists.packed = ListLogFiles(dir, prefix, ArchiveExt, nameLength);
+    lists.plain = ListLogFiles(dir, prefix, ext, nameLength);
+    return lists;
   } catch (const std::exception&) {
     throw EArchiveLog("Error in PackOldFile");
   }
-  TLogFolderLists lists;
-  lists.packed = ListLogFiles(dir, prefix, ArchiveExt, nameLength);
-  lists.plain = ListLogFiles(dir, prefix, ext, nameLength);
-  return lists;
 }
 
 }  // namespace strovex

@@ -56,8 +56,9 @@ void PackFile(const std::filesystem::path& plainPath, double packTime);
 std::string ReadPackedFile(const std::filesystem::path& path);
 std::string ReadPlainFile(const std::filesystem::path& path);
 
-// Regular files in `dir` whose names start with `prefix`, end with `ext` (both compared without regard
-// to case) and are `nameLength` characters long; sorted by upper-cased name.
+// Regular files in `dir` (links counted as what they point to) whose names start with `prefix`, end with
+// `ext` (both compared without regard to case) and are `nameLength` characters long; sorted by
+// upper-cased name.
 std::vector<std::string> ListLogFiles(const std::filesystem::path& dir, std::string_view prefix,
                                       std::string_view ext, std::size_t nameLength);
 

@@ -32,6 +32,10 @@ bool IsOutputCommand(uint8_t id) {
   }
 }
 
+bool IsSpeedCommand(uint8_t id) {
+  return id == cmdMaxSpeedTravelXY || id == cmdMaxSpeedCuttingXY || id == cmdMaxSpeedZ;
+}
+
 bool IsHoming(uint8_t id) { return id == cmdHome || id == cmdHomeZ || id == cmdHomeXY; }
 
 }  // namespace
@@ -86,7 +90,7 @@ void TPortSender::ProcessFile(const std::string& fileName) {
   Idle = false;
   FServices.prompts.SetBusyCursor(true);
   auto finish = [this] {
-    FRangeLevels.clear();
+    FCutStates.clear();
     Idle = true;
     FServices.prompts.SetBusyCursor(false);
   };
@@ -106,11 +110,11 @@ void TPortSender::ProcessFile(const std::string& fileName) {
       FZStep = zStep;
       FDepth = depth;
       FPass = 1;
-      FLevelsBase = start;
+      FCutStatesBase = start;
       if (zStep > 0)
-        FRangeLevels.assign(static_cast<size_t>(last - start + 1), Outputs());
+        FCutStates.assign(static_cast<size_t>(last - start + 1), CutState());
       else
-        FRangeLevels.clear();
+        FCutStates.clear();
       ProcessRange();
       start = last + 1;
     } while (start < Commands.Count() && !StopRequested());
@@ -196,11 +200,14 @@ void TPortSender::GetIndexes(int start, int& finish, int32_t& depth, int32_t& zS
 }
 
 // The number of depth passes is made odd (n passes of ZStep rounded from Depth / ZStep, one more when n is
-// even), so that the last pass runs forward and ends where a single-pass cut would end. A range without
-// depth (no plunge) is cut in one pass, so a homing that ends it runs.
+// even), so that the last pass runs forward and ends where a single-pass cut would end. When n rounded down
+// and n passes of ZStep stay short of Depth, n is taken one higher first: the passes always reach the full
+// depth, none deeper than ZStep, and the lift then ends where the cut began. A range without depth (no
+// plunge) is cut in one pass, so a homing that ends it runs.
 bool TPortSender::IsLastPass() const {
   if (FZStep == 0 || FDepth == 0) return true;
-  const int64_t n = RealToInt<int64_t>(static_cast<long double>(FDepth) / FZStep);
+  int64_t n = RealToInt<int64_t>(static_cast<long double>(FDepth) / FZStep);
+  if (n * FZStep < FDepth) ++n;
   const int64_t passes = n % 2 != 0 ? n : n + 1;
   return FPass - 1 == passes;
 }
@@ -224,8 +231,8 @@ bool TPortSender::ProcessRange() {
         BeforeCommand(index);
         ExecuteCommandAt(index);
       }
-      // The next forward pass starts at the plunge with the levels the plunge had in the first pass.
-      if (FBackward) ApplyCapturedOutputs(FStart);
+      // The next forward pass starts at the plunge with the levels and speeds the plunge had in the first pass.
+      if (FBackward) ApplyCapturedCutState(FStart);
       if (IsLastPass() || FPass == passAtStart) return true;
     }
   } catch (const std::exception& error) {
@@ -235,16 +242,22 @@ bool TPortSender::ProcessRange() {
   }
 }
 
-void TPortSender::CaptureOutputs(int index) {
-  const int offset = index - FLevelsBase;
-  if (offset >= 0 && offset < static_cast<int>(FRangeLevels.size()))
-    FRangeLevels[static_cast<size_t>(offset)] = Outputs();
+TCutState TPortSender::CutState() const { return {Outputs(), TravelDelay, CuttingDelay, ZDelay}; }
+
+void TPortSender::CaptureCutState(int index) {
+  const int offset = index - FCutStatesBase;
+  if (offset >= 0 && offset < static_cast<int>(FCutStates.size()))
+    FCutStates[static_cast<size_t>(offset)] = CutState();
 }
 
-void TPortSender::ApplyCapturedOutputs(int index) {
-  const int offset = index - FLevelsBase;
-  if (offset >= 0 && offset < static_cast<int>(FRangeLevels.size()))
-    PutOutputs(FRangeLevels[static_cast<size_t>(offset)]);
+void TPortSender::ApplyCapturedCutState(int index) {
+  const int offset = index - FCutStatesBase;
+  if (offset < 0 || offset >= static_cast<int>(FCutStates.size())) return;
+  const TCutState& state = FCutStates[static_cast<size_t>(offset)];
+  TravelDelay = state.TravelDelay;
+  CuttingDelay = state.CuttingDelay;
+  ZDelay = state.ZDelay;
+  PutOutputs(state.Levels);
 }
 
 // Prepares Current as a move in file points; a failure names the command, as the errors of Execute do.
@@ -273,7 +286,7 @@ void TPortSender::ExecuteCommandAt(int index) {
   CurrentIndex = index;
   TDrvCommandRec& record = *Commands.GetCommand(index);
   CopyCommandRec(record, Current);
-  if (FZStep > 0 && !FBackward) CaptureOutputs(index);
+  if (FZStep > 0 && !FBackward) CaptureCutState(index);
   const bool backlash = Config().UseBacklashCompensation;
 
   switch (Current.Id) {
@@ -284,7 +297,7 @@ void TPortSender::ExecuteCommandAt(int index) {
     case cmdMoveXY:
       if (FBackward) {
         // Backward passes run the path reversed: every move negated for its run, restored afterwards.
-        ApplyCapturedOutputs(index);
+        ApplyCapturedCutState(index);
         const double dx = Current.Params[0], dy = Current.Params[1];
         Current.Params[0] = -dx;
         Current.Params[1] = -dy;
@@ -305,7 +318,7 @@ void TPortSender::ExecuteCommandAt(int index) {
       break;
 
     case cmdDrill:
-      if (FBackward) ApplyCapturedOutputs(index);
+      if (FBackward) ApplyCapturedCutState(index);
       if (backlash || record.Pulses.empty()) PrepareCurrent(true);
       Execute();
       break;
@@ -337,7 +350,7 @@ void TPortSender::ExecuteCommandAt(int index) {
           // The lift opens a backward pass: the tool goes one step deeper with the plunge's record
           // instead, and the path then runs in reverse.
           const TDrvCommandRec& plunge = *Commands.GetCommand(FStart);
-          ApplyCapturedOutputs(FStart);
+          ApplyCapturedCutState(FStart);
           CopyCommandRec(plunge, Current);
           if (int64_t{FZStep} * FPass > FDepth) {
             Current.Params[0] = static_cast<double>(FDepth - int64_t{FZStep} * (FPass - 1));
@@ -364,9 +377,9 @@ void TPortSender::ExecuteCommandAt(int index) {
       break;
 
     default:
-      // Output commands of a backward pass are not replayed in reverse order: each motion of that pass
-      // takes the levels it had in the forward pass instead.
-      if (FBackward && IsOutputCommand(Current.Id)) break;
+      // Output and speed commands of a backward pass are not replayed in reverse order: each motion of that
+      // pass takes the levels and the speed it had in the forward pass instead.
+      if (FBackward && (IsOutputCommand(Current.Id) || IsSpeedCommand(Current.Id))) break;
       Execute();
       break;
   }

@@ -30,6 +30,12 @@ struct TOutputLevels {
   bool operator==(const TOutputLevels&) const = default;
 };
 
+// What a motion of a depth pass runs with besides its own steps: the output levels and the step delays.
+struct TCutState {
+  TOutputLevels Levels;
+  int32_t TravelDelay = 0, CuttingDelay = 0, ZDelay = 0;
+};
+
 class TPortSender : public TKFFileReader {
  public:
   explicit TPortSender(const TSenderServices& services);
@@ -106,8 +112,9 @@ class TPortSender : public TKFFileReader {
   void PrepareCurrent(bool xy);
   void ExecuteZFrom(const TDrvCommandRec& record, bool prepareAlways);
   void PutOutputs(const TOutputLevels& levels);
-  void CaptureOutputs(int index);
-  void ApplyCapturedOutputs(int index);
+  TCutState CutState() const;
+  void CaptureCutState(int index);
+  void ApplyCapturedCutState(int index);
 
   TSenderServices FServices;
   bool* FStopFlag = &Stopped;
@@ -120,10 +127,11 @@ class TPortSender : public TKFFileReader {
   int32_t FDepth = 0;
   int32_t FPass = 1;
   bool FBackward = false;
-  // Output levels each command of the range started with in its forward pass, so that backward passes run
-  // every motion with the levels it was cut with, whatever order the output commands come back in.
-  int FLevelsBase = 0;
-  std::vector<TOutputLevels> FRangeLevels;
+  // Output levels and step delays each command of the range started with in its forward pass, so that
+  // backward passes run every motion with the levels and the speed it was cut with, whatever order the
+  // output and speed commands come back in.
+  int FCutStatesBase = 0;
+  std::vector<TCutState> FCutStates;
 };
 
 // Holds raised priority for a scope, so that it is restored on every way out.

@@ -226,7 +226,9 @@ int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const s
   }
   TStepRamp ramp(RampSettings(c, c.UseRump), base, -1, true, false);
   int64_t pulses = 0;
-  do {
+  // The stop flag is looked at before every step, so a stop during one homing run (Z of a Home) also keeps
+  // the next one (XY) from stepping.
+  while (!StopRequested()) {
     std::array<bool, 3> active{};
     ReadLimits(active[0], active[1], active[2]);
     for (size_t i = 0; i < 3; ++i) {
@@ -247,7 +249,7 @@ int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const s
                    " !!!";
       throw std::runtime_error(message);
     }
-  } while (!StopRequested());
+  }
   return pulses;
 }
 

@@ -1,6 +1,8 @@
 #include "jobs/TKFFileReader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +15,19 @@
 
 namespace strovex {
 
+namespace {
+
+// Twice the enable delay, held within the 32-bit range: the setting is stored as any 32-bit value.
+int32_t TwiceClamped(int32_t delay) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{2} * delay, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 TKFFileReader::TKFFileReader(int /*pointsPerMm*/) {
   if (ManagerConfig) {
     PointsPerMm = ManagerConfig->HardWarePointsPerMmXY;
-    TravelDelay = CuttingDelay = ZDelay = 2 * ManagerConfig->EnablesDelay;
+    TravelDelay = CuttingDelay = ZDelay = TwiceClamped(ManagerConfig->EnablesDelay);
   } else {
     PointsPerMm = 400;
     TravelDelay = CuttingDelay = ZDelay = 2;

@@ -116,17 +116,24 @@ TEST_F(JobEngine, DepthPassesRunOddManyTimesAlternatingDirection) {
     const char* depth;
     const char* zStep;
     std::vector<int> zMoves;
-    std::string motions;  // empty: not checked
+    std::string motions;
   };
   const std::vector<Case> cases = {
       {"40", "0.5", {400, 800, 800, -2000},  // n = 2: three passes, the third at full depth already
        "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 X+x80 Y+x80 Z-x2000 X+x40"},
       {"30", "0.5", {400, 800, 400, -1600},  // n = rounded 1.5 = 2: plunge 20, then 10, then none
        "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x400 Y-x80 X-x80 X+x80 Y+x80 Z-x1600 X+x40"},
-      {"10", "0.5", {400, 400, -800}, "X+Y+x40 Z+x800 X+x80 Y+x80 Z-x800 X+x40"},  // n = 0: one pass
+      {"10", "0.5", {400, 400, -800}, "X+Y+x40 Z+x800 X+x80 Y+x80 Z-x800 X+x40"},  // one pass of the depth
       {"100", "0.5", {400, 800, 800, 800, 800, 800, -4400},  // n = 5: cached plunges of passes 3 and 5 count
        "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 "
        "Y+x80 Z-x4400 X+x40"},
+      // Depth / step rounds down to an odd count: the passes still reach the full depth, none deeper than a
+      // step, and the lift ends where the job started.
+      {"25", "0.5", {400, 800, 200, -1400},
+       "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x200 Y-x80 X-x80 X+x80 Y+x80 Z-x1400 X+x40"},
+      {"65", "0.5", {400, 800, 800, 800, 200, -3000},
+       "X+Y+x40 Z+x1200 X+x80 Y+x80 Z+x800 Y-x80 X-x80 Z+x800 X+x80 Y+x80 Z+x200 Y-x80 X-x80 X+x80 Y+x80 "
+       "Z-x3000 X+x40"},
       {"40", "0", {400, 1600, -2000}, "X+Y+x40 Z+x2000 X+x80 Y+x80 Z-x2000 X+x40"},
   };
   for (const Case& c : cases) {
@@ -167,6 +174,35 @@ TEST_F(JobEngine, BackwardPassesCutWithTheOutputLevelsOfTheForwardPass) {
   EXPECT_EQ(cuttingSteps, 3 * 160);
   EXPECT_FALSE(machine.Aux(0));
   EXPECT_EQ(machine.Axis(2).position, 0);
+}
+
+TEST_F(JobEngine, BackwardPassesCutEachSegmentAtTheSpeedOfTheForwardPass) {
+  // Cutting at 5 mm/s (period 125 µs) along X, at 2.5 mm/s (period 250 µs) along Y.
+  Run(Header +
+      "MoveXY 1,1\r\nMoveZ 10\r\nZStep 0.5\r\nMoveZ 40\r\nMaxSpeedCuttingXY 5\r\nMoveXY 2,0\r\n"
+      "MaxSpeedCuttingXY 2.5\r\nMoveXY 0,2\r\nMaxSpeedCuttingXY 5\r\nMoveZ -50\r\n");
+  int checked = 0;
+  int lastKey = -1;
+  uint64_t lastTick = 0;
+  std::array<int64_t, 3> previous = startPositions;
+  for (const TSimWrite& write : writes) {
+    const int64_t dx = write.positions[0] - previous[0], dy = write.positions[1] - previous[1];
+    const bool zStep = write.positions[2] != previous[2];
+    previous = write.positions;
+    if (zStep) lastKey = -1;
+    if (dx == 0 && dy == 0) continue;
+    if (write.positions[2] <= 400) continue;
+    // One key per axis and direction; periods are compared between steps of the same segment only.
+    const int key = dx != 0 ? (dx > 0 ? 0 : 1) : (dy > 0 ? 2 : 3);
+    if (key == lastKey) {
+      ++checked;
+      EXPECT_EQ((write.tick - lastTick) / TicksPerMicrosecond, key < 2 ? 125u : 250u) << "step at " << write.tick;
+    }
+    lastKey = key;
+    lastTick = write.tick;
+  }
+  EXPECT_GE(checked, 6 * 79);
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{120, 120, 0}));
 }
 
 TEST_F(JobEngine, ZStepInTheRangeOfTheScaleCommandUsesTheFilesScale) {

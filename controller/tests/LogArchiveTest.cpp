@@ -230,12 +230,12 @@ TEST_F(LogFolderTest, FailureKeepsThePlainFileAndReportsErrorInPackOldFile) {
   EXPECT_FALSE(fs::exists(dir / "log261211.pak"));
 }
 
-TEST_F(LogFolderTest, SymbolicLinksAreNeitherPackedNorListed) {
+TEST_F(LogFolderTest, SymbolicLinksAreNeverPacked) {
   fs::path target = Write("elsewhere.txt", "not a log", std::chrono::hours(50));
   fs::create_symlink(target, dir / "log261211.LOG");
   TLogFolderLists lists = PackOldFiles(dir, "log", ".LOG", todayLength, 1, now);
   EXPECT_TRUE(lists.packed.empty());
-  EXPECT_TRUE(lists.plain.empty());
+  EXPECT_TRUE(fs::is_symlink(dir / "log261211.LOG"));
   EXPECT_EQ(Read(target), "not a log");
 }
 

@@ -224,6 +224,18 @@ TEST_F(PulseOutput, HomingTimesOutAfterTheMostPulses) {
   EXPECT_EQ(priority.Effective(), TPriorityLevel::High);
 }
 
+TEST_F(PulseOutput, StopDuringZHomingSendsNoXYHomingStep) {
+  clock.SetPollStep(1000 * TicksPerMicrosecond);
+  sender->ZDelay = 6000;  // long enough for the wait to let the pause action run
+  pump.onPump = [this] { sender->Stopped = true; };
+  machine.SetPosition(0, 50);
+  machine.SetPosition(1, 50);
+  machine.SetPosition(2, 100);
+  SetCurrent(cmdHome, {});
+  sender->Execute();
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{50, 50, 99}));
+}
+
 TEST_F(PulseOutput, TestModeShowsTwoBoxesPerPulseAndSkipsHoming) {
   Config().UseTestMode = true;
   machine.SetPosition(0, 10);

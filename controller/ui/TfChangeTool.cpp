@@ -91,6 +91,17 @@ QToolButton* JogButton(const TJogButtonInfo& info, QWidget* parent) {
   return button;
 }
 
+// A button with a caption that never takes the keyboard focus: every key goes to the window.
+QToolButton* CaptionButton(const char* name, const char* caption, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setMinimumSize(96, 28);
+  button->setPalette(QApplication::palette());
+  return button;
+}
+
 // Restores the arrow cursor over the dialog while a job shows its busy cursor.
 class TArrowCursor {
  public:
@@ -206,18 +217,9 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
   // The tool bar: at the bottom, beside the jog buttons so that the message keeps its height.
   auto* bar = new QHBoxLayout;
   bar->addStretch(1);
-  const auto barButton = [this](const char* name, const char* caption) {
-    auto* b = new QToolButton(pMain);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(96, 26);
-    b->setPalette(QApplication::palette());
-    return b;
-  };
-  QToolButton* bContinue = barButton("bContinue", "Continue");
+  QToolButton* bContinue = CaptionButton("bContinue", "Continue", pMain);
   bContinue->setToolTip("Ctrl+Enter");
-  QToolButton* bStop = barButton("bStop", "STOP");
+  QToolButton* bStop = CaptionButton("bStop", "STOP", pMain);
   QFont stopFont = bStop->font();
   stopFont.setBold(true);
   bStop->setFont(stopFont);
@@ -239,12 +241,7 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
   auto* answers = new QHBoxLayout;
   answers->addStretch(1);
   for (const auto& [name, caption] : {std::pair{"sbOk", "Yes"}, std::pair{"sbNo", "No"}}) {
-    auto* b = new QToolButton(pStop);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(96, 30);
-    b->setPalette(QApplication::palette());
+    QToolButton* b = CaptionButton(name, caption, pStop);
     answers->addWidget(b);
     connect(b, &QToolButton::clicked, this, std::string_view(name) == "sbOk" ? &TfChangeTool::sbOkClick
                                                                              : &TfChangeTool::sbNoClick);
@@ -351,24 +348,21 @@ void TfChangeTool::closeEvent(QCloseEvent* event) {
 // The window is dragged by any point of its surface that no control covers.
 bool TfChangeTool::eventFilter(QObject* watched, QEvent* event) {
   if (watched != pMain) return QDialog::eventFilter(watched, event);
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    return QDialog::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      if (mouse->button() != Qt::LeftButton) break;
-      if (windowHandle() && windowHandle()->startSystemMove()) return true;
-      FDragging = true;
-      FDragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
-      return true;
-    case QEvent::MouseMove:
-      if (!FDragging) break;
-      move(mouse->globalPosition().toPoint() - FDragOffset);
-      return true;
-    case QEvent::MouseButtonRelease:
-      FDragging = false;
-      break;
-    default:
-      break;
+  if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (windowHandle() && windowHandle()->startSystemMove()) return true;
+    FDragging = true;
+    FDragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
+    return true;
   }
+  if (type == QEvent::MouseMove && FDragging) {
+    move(mouse->globalPosition().toPoint() - FDragOffset);
+    return true;
+  }
+  if (type == QEvent::MouseButtonRelease) FDragging = false;
   return QDialog::eventFilter(watched, event);
 }
 
@@ -420,14 +414,27 @@ namespace {
 int RunPausedVariant(TChangeToolHost& host, const QString& caption, const QString& message, bool canStop,
                      bool jogSpeeds) {
   host.OpenMainWindow();
+  TPortSender& job = host.JobSender();
   TPortSender sender(host.SenderServices());
-  sender.WatchStopOf(host.JobSender());
+  sender.WatchStopOf(job);
+  // Which way each axis last moved belongs to the machine, not to a sender: the jog sender starts from the
+  // job's directions and hands its own back, so the job's next move compensates backlash from where the
+  // jogs left the axes.
+  sender.LastDirX = job.LastDirX;
+  sender.LastDirY = job.LastDirY;
+  sender.LastDirZ = job.LastDirZ;
+  const auto handBack = [&] {
+    job.LastDirX = sender.LastDirX;
+    job.LastDirY = sender.LastDirY;
+    job.LastDirZ = sender.LastDirZ;
+  };
   if (jogSpeeds) SetJogSpeeds(sender, Config());
-  TfChangeTool dialog(sender, host.JobSender(), host.MainWindow());
+  TfChangeTool dialog(sender, job, host.MainWindow());
   dialog.UsePausedLook(caption, message);
   if (!canStop) dialog.findChild<QToolButton*>("bStop")->hide();
   TArrowCursor arrow;
   const int result = dialog.exec();
+  handBack();
   if (dialog.Error) std::rethrow_exception(dialog.Error);
   return result;
 }

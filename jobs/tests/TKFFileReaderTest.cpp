@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobs/JobCommandTable.h"
@@ -198,6 +200,21 @@ TEST(TKFFileReader, ControllerModeScaleAndDelays) {
   EXPECT_EQ(reader.TravelDelay, 12);
   EXPECT_EQ(reader.CuttingDelay, 12);
   EXPECT_EQ(reader.ZDelay, 12);
+  ManagerConfig.reset();
+}
+
+// The enable delay is a stored setting that the options dialog may let grow large: twice it must not
+// overflow (undefined behaviour) but stop at the widest delay there is.
+TEST(TKFFileReader, ControllerModeDelaysOfHugeEnableDelaysStayInRange) {
+  ManagerConfig = std::make_unique<TManagerConfig>();
+  for (const auto& [enables, delay] : {std::pair{INT32_MAX, INT32_MAX}, std::pair{INT32_MIN, INT32_MIN},
+                                       std::pair{1 << 30, INT32_MAX}, std::pair{-(1 << 30), INT32_MIN}}) {
+    ManagerConfig->EnablesDelay = enables;
+    TKFFileReader reader(-1);
+    EXPECT_EQ(reader.TravelDelay, delay) << enables;
+    EXPECT_EQ(reader.CuttingDelay, delay) << enables;
+    EXPECT_EQ(reader.ZDelay, delay) << enables;
+  }
   ManagerConfig.reset();
 }
 

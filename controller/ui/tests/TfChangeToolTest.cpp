@@ -153,6 +153,21 @@ TEST_F(TfChangeToolTest, PauseAnswers) {
   }
 }
 
+// Jogs in a pause change the directions the job's backlash compensation starts from.
+TEST_F(TfChangeToolTest, PauseJogsHandTheirDirectionsBackToTheJob) {
+  Config().UseBacklashCompensation = true;
+  sender->LastDirX = true;
+  sender->LastDirY = false;
+  WhenShown([&](TfChangeTool& dialog) {
+    Click(dialog, "sbXMinus");
+    Click(dialog, "sbYPlus");
+    Click(dialog, "bContinue");
+  });
+  EXPECT_FALSE(PauseDialog(host));
+  EXPECT_FALSE(sender->LastDirX);
+  EXPECT_TRUE(sender->LastDirY);
+}
+
 TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinue) {
   WhenShown([&](TfChangeTool& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Jog screen");
@@ -163,6 +178,18 @@ TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinue) {
   });
   JogScreen(host);
   EXPECT_EQ(host.opened, 1);
+}
+
+TEST_F(TfChangeToolTest, DraggedByItsSurface) {
+  TfChangeTool dialog(*sender, *sender);
+  dialog.move(100, 100);
+  dialog.show();
+  QWidget* surface = dialog.findChild<QWidget*>("pMain");
+  const QPoint start = dialog.pos();
+  QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(300, 120));
+  QTest::mouseMove(surface, QPoint(330, 140));
+  QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(330, 140));
+  EXPECT_EQ(dialog.pos() - start, QPoint(30, 20));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -223,6 +224,31 @@ TEST_F(TfOptionsTest, SpoolFolderEqualToAnotherRefusesOk) {
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   dialog->SaveControls();
   EXPECT_EQ(config->SpoolDir, (root + "/same").toStdString());
+}
+
+TEST_F(TfOptionsTest, ShowOptionsStoresOnlyWhenConfirmed) {
+  ManagerConfig = std::make_unique<TManagerConfig>();
+  const auto answer = [](const char* button, const char* pulseWidth) {
+    QTimer::singleShot(0, [button, pulseWidth] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->findChild<QTabWidget*>("pcMain")->currentIndex(), 0);
+      dialog->findChild<QLineEdit*>("ePulseWidth")->setText(pulseWidth);
+      dialog->findChild<QToolButton*>(button)->click();
+    });
+  };
+  answer("tbCancel", "7");
+  EXPECT_FALSE(ShowOptions(nullptr));
+  EXPECT_EQ(ManagerConfig->PulseWidth, 3);
+
+  answer("tbOk", "7");
+  EXPECT_TRUE(ShowOptions(nullptr));
+  EXPECT_EQ(ManagerConfig->PulseWidth, 7);
+  TManagerConfig stored;
+  stored.Load();
+  EXPECT_EQ(stored.PulseWidth, 7);
+  ManagerConfig.reset();
+  InvertedPinSet = DefaultInvertedPinSet();
 }
 
 TEST_F(TfOptionsTest, Screenshots) {
