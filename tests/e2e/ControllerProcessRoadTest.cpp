@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,7 +167,10 @@ TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKe
     ASSERT_TRUE(WaitFor([&] { return keyboard.ShownWindows("Change Tool").empty(); }, milliseconds(5000)))
         << "Ctrl+Enter did not answer the tool-change window";
   }
-  ASSERT_TRUE(fs::exists(completed)) << Log();
+  ASSERT_TRUE(fs::exists(completed))
+      << (controller.state() == QProcess::Running ? std::string("the job did not end in time")
+                                                  : "the controller ended with exit code " + std::to_string(controller.exitCode()))
+      << "\n" << Log();
   EXPECT_FALSE(fs::exists(spool / "road.kf"));
   EXPECT_FALSE(fs::exists(program / "TempSpool" / "road.kf"));
   EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] FINAL processing of file \"road.kf\" !!!"));
