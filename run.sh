@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 
 build=${STROVEX_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVEX_SANITIZE=OFF >/dev/null
 cmake --build "$build" --target StrovexCNCManager io
 
 program="$build/bin/StrovexCNCManager"

@@ -7,8 +7,11 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 
 build=${STROVEX_BUILD_DIR:-build}
-args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-[ "${STROVEX_SANITIZE:-0}" = 1 ] && args+=(-DSTROVEX_SANITIZE=ON)
+# Said every time: CMake keeps an option in its cache, and a folder once built with the sanitizers
+# would otherwise stay a sanitizer build.
+sanitize=OFF
+[ "${STROVEX_SANITIZE:-0}" = 1 ] && sanitize=ON
+args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVEX_SANITIZE=$sanitize)
 
 cmake -S . -B "$build" "${args[@]}" >/dev/null
 cmake --build "$build"

@@ -140,7 +140,9 @@ void TJobPickup::ProcessJob(const std::string& path) {
     SetSearching(false);
     FView.ShowError(failure);
   } else {
-    SetSearching(wasSearching);
+    // While a job runs only an error display switches searching off; its signal must stay, so a job that
+    // ends afterwards does not switch searching back on and pick up the next job.
+    SetSearching(wasSearching && FSearching);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/RealToInt.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/LogEscape.h"
 
 namespace strovex {
 
@@ -195,7 +196,7 @@ void TPortSender::GetIndexes(int start, int& finish, int32_t& depth, int32_t& zS
       }
     }
   } catch (const std::exception& error) {
-    throw std::runtime_error("Error GetIndexes (file \"" + FileName + "\")\r\nError: " + error.what());
+    throw std::runtime_error("Error GetIndexes (file \"" + EscapeForLog(FileName) + "\")\r\nError: " + error.what());
   }
 }
 
@@ -237,7 +238,7 @@ bool TPortSender::ProcessRange() {
     }
   } catch (const std::exception& error) {
     std::string message = error.what();
-    for (int i = 0; i < levels; ++i) message = "Error processing (file \"" + FileName + "\")\r\nError: " + message;
+    for (int i = 0; i < levels; ++i) message = "Error processing (file \"" + EscapeForLog(FileName) + "\")\r\nError: " + message;
     throw std::runtime_error(message);
   }
 }

@@ -16,6 +16,7 @@
 #include "jobs/JobCommandTable.h"
 #include "jobs/PinMapping.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/LogEscape.h"
 
 namespace strovex {
 
@@ -294,7 +295,7 @@ bool TPortSender::ChangeToolMoveZ(int32_t dz) {
 }
 
 void TPortSender::RaiseFileTooLarge() {
-  throw std::runtime_error("The plotter file is too large to be compleated! (" + FileName + ")");
+  throw std::runtime_error("The plotter file is too large to be compleated! (" + EscapeForLog(FileName) + ")");
 }
 
 }  // namespace strovex

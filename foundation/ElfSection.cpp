@@ -16,7 +16,8 @@ constexpr uint32_t kSectionNoBits = 8;  // SHT_NOBITS: occupies no file space
 // An open file read by absolute offsets; every read must lie wholly inside the file.
 class TFileReader {
  public:
-  explicit TFileReader(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is no regular file and reads as empty.
+  explicit TFileReader(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<uint64_t>(st.st_size);
   }

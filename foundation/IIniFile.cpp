@@ -140,6 +140,8 @@ TIniDocument TIIniFile::Read() const {
 }
 
 void TIIniFile::Update(const std::function<void(TIniDocument&)>& change) {
+  // Another program may write the same file: its keys must survive this read-modify-write.
+  TFileLock lock(FFileName + ".lock");
   TIniDocument doc = Read();
   change(doc);
   WriteFileAtomically(FFileName, doc.ToText(), FFileName + "." + std::to_string(getpid()) + ".tmp");

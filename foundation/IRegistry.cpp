@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "foundation/IVariants.h"
 #include "foundation/StoredList.h"
@@ -63,10 +64,13 @@ const TRegistryData& TIRegistry::Data() const { return *FConstData; }
 
 void TIRegistry::Modify(const std::function<void(TRegistryData&)>& change) {
   if (FStore) {
+    // Reads see the change only once the store holds it: a write that fails leaves them as they were.
+    std::optional<TRegistryData> written;
     FStore->Update([&](TRegistryData& data) {
       change(data);
-      *FSnapshot = data;
+      written = data;
     });
+    if (written) *FSnapshot = std::move(*written);
   } else if (FData) {
     change(*FData);
   } else {

@@ -30,6 +30,20 @@ size_t ScalarSize(uint16_t type) {
   }
 }
 
+// The number of elements the bounds describe, into total; false when it would exceed most. Any empty
+// dimension makes the array empty, however large the others are.
+bool ElementTotal(const std::vector<TVarArrayBound>& bounds, size_t most, size_t& total) {
+  total = 0;
+  if (std::any_of(bounds.begin(), bounds.end(), [](const TVarArrayBound& b) { return b.ElementCount == 0; }))
+    return true;
+  total = 1;
+  for (const auto& b : bounds) {
+    if (total > most / b.ElementCount) return false;
+    total *= b.ElementCount;
+  }
+  return true;
+}
+
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
@@ -153,15 +167,8 @@ class TVariantCodec {
         }
         // Every element takes at least its 2-byte tag: more elements than that cannot be in the stream.
         const size_t most = in.Remaining() / 2;
-        size_t total = 1;
-        for (const auto& b : bounds) {
-          if (b.ElementCount == 0) {
-            total = 0;
-            break;
-          }
-          if (total > most / b.ElementCount) throw EVariantError(kTruncated);
-          total *= b.ElementCount;
-        }
+        size_t total = 0;
+        if (!ElementTotal(bounds, most, total)) throw EVariantError(kTruncated);
         std::vector<TVariant> elements;
         elements.reserve(total);
         for (size_t i = 0; i < total; ++i) elements.push_back(Read(in, nesting + 1));
@@ -190,12 +197,9 @@ TVariant TVariant::Array(uint16_t type, std::vector<TVarArrayBound> bounds, size
   if (bounds.empty() || bounds.size() > kMaxVariantDimensions) {
     throw std::invalid_argument("An array needs 1 to 64 dimensions");
   }
-  size_t total = 1;
-  for (const auto& b : bounds) {
-    if (b.ElementCount != 0 && total > std::numeric_limits<size_t>::max() / b.ElementCount) {
-      throw std::invalid_argument("The array bounds are too large");
-    }
-    total *= b.ElementCount;
+  size_t total = 0;
+  if (!ElementTotal(bounds, std::numeric_limits<size_t>::max(), total)) {
+    throw std::invalid_argument("The array bounds are too large");
   }
   if (total != elementCount) throw std::invalid_argument("The elements do not fill the array bounds");
   TVariant v;

@@ -33,6 +33,7 @@ double TLocalDateTime::ToSerial() const {
 namespace {
 
 // The first character after a conversion that is neither a conversion nor a modifier: the separator.
+// A byte outside printable ASCII is part of a longer character (or a control): the fallback then.
 char SeparatorOf(std::string_view format, char fallback) {
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%') {
@@ -40,7 +41,9 @@ char SeparatorOf(std::string_view format, char fallback) {
       while (i < format.size() && (format[i] == 'E' || format[i] == 'O')) ++i;
       continue;
     }
-    if (format[i] != ' ') return format[i];
+    if (format[i] == ' ') continue;
+    const auto c = static_cast<unsigned char>(format[i]);
+    return c > ' ' && c < 0x7F ? format[i] : fallback;
   }
   return fallback;
 }
@@ -51,9 +54,15 @@ TDateTimeSeparators TDateTimeSeparators::System() {
   TDateTimeSeparators result;
   locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return result;
-  result.date = SeparatorOf(nl_langinfo_l(D_FMT, locale), result.date);
-  result.time = SeparatorOf(nl_langinfo_l(T_FMT, locale), result.time);
+  result = FromFormats(nl_langinfo_l(D_FMT, locale), nl_langinfo_l(T_FMT, locale));
   freelocale(locale);
+  return result;
+}
+
+TDateTimeSeparators TDateTimeSeparators::FromFormats(std::string_view dateFormat, std::string_view timeFormat) {
+  TDateTimeSeparators result;
+  result.date = SeparatorOf(dateFormat, result.date);
+  result.time = SeparatorOf(timeFormat, result.time);
   return result;
 }
 

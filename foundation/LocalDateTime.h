@@ -3,6 +3,7 @@
 // user's regional settings.
 
 #include <functional>
+#include <string_view>
 
 namespace strovex {
 
@@ -34,6 +35,9 @@ struct TDateTimeSeparators {
   // The separators of the user's LC_TIME locale (from its date and time formats); "/" and ":" when the
   // locale gives none.
   static TDateTimeSeparators System();
+  // The separators of a date format and a time format in strftime form: the first character after a
+  // conversion; "/" and ":" where there is none or it is not one plain ASCII character.
+  static TDateTimeSeparators FromFormats(std::string_view dateFormat, std::string_view timeFormat);
 };
 
 }  // namespace strovex

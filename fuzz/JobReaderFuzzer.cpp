@@ -15,6 +15,9 @@
 
 #if STROVEX_FUZZ_CONTROLLER
 #include "foundation/RealToInt.h"
+
+#include <algorithm>
+#include <cmath>
 #endif
 
 namespace {
@@ -27,9 +30,22 @@ int InputFile() {
 }
 
 #if STROVEX_FUZZ_CONTROLLER
-// Work bound per input: a legitimately long job (each move may have up to 2^26 steps) must not count as
-// a hang, so preparation stops once this many steps have been prepared.
-constexpr size_t kStepBudget = size_t{1} << 24;
+// Work bounds per input. Preparing a move is linear in its steps, and a legitimate move may have up to
+// 2^26 of them (the preparation's own bound, covered by its unit tests): under the sanitizers that
+// takes seconds and would count as a hang. So moves longer than kLongestMove steps are left out,
+// and preparation stops once kStepBudget steps have been prepared for one input.
+constexpr double kLongestMove = 1 << 20;
+constexpr size_t kStepBudget = size_t{1} << 21;
+
+// The move's step count as the preparation finds it: file points divided by the file's scale, then
+// multiplied by the machine's steps per millimetre; the longest axis sets the count.
+bool TooLongToPrepare(const strovex::TKFFileReader& reader, const strovex::TDrvCommandRec& command,
+                      int32_t stepsPerMm) {
+  if (reader.PointsPerMm <= 0) return false;  // refused before any step is made
+  double longest = 0;
+  for (size_t i = 0; i < command.Params.size(); ++i) longest = std::max(longest, std::fabs(command.Params[i]));
+  return longest / reader.PointsPerMm * stepsPerMm > kLongestMove;
+}
 
 void RunLikeTheSender(strovex::TKFFileReader& reader) {
   using namespace strovex;
@@ -45,6 +61,10 @@ void RunLikeTheSender(strovex::TKFFileReader& reader) {
       case cmdMaxSpeedZ: reader.ZDelay = reader.SpeedToDelayZ(command.Params[0]); break;
       case cmdMoveXY:
       case cmdMoveZ:
+        if (TooLongToPrepare(reader, command,
+                             command.Id == cmdMoveXY ? ManagerConfig->HardWarePointsPerMmXY
+                                                     : ManagerConfig->HardWarePointsPerMmZ))
+          break;
         reader.Current = command;
         if (command.Id == cmdMoveXY)
           reader.PrepareMoveXY(false);

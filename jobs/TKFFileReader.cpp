@@ -12,6 +12,7 @@
 #include "foundation/RealText.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/LogEscape.h"
 
 namespace strovex {
 
@@ -80,7 +81,7 @@ void TKFFileReader::LoadFromFile(const std::string& fileName) {
       ParseLine(std::string_view(buffer.data, static_cast<std::size_t>(length)));
     }
   } catch (const std::exception& error) {
-    throw std::runtime_error("Error reading file \"" + fileName + "\" \r\nSys. error is:\"" + error.what() +
+    throw std::runtime_error("Error reading file \"" + EscapeForLog(fileName) + "\" \r\nSys. error is:\"" + error.what() +
                              "\"");
   }
 }

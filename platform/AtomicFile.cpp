@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +43,8 @@ std::string FolderOf(const std::string& fileName) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize) {
-  TFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below as not a regular file.
+  TFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     Raise("Cannot open", fileName, errno);
@@ -93,6 +95,19 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes, co
   TFd folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() >= 0) ::fsync(folder.Get());
 }
+
+TFileLock::TFileLock(const std::string& lockName) {
+  FFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (FFd < 0) Raise("Cannot lock", lockName, errno);
+  while (::flock(FFd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(FFd);
+    Raise("Cannot lock", lockName, error);
+  }
+}
+
+TFileLock::~TFileLock() { ::close(FFd); }
 
 void CreateFolders(const std::string& folder) {
   std::error_code ec;

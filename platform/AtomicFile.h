@@ -25,4 +25,19 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes, co
 // Creates the folder and every missing folder above it; raises EFileError when it cannot.
 void CreateFolders(const std::string& folder);
 
+// An exclusive flock on a lock file (created when missing), held for the object's life, so that the
+// read-modify-write of a file shared by several programs is done by one program at a time. The lock
+// lies on a file of its own because the shared file is replaced by each write. Raises EFileError when
+// the lock file cannot be opened or locked.
+class TFileLock {
+ public:
+  explicit TFileLock(const std::string& lockName);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+ private:
+  int FFd = -1;
+};
+
 }  // namespace strovex

@@ -54,7 +54,17 @@ std::vector<std::string> ListFolderFiles(const std::string& folder, std::string_
     throw EFileError("Cannot read the folder \"" + EscapeForLog(folder) + "\": " + std::strerror(code), code);
   }
   std::vector<std::pair<std::string, std::string>> found;  // upper-cased name, name
-  while (dirent* entry = readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (!entry) {
+      // A failed read must not pass for the end of a shorter folder.
+      if (const int code = errno) {
+        closedir(dir);
+        throw EFileError("Cannot read the folder \"" + EscapeForLog(folder) + "\": " + std::strerror(code), code);
+      }
+      break;
+    }
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !MatchesFilePattern(pattern, name)) continue;
     struct stat st {};

@@ -1,14 +1,11 @@
 #include "platform/RegistryStore.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/AtomicFile.h"
 
@@ -25,31 +22,6 @@ std::string HomeFolder() {
   const passwd* pw = getpwuid(getuid());
   return (pw && pw->pw_dir) ? pw->pw_dir : ".";
 }
-
-// The store's lock: an flock on a file beside the store (the store itself is replaced by each write,
-// so a lock on it would not hold across a replacement).
-class TStoreLock {
- public:
-  explicit TStoreLock(const std::string& lockName) {
-    FFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (FFd < 0) {
-      int error = errno;
-      throw ERegistryStore("Cannot lock the registry store \"" + lockName + "\": " + std::strerror(error), error);
-    }
-    while (::flock(FFd, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(FFd);
-      throw ERegistryStore("Cannot lock the registry store \"" + lockName + "\": " + std::strerror(error), error);
-    }
-  }
-  ~TStoreLock() { ::close(FFd); }
-  TStoreLock(const TStoreLock&) = delete;
-  TStoreLock& operator=(const TStoreLock&) = delete;
-
- private:
-  int FFd = -1;
-};
 
 TRegistryData ReadStore(const std::string& fileName) {
   std::optional<std::string> text;
@@ -92,7 +64,12 @@ void TRegistryStore::Update(const std::function<void(TRegistryData&)>& change) {
       throw ERegistryStore(e.what(), e.Code());
     }
   }
-  TStoreLock lock(FFileName + ".lock");
+  std::optional<TFileLock> lock;
+  try {
+    lock.emplace(FFileName + ".lock");
+  } catch (const EFileError& e) {
+    throw ERegistryStore(std::string("The registry store cannot be written: ") + e.what(), e.Code());
+  }
   TRegistryData data = ReadStore(FFileName);
   std::string before = data.ToText();
   change(data);

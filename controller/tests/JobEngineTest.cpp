@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controller/tests/SenderFixture.h"
+#include "platform/LogEscape.h"
 
 namespace strovex {
 namespace {
@@ -253,6 +254,30 @@ TEST_F(JobEngine, JobWithoutCommandsRunsNothing) {
   EXPECT_TRUE(writes.empty());
   EXPECT_TRUE(prompts.warnings.empty());
   ExpectIdleAfterTheJob();
+}
+
+TEST_F(JobEngine, ErrorsNameTheJobFileWithItsControlCharactersEscaped) {
+  // The message goes into the log and onto the error page: a name must not break or forge a line.
+  const std::string name = "evil\nname\x1b[2J.kf";
+  const std::string escaped = EscapeForLog(folder + "/" + name);
+  const std::vector<std::string> texts = {
+      "PointsPerMm 40\r\nBogus 1\r\n",               // the reader
+      "PointsPerMm 40\r\nMoveXY 1,0\r\nMoveZ -10\r\n",  // the range scan
+      "MoveXY 1,0\r\n",                                // a command
+  };
+  for (const std::string& text : texts) {
+    const std::string path = WriteJob(name, text);
+    std::string message;
+    try {
+      sender->ProcessFile(path);
+      ADD_FAILURE() << "the job did not fail";
+    } catch (const std::exception& error) {
+      message = error.what();
+    }
+    EXPECT_NE(message.find("\"" + escaped + "\""), std::string::npos) << message;
+    EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
+    EXPECT_EQ(message.find(folder + "/evil\n"), std::string::npos) << message;
+  }
 }
 
 TEST_F(JobEngine, ErrorsLeaveTheJobFailedWithTheWrappedMessage) {

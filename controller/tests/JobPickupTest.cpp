@@ -152,6 +152,15 @@ TEST_F(JobPickupTest, AStoppedJobIsFiledUnderAFreeNameAndSearchingIsRestored) {
   EXPECT_TRUE(view.errors.empty());
 }
 
+TEST_F(JobPickupTest, AnErrorShownDuringAJobKeepsSearchingOffAfterIt) {
+  WriteFile(Temp("a.kf"), "A");
+  runner.job = [&](const std::string&) { pickup->SetSearching(false); };
+  pickup->SetSearching(true);
+  pickup->ProcessJob(Temp("a.kf"));
+  EXPECT_TRUE(Exists(Archive("a.kf")));
+  EXPECT_FALSE(pickup->Searching());
+}
+
 TEST_F(JobPickupTest, TicksInsideARunningJobStartNothing) {
   pickup->SetSearchInterval(0);
   WriteFile(Spool("a.kf"), "A");

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "controller/PortUnit.h"
 #include "controller/TArchiveLog.h"
@@ -41,12 +42,31 @@ void ReopenManagerPort() {
   throw std::runtime_error("IO.DLL has not strarted! Try again or use TVICHW32!");
 }
 
+namespace {
+
+// An error before any window exists: the error box, and the end of the program with exit code 1.
+int ApplicationError(const std::string& text) {
+  std::fprintf(stderr, "Application Error: %s\n", text.c_str());
+  QMessageBox::critical(nullptr, "Application Error", QString::fromStdString(text));
+  return 1;
+}
+
+}  // namespace
+
 int RunManager(int argc, char** argv) {
   // Before anything else: a second start ends here, silently, without touching the log.
-  TInstanceLock instance(ManagerInstanceLockName);
-  if (!instance.Held()) return 0;
+  std::unique_ptr<TInstanceLock> instance;
+  std::string lockError;
+  try {
+    instance = std::make_unique<TInstanceLock>(ManagerInstanceLockName);
+    if (!instance->Held()) return 0;
+  } catch (const std::exception& error) {
+    lockError = error.what();
+  }
 
   TManagerApplication application(argc, argv);
+  // Without the lock another start could pack and delete the same logs: nothing else is touched.
+  if (!lockError.empty()) return ApplicationError(lockError);
   application.setQuitOnLastWindowClosed(false);
   SetPortErrorBox([](const std::string& text) { UiServices().Warn(MainForm, "Error", QString::fromStdString(text)); });
 
@@ -58,10 +78,8 @@ int RunManager(int argc, char** argv) {
     ManagerConfig = std::make_unique<TManagerConfig>();
     ManagerConfig->Load();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "Application Error: %s\n", error.what());
-    QMessageBox::critical(nullptr, "Application Error", QString::fromStdString(error.what()));
     ManagerConfig.reset();
-    return 1;
+    return ApplicationError(error.what());
   }
 
   int result = 0;

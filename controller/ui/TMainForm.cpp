@@ -382,6 +382,9 @@ void TMainForm::SetTrayHint(const char* state) {
 
 void TMainForm::EnableActions(bool enabled) {
   RefreshFileLists();
+  // An error shown inside a running job switches searching off; a second job, the options (which reopen
+  // the port) and the jog screen still wait for the job to end.
+  enabled = enabled && JobSenderIdle();
   for (QAction* action : {acOpenAndPrint, acOptions, acViewReports, acShowJogScreen}) action->setEnabled(enabled);
   tsFiles->setEnabled(enabled);
   UpdatePanelActions();
@@ -410,7 +413,11 @@ void TMainForm::FillList(QListWidget* list, const std::string& folder) {
   list->clear();
   if (folder.empty()) return;
   try {
-    for (const auto& name : ListFolderFiles(folder, JobFileMask)) list->addItem(Q(name));
+    for (const auto& name : ListFolderFiles(folder, JobFileMask)) {
+      // The shown text may have lost bytes that are not UTF-8; the panel acts on the name as it is on disk.
+      auto* item = new QListWidgetItem(Q(name), list);
+      item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
   } catch (const std::exception&) {
     // A folder that cannot be read shows no files; the pick-up reports it.
   }
@@ -439,17 +446,19 @@ void TMainForm::SetPanelList(QListWidget* list) {
   UpdatePanelActions();
 }
 
+bool TMainForm::JobSenderIdle() const { return !FSender || FSender->Idle(); }
+
 void TMainForm::UpdatePanelActions() {
-  const bool searching = FPickup && FPickup->Searching();
+  const bool busy = (FPickup && FPickup->Searching()) || !JobSenderIdle();
   const bool selected = FPanelList && FPanelList->currentItem() && FPanelList->currentItem()->isSelected();
-  acFPPrintFile->setEnabled(!searching && selected);
-  acFPDeletefile->setEnabled(!searching && selected);
+  acFPPrintFile->setEnabled(!busy && selected);
+  acFPDeletefile->setEnabled(!busy && selected);
 }
 
-QString TMainForm::PanelFilePath() const {
+std::string TMainForm::PanelFilePath() const {
   const std::string& folder =
       FPanelList == flbTempSpool ? FPickup->Folders().TempSpoolDir : FPickup->Folders().ArchiveSpoolDir;
-  return Q(JoinPath(folder, FPanelList->currentItem()->text().toStdString()));
+  return JoinPath(folder, FPanelList->currentItem()->data(Qt::UserRole).toByteArray().toStdString());
 }
 
 void TMainForm::SearchingSwitched(bool on) {
@@ -530,7 +539,14 @@ void TMainForm::acExitExecute() {
 }
 
 void TMainForm::acStopProcessingExecute() {
-  if (FSender && !FSender->Idle()) FSender->SetStopped(FServices.dialogs.PauseDialog(this));
+  if (!FSender || FSender->Idle()) return;
+  try {
+    FSender->SetStopped(FServices.dialogs.PauseDialog(this));
+  } catch (...) {
+    // The operator asked the machine to wait: without the dialog's answer the job does not go on.
+    FSender->SetStopped(true);
+    throw;
+  }
 }
 
 void TMainForm::acRefrechLogExecute() {
@@ -564,11 +580,11 @@ void TMainForm::Open() {
 
 std::string TMainForm::ConfirmPanelFile(const char* question) {
   if (!FPanelList || !FPanelList->currentItem()) return {};
-  const QString path = PanelFilePath();
-  if (UiServices().Ask(this, kConfirm, QString(question).arg(path),
+  const std::string path = PanelFilePath();
+  if (UiServices().Ask(this, kConfirm, QString(question).arg(Q(path)),
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes)
     return {};
-  return path.toStdString();
+  return path;
 }
 
 void TMainForm::acFPPrintFileExecute() {

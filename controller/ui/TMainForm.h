@@ -119,9 +119,10 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void acFPPrintFileExecute();
   void acFPDeletefileExecute();
 
+  bool JobSenderIdle() const;
   void SetPanelList(QListWidget* list);
   void UpdatePanelActions();
-  QString PanelFilePath() const;
+  std::string PanelFilePath() const;
   // The panel's selected file after the operator answered Yes to question; empty otherwise.
   std::string ConfirmPanelFile(const char* question);
   void FillList(QListWidget* list, const std::string& folder);

@@ -259,6 +259,20 @@ TEST_F(ConfigurationTest, SaveThatCannotWriteTheStoreRaises) {
   EXPECT_NO_THROW(c.Load());
 }
 
+TEST_F(ConfigurationTest, LoadingReadsAStoreThatCannotBeWritten) {
+  TSampleConfig saved;
+  ChangeEverything(saved);
+  saved.Save();
+  // Nothing can lock the store for writing any more (this holds for root as well as for a user).
+  std::filesystem::remove(storeName + ".lock");
+  std::filesystem::create_directory(storeName + ".lock");
+  TSampleConfig loaded;
+  EXPECT_EQ(ErrorOf([&] { loaded.Load(); }), "no error");
+  EXPECT_EQ(loaded.Int, saved.Int);
+  EXPECT_EQ(loaded.Recent, saved.Recent);
+  EXPECT_EQ(ErrorOf([&] { loaded.Save(); }), "Failed to set data for '\\Software\\KestrelForge\\Tamblewick\\1.00'");
+}
+
 TEST_F(ConfigurationTest, DamagedStoreIsReportedOnLoadAndNeverOverwritten) {
   std::ofstream(storeName, std::ios::binary) << "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\X]\r\nbroken\r\n";
   TSampleConfig c;
@@ -300,6 +314,26 @@ TEST_F(ConfigurationTest, TwoProgramsSavingAtOnceKeepEachOthersValues) {
   EXPECT_EQ(loaded.Int, 29);
 }
 
+TEST_F(ConfigurationTest, TwoProgramsWritingOneIniFileAtOnceKeepEachOthersKeys) {
+  const std::string iniName = (folder / "setting.ini").string();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TIIniFile other(iniName);
+    for (int i = 0; i < 40; ++i) other.WriteInteger("Other", "Key" + std::to_string(i), i);
+    _exit(0);
+  }
+  TIIniFile mine(iniName);
+  for (int i = 0; i < 40; ++i) mine.WriteInteger("Mine", "Key" + std::to_string(i), i);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(mine.ReadInteger("Mine", "Key" + std::to_string(i), -1), i) << i;
+    EXPECT_EQ(mine.ReadInteger("Other", "Key" + std::to_string(i), -1), i) << i;
+  }
+}
+
 TEST_F(ConfigurationTest, IniModeUsesTheSectionOfTheKeyPathAndSkipsVariants) {
   const std::string iniName = TIConfiguration::IniFileName();
   std::filesystem::remove(iniName);
@@ -327,6 +361,13 @@ TEST_F(ConfigurationTest, IniModeUsesTheSectionOfTheKeyPathAndSkipsVariants) {
   EXPECT_EQ(loaded.Font, saved.Font);
   EXPECT_EQ(loaded.Recent, saved.Recent);
   EXPECT_EQ(loaded.Value, TVariant::Integer(1));
+
+  // A damaged "Count" reads no more items than the section holds.
+  ini.WriteString(std::string(kSettingsKey) + "\\Recent", "Count", "2000000000");
+  TSampleConfig bounded;
+  bounded.UseIniFile = 1;
+  bounded.Load();
+  EXPECT_EQ(bounded.Recent, saved.Recent);
 
   // A number that is not one reads as the default -1.
   ini.WriteString(kSettingsKey, "Int", "twelve");

@@ -102,6 +102,30 @@ TEST_F(ISimpleLogTest, TheSeparatorSettingsShapeTheStamp) {
   EXPECT_NE(text.find("\r\n13.12.2026 08-05-09 : x\r\n"), std::string::npos) << text;
 }
 
+TEST(DateTimeSeparatorsTest, TakenFromTheLocaleFormatsAsOneCharacter) {
+  struct TCase {
+    const char* dateFormat;
+    const char* timeFormat;
+    char date;
+    char time;
+  };
+  const TCase cases[] = {
+      {"%m/%d/%y", "%H:%M:%S", '/', ':'},
+      {"%d.%m.%Y", "%H.%M.%S", '.', '.'},
+      {"%Y-%m-%d", "%T", '-', ':'},
+      {"%Ex", "%EX", '/', ':'},
+      {"%Y. %m. %d.", "%H:%M:%S", '.', ':'},
+      // A separator that is no single character of its own keeps the default: a log line never holds
+      // a piece of a character.
+      {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86%S", '/', ':'},
+  };
+  for (const TCase& c : cases) {
+    const TDateTimeSeparators s = TDateTimeSeparators::FromFormats(c.dateFormat, c.timeFormat);
+    EXPECT_EQ(s.date, c.date) << c.dateFormat;
+    EXPECT_EQ(s.time, c.time) << c.timeFormat;
+  }
+}
+
 TEST_F(ISimpleLogTest, AMissingFolderFailsTheStartAndIsNotCreated) {
   folder = root.string() + "/missing/";
   EXPECT_THROW(MakeLog(), EInOutError);

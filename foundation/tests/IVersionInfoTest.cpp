@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -158,6 +163,27 @@ TEST(IVersionInfoTest, DamagedFilesAreReadSafely) {
     TIVersionInfo info(path);
     (void)info.GetFileVersion();
   }
+}
+
+}  // namespace
+}  // namespace strovex
+
+namespace strovex {
+namespace {
+
+// A FIFO given as the program file must not make the reader wait for a writer that never comes.
+TEST(IVersionInfoFifo, AFifoIsNotValidAndIsReadWithoutWaiting) {
+  const std::string path = std::string(std::getenv("STROVEX_TEST_TMP")) + "/fifo.bin";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return TIVersionInfo(path).Valid(); });
+  const bool finished = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  if (!finished) {
+    // Give the waiting open its writer, so that the test ends.
+    const int fd = open(path.c_str(), O_WRONLY);
+    if (fd >= 0) close(fd);
+  }
+  EXPECT_TRUE(finished) << "reading waited on the FIFO";
+  EXPECT_FALSE(read.get());
 }
 
 }  // namespace

@@ -125,6 +125,21 @@ TEST_F(RegistryTest, WritesNeedAnOpenWritableKey) {
   EXPECT_EQ(size, 65536u);
 }
 
+TEST_F(RegistryTest, AWriteThatFailsLeavesTheValueAsItWas) {
+  TIRegistry r(TRootKey::HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(r.OpenKey(kSettingsKey, true));
+  r.WriteInteger("A", 1);
+  // The store's temporary file cannot be created: the replacement fails.
+  std::filesystem::create_directory(storeName + ".tmp");
+  EXPECT_EQ(ErrorOf([&] { r.WriteInteger("A", 2); }), "Failed to set data for 'A'");
+  EXPECT_EQ(ErrorOf([&] { r.WriteString("B", "x"); }), "Failed to set data for 'B'");
+  EXPECT_EQ(r.ReadInteger("A"), 1);
+  EXPECT_FALSE(r.ValueExists("B"));
+  TIRegistry reader(TRootKey::HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reader.OpenKeyReadOnly(kSettingsKey));
+  EXPECT_EQ(reader.ReadInteger("A"), 1);
+}
+
 TEST_F(RegistryTest, KeysOpenRelativeToTheOpenKeyAndIgnoreCase) {
   TIRegistry r(TRootKey::HKEY_CURRENT_USER);
   ASSERT_TRUE(r.OpenKey("Software\\A", true));

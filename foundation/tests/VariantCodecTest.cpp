@@ -101,6 +101,10 @@ TEST(VariantCodecTest, NestedArraysAndEmptyDimensionsRoundTrip) {
   EXPECT_EQ(back.Elements()[0].Elements()[0], TVariant::OleStr("q"));
   EXPECT_EQ(back.Elements()[1].Bounds(), (std::vector<TVarArrayBound>{{0, 4}}));
   EXPECT_EQ(back.Bounds(), outer.Bounds());
+
+  // An empty dimension after a non-empty one: nothing of the elements follows in the stream.
+  const TVariant empty2d = TVariant::VariantArray({{4, 0}, {0, 0}}, {});
+  EXPECT_EQ(Decode(Encode(empty2d)), empty2d);
 }
 
 TEST(VariantCodecTest, TypesWithoutStoredFormAreRefused) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -237,6 +239,34 @@ TEST_F(RegistryStoreTest, WriteKeepsThePermissionBitsOfTheStore) {
   struct stat st {};
   ASSERT_EQ(stat(fileName.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace strovex
+
+namespace strovex {
+namespace {
+
+// A FIFO named as the store must not make loading wait for a writer that never comes.
+TEST(RegistryStoreFifo, AFifoInPlaceOfTheStoreIsRefusedAtOnce) {
+  const std::string fileName = std::string(std::getenv("STROVEX_TEST_TMP")) + "/fifo.reg";
+  ASSERT_EQ(mkfifo(fileName.c_str(), 0600), 0);
+  auto load = std::async(std::launch::async, [&] {
+    try {
+      TRegistryStore(fileName).Load();
+      return std::string("loaded");
+    } catch (const ERegistryStore&) {
+      return std::string("refused");
+    }
+  });
+  const bool finished = load.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  if (!finished) {
+    // Give the waiting open its writer, so that the test ends.
+    const int fd = open(fileName.c_str(), O_WRONLY);
+    if (fd >= 0) close(fd);
+  }
+  EXPECT_TRUE(finished) << "loading waited on the FIFO";
+  EXPECT_EQ(load.get(), "refused");
 }
 
 }  // namespace

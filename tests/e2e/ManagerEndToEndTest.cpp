@@ -89,7 +89,7 @@ class ManagerEndToEnd : public ::testing::Test {
 
   void Start(QProcess& process) {
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     process.start(QString::fromStdString((program / "StrovexCNCManager").string()), {});
     ASSERT_TRUE(process.waitForStarted(5000));
   }
@@ -148,6 +148,28 @@ TEST_F(ManagerEndToEnd, RunsSpooledJobsFilesThemAndKeepsFailedOnesBack) {
       << Log();
   EXPECT_TRUE(WaitFor([&] { return LogHas(" [-] Search stop"); }, std::chrono::seconds(5)));
   EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(ManagerEndToEnd, ALockThatCannotBeTakenIsAnApplicationErrorNotACrash) {
+  environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "missing").string()));
+  Start(first);
+  // The error box waits for the operator; its text also goes to the error stream.
+  std::string errors;
+  const bool reported = WaitFor(
+      [&] {
+        first.waitForReadyRead(50);
+        errors += first.readAllStandardError().toStdString();
+        return errors.find("Application Error: Cannot open the lock file") != std::string::npos ||
+               first.state() == QProcess::NotRunning;
+      },
+      std::chrono::seconds(20));
+  ASSERT_TRUE(reported);
+  EXPECT_NE(errors.find("Application Error: Cannot open the lock file"), std::string::npos) << errors;
+  if (first.state() == QProcess::NotRunning) {
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 1);
+  }
+  EXPECT_FALSE(fs::exists(program / "LOG"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <stdexcept>
 
@@ -50,13 +51,19 @@ class TTestDialogs : public TControllerDialogs {
   void ShowReports(QWidget*) override {}
   bool PauseDialog(QWidget*) override {
     ++pauses;
+    if (pauseFails) throw std::runtime_error("The port is not open");
     return stopOnPause;
   }
-  void JogScreen(QWidget*) override { ++jogs; }
+  void JogScreen(QWidget*) override {
+    ++jogs;
+    if (onJog) onJog();
+  }
   bool ToolChange(int, TPortSender&) override { return true; }
   int pauses = 0;
   int jogs = 0;
   bool stopOnPause = true;
+  bool pauseFails = false;
+  std::function<void()> onJog;
 };
 
 // Hands the window a scripted sender that the test keeps a hold of.
@@ -185,6 +192,37 @@ TEST_F(MainFormTest, PauseActsOnlyWhileAJobRuns) {
   EXPECT_TRUE(runner.stopped);
 }
 
+TEST_F(MainFormTest, AnErrorInsideARunningJobLeavesTheJobActionsLocked) {
+  Create();
+  std::filesystem::create_directories(config->TempSpoolDir);
+  testing::WriteFile(config->TempSpoolDir + "/a.kf", "x");
+  dialogs.pauseFails = true;
+  const char* const locked[] = {"acOpenAndPrint", "acOptions", "acViewReports", "acShowJogScreen"};
+  std::vector<std::string> enabledInside;
+  runner.job = [&](const std::string&) {
+    // The job pumps messages: the pause key is handled and its dialog fails.
+    Child<QAction>("acStopProcessing")->trigger();
+    for (const char* name : locked)
+      if (Child<QAction>(name)->isEnabled()) enabledInside.push_back(name);
+  };
+  form->Pickup().ProcessJob(config->TempSpoolDir + "/a.kf");
+  EXPECT_TRUE(ErrorsText().startsWith("The port is not open"));
+  // A second job, the options (which reopen the port) or the jog screen must not start under a running job.
+  EXPECT_EQ(enabledInside, std::vector<std::string>{});
+  for (const char* name : locked) EXPECT_EQ(Child<QAction>(name)->isEnabled(), !form->Pickup().Searching()) << name;
+}
+
+TEST_F(MainFormTest, APauseWhoseDialogFailsStopsTheJob) {
+  Create();
+  runner.idle = false;
+  dialogs.stopOnPause = false;
+  dialogs.pauseFails = true;
+  // The operator asked the machine to wait; without the dialog's answer the job must not go on.
+  Child<QAction>("acStopProcessing")->trigger();
+  EXPECT_TRUE(runner.stopped);
+  EXPECT_TRUE(ErrorsText().startsWith("The port is not open"));
+}
+
 TEST_F(MainFormTest, ExitAsksAndDuringAJobOffersToStopItInstead) {
   Create();
   ui.answer = QMessageBox::No;
@@ -308,6 +346,22 @@ TEST_F(MainFormTest, TheFilePanelRunsAndDeletesTheSelectedFileAfterAsking) {
   EXPECT_EQ(archive->count(), 0);
 }
 
+TEST_F(MainFormTest, TheFilePanelActsOnNamesThatAreNotUtf8) {
+  // A name written by another system in its own code page: shown as best it can be, acted on exactly.
+  const std::string path = config->ArchiveSpoolDir + "/caf\xE9.kf";
+  std::filesystem::create_directories(config->ArchiveSpoolDir);
+  testing::WriteFile(path, "x");
+  Create();
+  auto* archive = Child<QListWidget>("flbArchiveSpool");
+  ASSERT_EQ(archive->count(), 1);
+  archive->setCurrentRow(0);
+  ui.answer = QMessageBox::Yes;
+  Child<QAction>("acFPDeletefile")->trigger();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(ErrorsText().isEmpty()) << ErrorsText().toStdString();
+  EXPECT_TRUE(log->Has(" [.*] Manually deleted the file \"" + config->ArchiveSpoolDir + "/caf\xE9.kf\" From The File Panel"));
+}
+
 TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
   Create();
   testing::WriteFile(log->FileName(), "first line\r\nsecond line\r\n");
@@ -317,8 +371,16 @@ TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
 
 TEST_F(MainFormTest, JogScreenRunsWithTheActionsDisabledAndEnablesThemAgain) {
   Create();
+  bool optionsDuringJog = true;
+  dialogs.onJog = [&] { optionsDuringJog = Child<QAction>("acOptions")->isEnabled(); };
   Child<QAction>("acShowJogScreen")->trigger();
   EXPECT_EQ(dialogs.jogs, 1);
+  EXPECT_FALSE(optionsDuringJog);
+  EXPECT_TRUE(Child<QAction>("acOptions")->isEnabled());
+  // Also when the jog screen fails.
+  dialogs.onJog = [] { throw std::runtime_error("jog failed"); };
+  Child<QAction>("acShowJogScreen")->trigger();
+  EXPECT_TRUE(ErrorsText().startsWith("jog failed"));
   EXPECT_TRUE(Child<QAction>("acOptions")->isEnabled());
 }
 
