@@ -5,6 +5,8 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "editor/io/tests/IoTestSupport.h"
+
 namespace strovex::e2e {
 
 namespace {
@@ -51,17 +53,7 @@ std::string RoadPlotText() {
 }
 
 std::vector<ToolRecord> RoadTools() {
-  auto tool = [](uint16_t number, double depth, double approach) {
-    ToolRecord record;
-    record.ToolNumber = number;
-    record.PenNumber = number;
-    record.SetName("Cutter " + std::to_string(number));
-    record.ToolDiameter = 0.5;
-    record.ToolDepth = depth;
-    record.ZToolOffset = approach;
-    return record;
-  };
-  return {tool(1, 1.0, 0.5), tool(2, 0.5, 0.25)};
+  return {testing_support::MakeTool(1, 1, 1.0, 0.5), testing_support::MakeTool(2, 2, 0.5, 0.25)};
 }
 
 TXY MachineXY(const TXY& plotPoint, const TRoadScale& scale) {
