@@ -8,9 +8,7 @@ strovex_add_test(road_of_one_job_test SOURCES RoadOfOneJobTest.cpp
 
 # The same road through the real controller program on a virtual X display, its tool-change windows
 # answered with keystrokes.
-find_package(X11)
-if(TARGET StrovexCNCManager AND X11_FOUND)
-  strovex_add_test(controller_process_road_test SOURCES ControllerProcessRoadTest.cpp XKeyboard.cpp
-    LIBS strovex_e2e_support Qt6::Core X11::X11)
-  add_dependencies(controller_process_road_test StrovexCNCManager io)
-endif()
+find_package(X11 REQUIRED)
+strovex_add_test(controller_process_road_test SOURCES ControllerProcessRoadTest.cpp XKeyboard.cpp
+  LIBS strovex_e2e_support Qt6::Core X11::X11)
+add_dependencies(controller_process_road_test StrovexCNCManager io)
