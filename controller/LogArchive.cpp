@@ -328,6 +328,9 @@ TLogFolderLists PackOldFiles(const std::filesystem::path& dir, std::string_view 
     for (const std::string& name : ListLogFiles(dir, prefix, ext, nameLength)) {
       const std::filesystem::path path = dir / name;
       if (std::filesystem::is_symlink(path)) continue;  // only the log's own regular files are packed
+      // A name whose extension differs only in case would share its archive with the log's own file of
+      // that day, and packing it would replace that archive: such a file stays plain.
+      if (path.extension().string() != ext) continue;
       const double day = std::floor(LocalDateTimeOf(std::filesystem::last_write_time(path)));
       if (day > limit) continue;
       PackFile(path, now);

@@ -240,6 +240,21 @@ TEST_F(LogFolderTest, SymbolicLinksAreNeverPacked) {
   EXPECT_EQ(Read(target), "not a log");
 }
 
+// Two plain files that differ only in the case of their extension would share one archive name: packing
+// both would leave only the second one's text.
+TEST_F(LogFolderTest, FilesSharingAnArchiveNameNeverLoseText) {
+  Write("log261211.LOG", "the log's own day\r\n", std::chrono::hours(50));
+  Write("log261211.log", "a copy from elsewhere\r\n", std::chrono::hours(50));
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    TLogFolderLists lists = PackOldFiles(dir, "log", ".LOG", todayLength, 1, now);
+    EXPECT_EQ(lists.packed, std::vector<std::string>({"log261211.pak"}));
+    EXPECT_EQ(lists.plain, std::vector<std::string>({"log261211.log"}));
+    EXPECT_EQ(ReadPackedFile(dir / "log261211.pak"), "the log's own day\r\n");
+    EXPECT_EQ(Read(dir / "log261211.log"), "a copy from elsewhere\r\n");
+  }
+}
+
 TEST_F(LogFolderTest, ListingsAreSortedByNameWithoutRegardToCase) {
   for (const char* name : {"log261212.LOG", "LOG261210.log", "log261211.LOG"}) Write(name, "x", std::chrono::hours(0));
   EXPECT_EQ(ListLogFiles(dir, "log", ".LOG", todayLength),
