@@ -152,7 +152,7 @@ TEST(LogArchiveTime, LocalDateTimeCountsDaysSince1899) {
 class LogFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testing::MakeTempDir();
+    dir = test_support::MakeTempDir();
     now = LocalNowAsDateTime();
   }
 

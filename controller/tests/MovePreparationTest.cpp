@@ -15,7 +15,7 @@ using namespace strovex;
 
 namespace {
 
-using strovex::testing::ErrorOf;
+using strovex::test_support::ErrorOf;
 
 // A reader in the controller, with default machine settings and a job scale of 40 points per mm.
 class MovePreparationTest : public ::testing::Test {

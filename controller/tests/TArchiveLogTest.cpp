@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class TArchiveLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testing::MakeTempDir();
+    folder = test_support::MakeTempDir();
     fs::create_directories(folder / "LOG");
   }
   void WriteOld(const std::string& name, const std::string& text) {

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 class ISimpleLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = testing::MakeTempDir();
+    root = test_support::MakeTempDir();
     folder = root.string() + "/";
   }
 

@@ -18,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::ReadFile;
-using testing::TempPath;
-using testing::WriteFile;
+using test_support::ReadFile;
+using test_support::TempPath;
+using test_support::WriteFile;
 
 void Put(std::string& bytes, size_t at, uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -165,7 +165,7 @@ TEST(IVersionInfoFifo, AFifoIsNotValidAndIsReadWithoutWaiting) {
   const std::string path = TempPath("fifo.bin");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   auto read = std::async(std::launch::async, [&] { return TIVersionInfo(path).Valid(); });
-  EXPECT_TRUE(testing::FinishedWithoutAWriter(read, path)) << "reading waited on the FIFO";
+  EXPECT_TRUE(test_support::FinishedWithoutAWriter(read, path)) << "reading waited on the FIFO";
   EXPECT_FALSE(read.get());
 }
 

@@ -16,13 +16,13 @@ namespace strovex {
 inline const char* const kSettingsKey = "\\Software\\KestrelForge\\Tamblewick\\1.00";
 inline const char* const kSettingsFullKey = "HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00";
 
-using testing::ErrorOf;
+using test_support::ErrorOf;
 
 class RegistryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     FSaved = std::getenv("STROVEX_REGISTRY");
-    folder = testing::MakeTempDir();
+    folder = test_support::MakeTempDir();
     storeName = (folder / "registry.reg").string();
     setenv("STROVEX_REGISTRY", storeName.c_str(), 1);
   }

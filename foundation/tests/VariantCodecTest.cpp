@@ -23,7 +23,7 @@ TVariant Decode(const Bytes& bytes) {
 }
 
 // Only the codec's own error counts: any other exception fails the test.
-std::string ErrorOf(const std::function<void()>& action) { return testing::ErrorOf<EVariantError>(action); }
+std::string ErrorOf(const std::function<void()>& action) { return test_support::ErrorOf<EVariantError>(action); }
 
 TEST(VariantCodecTest, ScalarsEncodeByteForByteAndReadBack) {
   struct Case {

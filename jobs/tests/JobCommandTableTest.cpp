@@ -12,7 +12,7 @@ using namespace strovex;
 
 namespace {
 
-using strovex::testing::ErrorOf;
+using strovex::test_support::ErrorOf;
 
 TEST(JobCommandTable, IdsRunInTableOrder) {
   for (std::size_t i = 0; i < JobCommandTable.size(); ++i) {

@@ -18,13 +18,13 @@ using namespace strovex;
 namespace {
 
 std::string TempFile(const std::string& name, const std::string& content) {
-  const std::string path = strovex::testing::TempPath(name);
-  strovex::testing::WriteFile(path, content);
+  const std::string path = strovex::test_support::TempPath(name);
+  strovex::test_support::WriteFile(path, content);
   return path;
 }
 
 std::string LoadError(TKFFileReader& reader, const std::string& path) {
-  return strovex::testing::ErrorOf([&] { reader.LoadFromFile(path); });
+  return strovex::test_support::ErrorOf([&] { reader.LoadFromFile(path); });
 }
 
 std::string Wrapped(const std::string& path, const std::string& message) {
@@ -136,7 +136,7 @@ TEST(TKFFileReader, FailedLoadKeepsRecordsUpToTheFailingLine) {
 
 TEST(TKFFileReader, MissingFileNamesTheFileAndTheSystemError) {
   TKFFileReader reader(-1);
-  const std::string path = strovex::testing::TempPath("missing.kf");
+  const std::string path = strovex::test_support::TempPath("missing.kf");
   EXPECT_EQ(LoadError(reader, path), Wrapped(path, "No such file or directory"));
   EXPECT_EQ(LoadError(reader, std::getenv("STROVEX_TEST_TMP")), Wrapped(std::getenv("STROVEX_TEST_TMP"), "Is a directory"));
 }

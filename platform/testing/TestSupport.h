@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-namespace strovex::testing {
+namespace strovex::test_support {
 
 // The message of the error of type E that action raises, or "no error"; any other exception goes on.
 template <class E = std::exception, class Action>
@@ -68,4 +68,4 @@ bool FinishedWithoutAWriter(std::future<T>& pending, const std::string& fifo) {
   return finished;
 }
 
-}  // namespace strovex::testing
+}  // namespace strovex::test_support

@@ -10,8 +10,8 @@
 namespace strovex {
 namespace {
 
-using testing::MakeTempFolder;
-using testing::WriteFile;
+using test_support::MakeTempFolder;
+using test_support::WriteFile;
 namespace fs = std::filesystem;
 
 TEST(FilePattern, MatchesLikeWindowsWildcards) {

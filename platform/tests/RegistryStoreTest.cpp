@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const char* const kKey = "HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00";
 
-using testing::ReadFile;
+using test_support::ReadFile;
 
 std::vector<uint8_t> DWord(uint32_t v) {
   return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
@@ -33,7 +33,7 @@ void SetDWord(TRegistryStore& store, const std::string& name, uint32_t v) {
 class RegistryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = testing::MakeTempDir();
+    folder = test_support::MakeTempDir();
     fileName = (folder / "registry.reg").string();
   }
   fs::path folder;
@@ -241,7 +241,7 @@ namespace {
 
 // A FIFO named as the store must not make loading wait for a writer that never comes.
 TEST(RegistryStoreFifo, AFifoInPlaceOfTheStoreIsRefusedAtOnce) {
-  const std::string fileName = testing::TempPath("fifo.reg");
+  const std::string fileName = test_support::TempPath("fifo.reg");
   ASSERT_EQ(mkfifo(fileName.c_str(), 0600), 0);
   auto load = std::async(std::launch::async, [&] {
     try {
@@ -251,7 +251,7 @@ TEST(RegistryStoreFifo, AFifoInPlaceOfTheStoreIsRefusedAtOnce) {
       return std::string("refused");
     }
   });
-  EXPECT_TRUE(testing::FinishedWithoutAWriter(load, fileName)) << "loading waited on the FIFO";
+  EXPECT_TRUE(test_support::FinishedWithoutAWriter(load, fileName)) << "loading waited on the FIFO";
   EXPECT_EQ(load.get(), "refused");
 }
 

@@ -5,8 +5,8 @@
 namespace strovex::e2e {
 
 TSpoolRun RunSpoolTicks(const TSpoolFolderSet& folders, const std::string& logFolder, TJobRunner& runner, int ticks) {
-  testing::TRecordingLog log(logFolder);
-  testing::TRecordingView view;
+  test_support::TRecordingLog log(logFolder);
+  test_support::TRecordingView view;
   TFileMover mover;
   TJobPickup pickup(log, runner, view, mover);
   pickup.SetFolders(folders);

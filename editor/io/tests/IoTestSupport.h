@@ -21,15 +21,15 @@ inline ToolRecord MakeTool(uint16_t number, uint16_t pen, double depth = 1, doub
   return record;
 }
 
-inline std::string TempFile(const std::string& name) { return testing::TempPath(name); }
+inline std::string TempFile(const std::string& name) { return test_support::TempPath(name); }
 
 inline std::string WriteTemp(const std::string& name, const std::string& text) {
   const std::string fileName = TempFile(name);
-  testing::WriteFile(fileName, text);
+  test_support::WriteFile(fileName, text);
   return fileName;
 }
 
-inline std::string ReadText(const std::string& fileName) { return testing::ReadFile(fileName); }
+inline std::string ReadText(const std::string& fileName) { return test_support::ReadFile(fileName); }
 
 // The CR LF lines of a written text, without the "REM  Created" line that carries the time.
 inline std::vector<std::string> LinesWithoutCreated(const std::string& text) {
