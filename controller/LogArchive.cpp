@@ -1,6 +1,8 @@
 #include "controller/LogArchive.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FolderListing.h"
+#include "platform/LittleEndian.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,35 +33,12 @@ constexpr double UnixEpochAsDateTime = 25569.0;  // 1 January 1970 in days since
 
 std::string SystemMessage(int error) { return std::generic_category().message(error); }
 
-// Closes a POSIX descriptor when it goes out of scope.
-class TFd {
- public:
-  explicit TFd(int fd) : FFd(fd) {}
-  ~TFd() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFd(TFd&& other) noexcept : FFd(other.FFd) { other.FFd = -1; }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  TFd& operator=(TFd&&) = delete;
-  int get() const { return FFd; }
-  // Closes now and reports a failure (a delayed write error shows up here).
-  void close(const std::string& what) {
-    int fd = FFd;
-    FFd = -1;
-    if (::close(fd) != 0) throw EArchiveLog(what + ". " + SystemMessage(errno));
-  }
-
- private:
-  int FFd;
-};
-
 // Opens a regular file for reading; symbolic links, folders, devices and pipes are refused.
 TFd OpenRegularForReading(const std::filesystem::path& path) {
   TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (fd.get() < 0) throw EArchiveLog("Cannot open file \"" + path.string() + "\". " + SystemMessage(errno));
+  if (fd.Get() < 0) throw EArchiveLog("Cannot open file \"" + path.string() + "\". " + SystemMessage(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0)
+  if (::fstat(fd.Get(), &st) != 0)
     throw EArchiveLog("Cannot open file \"" + path.string() + "\". " + SystemMessage(errno));
   if (!S_ISREG(st.st_mode)) throw EArchiveLog("Cannot open file \"" + path.string() + "\". Not a regular file");
   return fd;
@@ -106,19 +85,16 @@ WriteFn StreamWriter(std::ostream& out) {
 
 std::array<unsigned char, ArchiveHeaderSize> EncodeHeader(int32_t plainSize, double packTime) {
   std::array<unsigned char, ArchiveHeaderSize> header{};
-  uint32_t size = static_cast<uint32_t>(plainSize);
-  for (int i = 0; i < 4; ++i) header[i] = static_cast<unsigned char>(size >> (8 * i));
+  WriteLittleEndian(header.data(), static_cast<uint32_t>(plainSize), 4);
   uint64_t time = 0;
   std::memcpy(&time, &packTime, sizeof time);
-  for (int i = 0; i < 8; ++i) header[4 + i] = static_cast<unsigned char>(time >> (8 * i));
+  WriteLittleEndian(header.data() + 4, time, 8);
   return header;
 }
 
 TArchiveHeader DecodeHeader(const std::array<unsigned char, ArchiveHeaderSize>& bytes) {
-  uint32_t size = 0;
-  for (int i = 0; i < 4; ++i) size |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-  uint64_t time = 0;
-  for (int i = 0; i < 8; ++i) time |= static_cast<uint64_t>(bytes[4 + i]) << (8 * i);
+  const uint32_t size = static_cast<uint32_t>(ReadLittleEndian(bytes.data(), 4));
+  const uint64_t time = ReadLittleEndian(bytes.data() + 4, 8);
   TArchiveHeader header;
   header.plainSize = static_cast<int32_t>(size);
   std::memcpy(&header.packTime, &time, sizeof time);
@@ -241,7 +217,7 @@ TArchiveHeader UnpackCore(const ReadFn& read, const WriteFn& write) {
 
 void SyncFolder(const std::filesystem::path& dir) {
   TFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0 || ::fsync(fd.get()) != 0)
+  if (fd.Get() < 0 || ::fsync(fd.Get()) != 0)
     throw EArchiveLog("Cannot flush folder \"" + dir.string() + "\". " + SystemMessage(errno));
 }
 
@@ -293,19 +269,20 @@ void PackFile(const std::filesystem::path& plainPath, double packTime) {
   const std::filesystem::path tempPath = archivePath.string() + ".tmp";
   TFd plain = OpenRegularForReading(plainPath);
   struct stat st {};
-  if (::fstat(plain.get(), &st) != 0)
+  if (::fstat(plain.Get(), &st) != 0)
     throw EArchiveLog("Cannot read file \"" + plainPath.string() + "\". " + SystemMessage(errno));
   if (st.st_size > INT32_MAX) throw EArchiveLog("File \"" + plainPath.string() + "\" is too large to pack");
   {
     TFd archive(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-    if (archive.get() < 0)
+    if (archive.Get() < 0)
       throw EArchiveLog("Cannot create file \"" + tempPath.string() + "\". " + SystemMessage(errno));
     try {
-      PackCore(FdReader(plain.get(), plainPath), FdWriter(archive.get(), tempPath),
+      PackCore(FdReader(plain.Get(), plainPath), FdWriter(archive.Get(), tempPath),
                static_cast<int32_t>(st.st_size), packTime);
-      if (::fsync(archive.get()) != 0)
+      if (::fsync(archive.Get()) != 0)
         throw EArchiveLog("Cannot write file \"" + tempPath.string() + "\". " + SystemMessage(errno));
-      archive.close("Cannot write file \"" + tempPath.string() + "\"");
+      if (const int error = archive.Close(); error != 0)
+        throw EArchiveLog("Cannot write file \"" + tempPath.string() + "\". " + SystemMessage(error));
     } catch (...) {
       ::unlink(tempPath.c_str());
       throw;
@@ -324,13 +301,13 @@ void PackFile(const std::filesystem::path& plainPath, double packTime) {
 std::string ReadPackedFile(const std::filesystem::path& path) {
   TFd fd = OpenRegularForReading(path);
   std::string plain;
-  UnpackCore(FdReader(fd.get(), path), [&plain](const char* data, std::size_t size) { plain.append(data, size); });
+  UnpackCore(FdReader(fd.Get(), path), [&plain](const char* data, std::size_t size) { plain.append(data, size); });
   return plain;
 }
 
 std::string ReadPlainFile(const std::filesystem::path& path) {
   TFd fd = OpenRegularForReading(path);
-  ReadFn read = FdReader(fd.get(), path);
+  ReadFn read = FdReader(fd.Get(), path);
   std::string text;
   std::vector<char> buffer(ChunkSize);
   while (std::size_t n = read(buffer.data(), buffer.size())) text.append(buffer.data(), n);
@@ -351,6 +328,9 @@ TLogFolderLists PackOldFiles(const std::filesystem::path& dir, std::string_view 
     for (const std::string& name : ListLogFiles(dir, prefix, ext, nameLength)) {
       const std::filesystem::path path = dir / name;
       if (std::filesystem::is_symlink(path)) continue;  // only the log's own regular files are packed
+      // A name whose extension differs only in case would share its archive with the log's own file of
+      // that day, and packing it would replace that archive: such a file stays plain.
+      if (path.extension().string() != ext) continue;
       const double day = std::floor(LocalDateTimeOf(std::filesystem::last_write_time(path)));
       if (day > limit) continue;
       PackFile(path, now);

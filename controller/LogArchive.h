@@ -67,8 +67,8 @@ struct TLogFolderLists {
   std::vector<std::string> plain;   // plain daily file names, without folder
 };
 
-// Packs every plain daily file of `dir` last written on a day at or before (now - keepDays) and lists
-// the archives and plain files afterwards. Any failure while packing raises "Error in PackOldFile".
+// Packs every plain daily file of `dir` (its extension exactly `ext`) last written on a day at or before
+// (now - keepDays) and lists the archives and plain files afterwards. Any failure while packing raises "Error in PackOldFile".
 TLogFolderLists PackOldFiles(const std::filesystem::path& dir, std::string_view prefix, std::string_view ext,
                              std::size_t nameLength, int32_t keepDays, double now);
 

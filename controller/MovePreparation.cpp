@@ -63,16 +63,6 @@ void CheckParamCount(const TDrvCommandRec& command, std::size_t count) {
                                 " parameters instead of " + std::to_string(count));
 }
 
-// Every step pin at its idle level: an inverted step pin that stays clear in a word would read as an
-// active step, so the words of a move keep the pins of the axes that don't step at rest explicitly.
-uint32_t IdleStepWord(const TManagerConfig& settings) {
-  uint32_t word = 0;
-  WritePin(word, settings.pinStepX, 0);
-  WritePin(word, settings.pinStepY, 0);
-  WritePin(word, settings.pinStepZ, 0);
-  return word;
-}
-
 const char* const NoScaleMessage = "Uncorrect position of PointsPerMm command or it not exist in file!";
 
 }  // namespace
@@ -97,6 +87,7 @@ void TKFFileReader::PrepareMoveXY(bool raw) {
                          : PointsToSteps(Current.Params[1], PointsPerMm, settings.HardWarePointsPerMmXY);
   Current.Delay = ZPos == 0 ? TravelDelay : CuttingDelay;
 
+  // The words of a move keep the step pins of the axes that don't step at rest explicitly.
   uint32_t base = IdleStepWord(settings);
   WritePin(base, settings.pinDirectionX, dx > 0);
   WritePin(base, settings.pinDirectionY, dy > 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
@@ -21,6 +22,14 @@ void StoreWhole(T& setting, const std::string& text, T fallback) {
 void StoreReal(double& setting, const std::string& text) {
   double value = 0;
   setting = TryTextToReal(text, value) ? value : 0.5;
+}
+
+// The shortest text of a real; a value that is no number (from a damaged store) shows as such, so that the
+// window still opens and confirming stores the fallback.
+std::string RealShown(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  return RealToText(value);
 }
 
 template <class T>
@@ -76,11 +85,11 @@ const std::array<TNumberFieldInfo, 15> NumberFieldTable = {{
      [](const C& c) { return Decimal(c.JogXYDelay); },
      [](C& c, const std::string& t) { StoreWhole(c.JogXYDelay, t, uint16_t{4}); }},
     {"ebc_X", "Backlash compensation  X (mm)", Backlash, "", TKeyFilter::Real,
-     [](const C& c) { return RealToText(c.bc_X); }, [](C& c, const std::string& t) { StoreReal(c.bc_X, t); }},
+     [](const C& c) { return RealShown(c.bc_X); }, [](C& c, const std::string& t) { StoreReal(c.bc_X, t); }},
     {"ebc_Y", "Backlash compensation  Y (mm)", Backlash, "", TKeyFilter::Real,
-     [](const C& c) { return RealToText(c.bc_Y); }, [](C& c, const std::string& t) { StoreReal(c.bc_Y, t); }},
+     [](const C& c) { return RealShown(c.bc_Y); }, [](C& c, const std::string& t) { StoreReal(c.bc_Y, t); }},
     {"ebc_Z", "Backlash compensation  Z (mm)", Backlash, "", TKeyFilter::Real,
-     [](const C& c) { return RealToText(c.bc_Z); }, [](C& c, const std::string& t) { StoreReal(c.bc_Z, t); }},
+     [](const C& c) { return RealShown(c.bc_Z); }, [](C& c, const std::string& t) { StoreReal(c.bc_Z, t); }},
 }};
 
 const std::array<TCheckBoxInfo, 14> CheckBoxTable = {{

@@ -6,7 +6,7 @@
 
 namespace strovex {
 
-TArchiveLog::TArchiveLog(std::string prefix, int32_t keepDays, std::string title, std::string folder, TClock clock,
+TArchiveLog::TArchiveLog(std::string prefix, int32_t keepDays, std::string title, std::string folder, TDateTimeClock clock,
                          TDateTimeSeparators separators)
     : TISimpleLog(std::move(prefix), std::move(folder), std::move(clock), separators),
       FTitle(std::move(title)),

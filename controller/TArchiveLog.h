@@ -16,7 +16,7 @@ class TArchiveLog : public TISimpleLog {
   // file of a day at least keepDays before today. A failure while packing raises EArchiveLog
   // "Error in PackOldFile".
   TArchiveLog(std::string prefix, int32_t keepDays, std::string title, std::string folder,
-              TClock clock = TLocalDateTime::Now, TDateTimeSeparators separators = TDateTimeSeparators::System());
+              TDateTimeClock clock = TLocalDateTime::Now, TDateTimeSeparators separators = TDateTimeSeparators::System());
 
   // The text of the plain file that an archive holds; the whole text of a plain file.
   virtual std::string ReadPacked(const std::string& path) const;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "controller/TPortSender.h"
 #include "foundation/Format.h"
@@ -70,6 +72,18 @@ void SetJogSpeeds(TPortSender& sender, const TManagerConfig& config) {
 TChangeToolJog::TChangeToolJog(TPortSender& sender, const TManagerConfig& config, std::function<void()> beep)
     : FSender(sender), FConfig(config), FBeep(std::move(beep)) {}
 
+namespace {
+
+// One millimetre in motor steps. A scale below one step would jog the wrong way or not at all, and its
+// negation could overflow.
+int32_t StepsPerMillimetre(int32_t steps) {
+  if (steps <= 0)
+    throw std::invalid_argument("Invalid steps per mm " + std::to_string(steps) + ": the value must be greater than 0");
+  return steps;
+}
+
+}  // namespace
+
 bool TChangeToolJog::Press(TJogButton button) {
   const TJogButtonInfo& info = Info(button);
   switch (button) {
@@ -78,14 +92,14 @@ bool TChangeToolJog::Press(TJogButton button) {
     case TJogButton::sbMinus:
       return MoveZ(-1);
     case TJogButton::sbZUp:
-      return MoveZ(-FConfig.HardWarePointsPerMmZ);
+      return MoveZ(-StepsPerMillimetre(FConfig.HardWarePointsPerMmZ));
     case TJogButton::sbZDown:
-      return MoveZ(FConfig.HardWarePointsPerMmZ);
+      return MoveZ(StepsPerMillimetre(FConfig.HardWarePointsPerMmZ));
     default:
       break;
   }
   // A button whose name has "XY" moves one millimetre, the others one motor step.
-  int32_t n = std::strstr(info.objectName, "XY") ? FConfig.HardWarePointsPerMmXY : 1;
+  int32_t n = std::strstr(info.objectName, "XY") ? StepsPerMillimetre(FConfig.HardWarePointsPerMmXY) : 1;
   if (info.tag < 0) n = -n;
   return std::abs(info.tag) == 1 ? MoveXY(n, 0) : MoveXY(0, n);
 }

@@ -6,6 +6,7 @@
 #include "controller/Rdtsc.h"
 #include "foundation/RealToInt.h"
 #include "jobs/JobCommandTable.h"
+#include "jobs/PinMapping.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/LogEscape.h"
 
@@ -486,7 +487,7 @@ void TPortSender::WriteOutputLevels(const TOutputLevels& levels, bool enablesWai
   Aux1State = levels.Aux1State;
   Aux2State = levels.Aux2State;
   Aux3State = levels.Aux3State;
-  SendPulse(IdleStepWord());
+  SendPulse(IdleStepWord(Config()));
   if (enablesWait) WaitMicroseconds(Config().EnablesDelay);
   if (auxWait) WaitMicroseconds(Config().AuxDelay);
 }

@@ -102,7 +102,6 @@ class TPortSender : public TKFFileReader {
   const TManagerConfig& Config() const;
   void Log(const std::string& line) { FServices.log.WriteLine(line); }
   bool NeighbourIsMoveZ(int direction) const;
-  uint32_t IdleStepWord() const;
   bool RunMotorStepMove(uint8_t id, std::initializer_list<int32_t> steps);
   bool RunPulses(const TDrvCommandRec& command, TStepRamp& ramp, const TLimitWatch& watch);
   int64_t Home(const std::array<bool, 3>& axes, int64_t base, const std::string& timeOutStart);

@@ -2,7 +2,6 @@
 // moves, homing, and moves given directly in motor steps.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -12,6 +11,7 @@
 #include "controller/StepRamp.h"
 #include "controller/TPortSender.h"
 #include "controller/Rdtsc.h"
+#include "foundation/Format.h"
 #include "foundation/RealToInt.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/PinMapping.h"
@@ -26,27 +26,7 @@ TRampSettings RampSettings(const TManagerConfig& config, bool useRamp) {
   return {useRamp, config.RumpFactor, config.RumpSegment, config.CountRumpSteps};
 }
 
-// A real in fixed notation with "." as decimal separator, right-aligned in width characters.
-std::string Fixed(double value, int decimals, size_t width = 0) {
-  char buffer[400];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("?");
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
-
 }  // namespace
-
-// A word in which every step signal is at its idle level. For a step pin in the inverted-pin set that is a
-// set bit, so a plain 0 would step that axis.
-uint32_t TPortSender::IdleStepWord() const {
-  const TManagerConfig& c = Config();
-  uint32_t word = 0;
-  WritePin(word, c.pinStepX, 0);
-  WritePin(word, c.pinStepY, 0);
-  WritePin(word, c.pinStepZ, 0);
-  return word;
-}
 
 void TPortSender::SendPulse(uint32_t word) {
   const TManagerConfig& c = Config();
@@ -198,8 +178,8 @@ bool TPortSender::SendPulsesZ(const TDrvCommandRec& command) {
   CommonZ += steps;
   const double parameter = command.Params.empty() ? 0.0 : command.Params[0];
   Log("[DUMP] MoveZ " + std::to_string(steps) + "  (" +
-      Fixed(c.HardWarePointsPerMmZ != 0 ? static_cast<double>(steps) / c.HardWarePointsPerMmZ : 0.0, 2) +
-      ")- rParans[0] = " + Fixed(parameter, 0, 4) + " - CommonZ = " + std::to_string(CommonZ) + ")");
+      Format("%.2f", c.HardWarePointsPerMmZ != 0 ? static_cast<double>(steps) / c.HardWarePointsPerMmZ : 0.0) +
+      ")- rParans[0] = " + Format("%4.0f", parameter) + " - CommonZ = " + std::to_string(CommonZ) + ")");
   const int64_t base = int64_t{command.Delay != 0 ? command.Delay : ZDelay} - PortOverhead;
   TStepRamp ramp(RampSettings(c, c.UseRump && c.UseZRamp), base, static_cast<int64_t>(count), true, true);
   return RunPulses(command, ramp, TLimitWatch{false, false, !down});
@@ -216,7 +196,7 @@ int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const s
   const std::array<uint8_t, 3> directionPins = {c.pinDirectionX, c.pinDirectionY, c.pinDirectionZ};
   const std::array<uint8_t*, 3> enables = {&DriveEnableX, &DriveEnableY, &DriveEnableZ};
   const std::array<bool*, 3> lastDirections = {&LastDirX, &LastDirY, &LastDirZ};
-  uint32_t word = IdleStepWord();
+  uint32_t word = IdleStepWord(c);
   std::array<bool, 3> homed{};
   for (size_t i = 0; i < 3; ++i) {
     homed[i] = !axes[i];

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/LittleEndian.h"
+
 namespace strovex {
 
 namespace {
@@ -46,12 +48,6 @@ class TFileReader {
   uint64_t size = 0;  // 0 also for anything that is not a readable regular file
 };
 
-uint64_t LittleEndian(const unsigned char* p, int bytes) {
-  uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
-  return value;
-}
-
 // Where the fields of the file header and of a section header lie in either class.
 struct TLayout {
   uint64_t shoff, shoffSize, shentsize, shnum, shstrndx;
@@ -73,10 +69,10 @@ std::optional<std::string> ReadElfSection(const std::string& path, std::string_v
   if (!layout) return std::nullopt;
   if (layout == &kElf64 && !file.Read(0, ident, 64)) return std::nullopt;
 
-  const uint64_t shoff = LittleEndian(ident + layout->shoff, static_cast<int>(layout->shoffSize));
-  const uint64_t shentsize = LittleEndian(ident + layout->shentsize, 2);
-  const uint64_t shnum = LittleEndian(ident + layout->shnum, 2);
-  const uint64_t shstrndx = LittleEndian(ident + layout->shstrndx, 2);
+  const uint64_t shoff = ReadLittleEndian(ident + layout->shoff, layout->shoffSize);
+  const uint64_t shentsize = ReadLittleEndian(ident + layout->shentsize, 2);
+  const uint64_t shnum = ReadLittleEndian(ident + layout->shnum, 2);
+  const uint64_t shstrndx = ReadLittleEndian(ident + layout->shstrndx, 2);
   if (shoff == 0 || shnum == 0 || shstrndx >= shnum || shentsize < layout->headerSize) return std::nullopt;
   if (shoff > UINT64_MAX - shnum * shentsize) return std::nullopt;
 
@@ -86,9 +82,9 @@ std::optional<std::string> ReadElfSection(const std::string& path, std::string_v
   auto readSection = [&](uint64_t index, TSection& s) {
     unsigned char header[64];
     if (!file.Read(shoff + index * shentsize, header, layout->headerSize)) return false;
-    const int word = static_cast<int>(layout->wordSize);
-    s = {LittleEndian(header + layout->name, 4), LittleEndian(header + layout->type, 4),
-         LittleEndian(header + layout->offset, word), LittleEndian(header + layout->size, word)};
+    const uint64_t word = layout->wordSize;
+    s = {ReadLittleEndian(header + layout->name, 4), ReadLittleEndian(header + layout->type, 4),
+         ReadLittleEndian(header + layout->offset, word), ReadLittleEndian(header + layout->size, word)};
     return true;
   };
 

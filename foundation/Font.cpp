@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/AsciiText.h"
 #include "platform/RegistryData.h"
 
 namespace strovex {
@@ -37,13 +38,6 @@ constexpr TColorName kColorNames[] = {
     {0xFF00001C, "clGradientInactiveCaption"}, {0xFF00001D, "clMenuHighlight"}, {0xFF00001E, "clMenuBar"},
 };
 
-// Trims spaces and control characters from both ends.
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 // A whole decimal integer with an optional sign.
 std::optional<int32_t> ParseInteger(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -57,7 +51,7 @@ std::optional<int32_t> ParseInteger(std::string_view s) {
 std::optional<std::string_view> NextField(std::string_view& text) {
   size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
-  std::string_view field = Trim(text.substr(0, comma));
+  std::string_view field = TrimText(text.substr(0, comma));
   text.remove_prefix(comma + 1);
   return field;
 }
@@ -121,7 +115,7 @@ void TextToFont(std::string_view text, TFont& font) {
   if (!charset) return;
   if (auto v = ParseInteger(*charset); v && *v >= 0 && *v <= 255) font.Charset = static_cast<uint8_t>(*v);
 
-  std::string_view color = Trim(text);
+  std::string_view color = TrimText(text);
   TColor value;
   if (!color.empty() && TextToColor(color, value)) font.Color = value;
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/AsciiText.h"
+
 namespace strovex {
 
 namespace {
@@ -45,11 +47,7 @@ int ReadNumber(std::string_view format, size_t& pos, int limit) {
 std::string Digits(uint64_t value, int base) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, base);
-  std::string s(buf, end);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
+  return UpperCaseText(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
 // The image of an integer argument as an unsigned number of its own width (two's complement).

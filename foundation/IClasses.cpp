@@ -1,5 +1,7 @@
 #include "foundation/IClasses.h"
 
+#include "platform/AsciiText.h"
+
 namespace strovex {
 
 namespace {
@@ -29,7 +31,7 @@ std::string FontStyleToText(TFontStyles styles) {
 TFontStyles TextToFontStyle(std::string_view text) {
   TFontStyles styles;
   for (char c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = UpperAscii(c);
     for (const auto& s : kStyleLetters) {
       if (c == s.letter) styles.Include(s.style);
     }

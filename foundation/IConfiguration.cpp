@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "foundation/IIniFile.h"
+#include "platform/AsciiText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryData.h"
 #include "platform/RegistryStore.h"
@@ -12,8 +13,6 @@
 namespace strovex {
 
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Names compared character by character without regard to letter case; a name that is the beginning
 // of another sorts first.

@@ -10,6 +10,7 @@
 
 #include "foundation/StoredList.h"
 #include "foundation/StringList.h"
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegistryData.h"
 
@@ -19,22 +20,16 @@ namespace {
 
 constexpr size_t kMaxIniSize = 16u << 20;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // "key=value": the key, or nullopt for a line that holds none.
 std::optional<std::string_view> KeyOf(std::string_view line) {
-  line = Trim(line);
+  line = TrimBlanks(line);
   if (line.empty() || line.front() == ';') return std::nullopt;
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  return Trim(line.substr(0, eq));
+  return TrimBlanks(line.substr(0, eq));
 }
 
-std::string ValueOf(std::string_view line) { return std::string(Trim(line.substr(line.find('=') + 1))); }
+std::string ValueOf(std::string_view line) { return std::string(TrimBlanks(line.substr(line.find('=') + 1))); }
 
 std::string ListSection(const std::string& section, const std::string& name) { return section + "\\" + name; }
 
@@ -71,10 +66,10 @@ struct TIniDocument {
       std::string_view line = text.substr(pos, end - pos);
       pos = end + 1;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      std::string_view trimmed = Trim(line);
+      std::string_view trimmed = TrimBlanks(line);
       size_t close = trimmed.find(']');
       if (!trimmed.empty() && trimmed.front() == '[' && close != std::string_view::npos) {
-        doc.sections.push_back({std::string(Trim(trimmed.substr(1, close - 1))), {}});
+        doc.sections.push_back({std::string(TrimBlanks(trimmed.substr(1, close - 1))), {}});
       } else if (doc.sections.empty()) {
         doc.preamble.emplace_back(line);
       } else {
@@ -120,7 +115,7 @@ struct TIniDocument {
     if (line == s->lines.end()) {
       // New keys go after the section's last key, before the blank lines that part it from the next.
       auto last = std::find_if(s->lines.rbegin(), s->lines.rend(),
-                               [](const std::string& l) { return !Trim(l).empty(); });
+                               [](const std::string& l) { return !TrimBlanks(l).empty(); });
       s->lines.insert(last.base(), ident + "=" + value);
     } else {
       *line = ident + "=" + value;

@@ -7,6 +7,7 @@
 #include "foundation/IVariants.h"
 #include "foundation/StoredList.h"
 #include "foundation/StringList.h"
+#include "platform/LittleEndian.h"
 #include "platform/RegistryData.h"
 #include "platform/RegistryStore.h"
 
@@ -28,15 +29,9 @@ const char* RootName(TRootKey root) {
   throw ERegistryException("Unknown registry root key");
 }
 
-uint64_t LittleEndian(const std::vector<uint8_t>& data) {
-  uint64_t v = 0;
-  for (size_t i = data.size(); i-- > 0;) v = (v << 8) | data[i];
-  return v;
-}
-
 std::vector<uint8_t> LittleEndianBytes(uint64_t v, size_t size) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+  std::vector<uint8_t> bytes;
+  AppendLittleEndian(bytes, v, size);
   return bytes;
 }
 
@@ -227,7 +222,7 @@ void TIRegistry::PutValue(const std::string& name, uint32_t type, std::vector<ui
 int32_t TIRegistry::ReadInteger(const std::string& name) const {
   const TRegValue& v = GetData(name, 4);
   if (v.type != TRegType::DWord || v.data.size() != 4) throw ERegistryException(InvalidDataType(name));
-  return static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(v.data)));
+  return static_cast<int32_t>(static_cast<uint32_t>(ReadLittleEndian(v.data.data(), v.data.size())));
 }
 
 void TIRegistry::WriteInteger(const std::string& name, int32_t value) {
@@ -237,7 +232,7 @@ void TIRegistry::WriteInteger(const std::string& name, int32_t value) {
 double TIRegistry::ReadFloat(const std::string& name) const {
   const TRegValue& v = GetData(name, 8);
   if (v.type != TRegType::Binary || v.data.size() != 8) throw ERegistryException(InvalidDataType(name));
-  uint64_t bits = LittleEndian(v.data);
+  uint64_t bits = ReadLittleEndian(v.data.data(), v.data.size());
   double value;
   std::memcpy(&value, &bits, 8);
   return value;

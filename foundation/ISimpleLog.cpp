@@ -10,7 +10,7 @@
 
 namespace strovex {
 
-TISimpleLog::TISimpleLog(std::string prefix, std::string folder, TClock clock, TDateTimeSeparators separators)
+TISimpleLog::TISimpleLog(std::string prefix, std::string folder, TDateTimeClock clock, TDateTimeSeparators separators)
     : FPathName(std::move(folder)), FFilePref(std::move(prefix)), FClock(std::move(clock)), FSeparators(separators) {
   const TLocalDateTime now = FClock();
   FOpenDate = now;

@@ -19,7 +19,7 @@ class TISimpleLog {
 
   // Opens today's file under folder + "LOG" (folder ends with "/") and writes the start line. Raises
   // EInOutError when the start line cannot be written (the folder missing or read-only, for example).
-  TISimpleLog(std::string prefix, std::string folder, TClock clock = TLocalDateTime::Now,
+  TISimpleLog(std::string prefix, std::string folder, TDateTimeClock clock = TLocalDateTime::Now,
               TDateTimeSeparators separators = TDateTimeSeparators::System());
   // Writes the stop line (into the day's file of the moment).
   virtual ~TISimpleLog();
@@ -63,7 +63,7 @@ class TISimpleLog {
   std::string FFilePref;
   bool FOpened = false;
   TLocalDateTime FOpenDate;
-  TClock FClock;
+  TDateTimeClock FClock;
   TDateTimeSeparators FSeparators;
 };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/LittleEndian.h"
+
 namespace strovex {
 
 namespace {
@@ -44,14 +46,9 @@ bool ElementTotal(const std::vector<TVarArrayBound>& bounds, size_t most, size_t
   return true;
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
+void PutU16(std::vector<uint8_t>& out, uint16_t v) { AppendLittleEndian(out, v, 2); }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) { AppendLittleEndian(out, v, 4); }
 
 uint32_t CheckedLength(size_t n) {
   if (n > std::numeric_limits<uint32_t>::max()) throw EVariantError(kUnsupported);
@@ -75,14 +72,8 @@ class TReader {
     FPos += n;
     return part;
   }
-  uint32_t U32() {
-    auto b = Take(4);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-  }
-  uint16_t U16() {
-    auto b = Take(2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-  }
+  uint32_t U32() { return static_cast<uint32_t>(ReadLittleEndian(Take(4).data(), 4)); }
+  uint16_t U16() { return static_cast<uint16_t>(ReadLittleEndian(Take(2).data(), 2)); }
 
  private:
   std::span<const uint8_t> FData;
@@ -182,15 +173,13 @@ class TVariantCodec {
 TVariant TVariant::Scalar(uint16_t type, uint64_t bits) {
   TVariant v;
   v.FType = type;
-  for (size_t i = 0; i < ScalarSize(type); ++i) v.FPayload[i] = static_cast<uint8_t>(bits >> (8 * i));
+  WriteLittleEndian(v.FPayload.data(), bits, ScalarSize(type));
   return v;
 }
 
 uint64_t TVariant::Bits(uint16_t type) const {
   if (FType != type) throw std::logic_error("The variant holds another type");
-  uint64_t bits = 0;
-  for (size_t i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(FPayload[i]) << (8 * i);
-  return bits;
+  return ReadLittleEndian(FPayload.data(), FPayload.size());
 }
 
 TVariant TVariant::Array(uint16_t type, std::vector<TVarArrayBound> bounds, size_t elementCount) {

@@ -26,7 +26,7 @@ struct TLocalDateTime {
 };
 
 // A source of the current local time; tests inject a clock that crosses midnight.
-using TClock = std::function<TLocalDateTime()>;
+using TDateTimeClock = std::function<TLocalDateTime()>;
 
 struct TDateTimeSeparators {
   char date = '/';

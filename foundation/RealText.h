@@ -10,13 +10,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/AsciiText.h"
+
 namespace strovex {
 
 // Parses the whole text as one decimal real; blanks and control characters around it and one
 // leading "+" are allowed. Returns false for anything else.
 inline bool TryTextToReal(std::string_view text, double& value) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  text = TrimText(text);
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
     if (!text.empty() && text.front() == '-') return false;

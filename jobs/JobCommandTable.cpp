@@ -8,26 +8,6 @@
 
 namespace strovex {
 
-std::string_view TrimText(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string UpperCaseText(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
-static bool SameTextAscii(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return up(x) == up(y);
-  });
-}
-
 TJobCommand GetCommandById(uint8_t id) {
   for (const TJobCommand& command : JobCommandTable)
     if (command.Id == id) return command;
@@ -37,7 +17,7 @@ TJobCommand GetCommandById(uint8_t id) {
 TJobCommand GetCommandByName(std::string_view word) {
   const std::string_view trimmed = TrimText(word);
   for (const TJobCommand& command : JobCommandTable)
-    if (SameTextAscii(command.Name, trimmed)) return command;
+    if (SameName(command.Name, trimmed)) return command;
   throw std::runtime_error("Unknown command \"" + UpperCaseText(trimmed) + "\"");
 }
 

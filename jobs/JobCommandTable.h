@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AsciiText.h"
+
 namespace strovex {
 
 struct TDrvCommandRec;
@@ -87,9 +89,5 @@ std::string ParamsToText(std::span<const double> params);
 std::string CommandToText(const TDrvCommandRec& record);
 // The 32 bits of word as '0' and '1', most significant first.
 std::string WordToBinText(uint32_t word);
-
-// Trims blanks and control characters at both ends.
-std::string_view TrimText(std::string_view text);
-std::string UpperCaseText(std::string_view text);
 
 }  // namespace strovex

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "jobs/TManagerConfig.h"
+
 namespace strovex {
 
 TPinSet DefaultInvertedPinSet() {
@@ -12,6 +14,14 @@ TPinSet DefaultInvertedPinSet() {
 }
 
 TPinSet InvertedPinSet = DefaultInvertedPinSet();
+
+uint32_t IdleStepWord(const TManagerConfig& settings) {
+  uint32_t word = 0;
+  WritePin(word, settings.pinStepX, 0);
+  WritePin(word, settings.pinStepY, 0);
+  WritePin(word, settings.pinStepZ, 0);
+  return word;
+}
 
 bool ReadPin(uint32_t word, uint8_t pin) {
   const uint32_t mask = PinMaskTable[pin];

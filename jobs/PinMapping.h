@@ -9,6 +9,8 @@
 
 namespace strovex {
 
+class TManagerConfig;
+
 using TPinSet = std::bitset<256>;
 
 // The pins whose bits a standard PC parallel port inverts in hardware: {1, 11, 14, 17}.
@@ -59,6 +61,10 @@ inline void WritePin(uint32_t& word, uint8_t pin, uint8_t level) {
   const bool high = InvertedPinSet.test(pin) ? level != 1 : level != 0;
   word = high ? (word | mask) : (word & ~mask);
 }
+
+// A word in which the three step pins of the settings are at their idle level. For a step pin in
+// InvertedPinSet that is a set bit, so a plain 0 would step that axis.
+uint32_t IdleStepWord(const TManagerConfig& settings);
 
 // Logical level of the pin in word (the bit, inverted for an inverted pin). A pin without a bit
 // raises "Pin "n" can not be used!".

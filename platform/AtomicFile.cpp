@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/FileDescriptor.h"
+
 namespace strovex {
 
 namespace {
@@ -18,22 +20,6 @@ namespace {
 [[noreturn]] void Raise(const std::string& what, const std::string& fileName, int error) {
   throw EFileError(what + " \"" + fileName + "\": " + std::strerror(error), error);
 }
-
-// Closes the descriptor when the scope ends.
-class TFd {
- public:
-  explicit TFd(int fd) : FFd(fd) {}
-  ~TFd() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
-  int Release() { return std::exchange(FFd, -1); }
-
- private:
-  int FFd;
-};
 
 std::string FolderOf(const std::string& fileName) {
   std::string folder = std::filesystem::path(fileName).parent_path().string();

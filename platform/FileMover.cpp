@@ -1,5 +1,6 @@
 #include "platform/FileMover.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
 #include "platform/LogEscape.h"
 
@@ -20,27 +21,6 @@ namespace {
                        EscapeForLog(to) + "\": " + std::strerror(code),
                    code);
 }
-
-// Closes a descriptor on every way out.
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return fd_; }
-  // Closes now and reports the result: a late write error of some file systems shows only here.
-  int Close() {
-    const int result = close(fd_) == 0 ? 0 : errno;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -1,5 +1,6 @@
 #include "platform/FolderListing.h"
 
+#include "platform/AsciiText.h"
 #include "platform/FileError.h"
 #include "platform/LogEscape.h"
 
@@ -12,18 +13,6 @@
 
 namespace strovex {
 
-namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
-
-}  // namespace
-
 bool MatchesFilePattern(std::string_view pattern, std::string_view name) {
   // Greedy match with one back-track point: on a mismatch the last "*" takes one more character.
   // This is linear in practice and never exponential.
@@ -33,7 +22,7 @@ bool MatchesFilePattern(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || UpperAscii(pattern[p]) == UpperAscii(name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {
@@ -69,7 +58,7 @@ std::vector<std::string> ListFolderFiles(const std::string& folder, std::string_
     if (name == "." || name == ".." || !MatchesFilePattern(pattern, name)) continue;
     struct stat st {};
     if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.emplace_back(UpperCased(name), std::string(name));
+    found.emplace_back(UpperCaseText(name), std::string(name));
   }
   closedir(dir);
   std::sort(found.begin(), found.end());

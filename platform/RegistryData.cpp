@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/LittleEndian.h"
+
 namespace strovex {
 
 namespace {
@@ -13,16 +15,8 @@ constexpr std::array<std::string_view, 4> kRootNames = {"HKEY_CLASSES_ROOT", "HK
                                                          "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool HasControlCharacter(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 int HexValue(char c) {
@@ -108,7 +102,7 @@ void AppendValue(std::string& out, const TRegValue& v) {
       std::none_of(d.begin(), d.end() - 1, [](uint8_t b) { return b < 0x20; })) {
     AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(d.data()), d.size() - 1));
   } else if (v.type == TRegType::DWord && d.size() == 4) {
-    uint32_t x = d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<uint32_t>(d[3]) << 24);
+    const uint64_t x = ReadLittleEndian(d.data(), 4);
     out += "dword:";
     for (int shift = 28; shift >= 0; shift -= 4) out += kHexDigits[(x >> shift) & 0xF];
   } else if (v.type == TRegType::Binary) {
@@ -179,13 +173,13 @@ std::optional<std::string> ParseQuoted(std::string_view& s) {
 
 std::optional<std::vector<uint8_t>> ParseHexList(std::string_view s) {
   std::vector<uint8_t> out;
-  s = Trim(s);
+  s = TrimBlanks(s);
   if (s.empty()) return out;
   out.reserve(s.size() / 3 + 1);
   size_t start = 0;
   while (true) {
     size_t end = s.find(',', start);
-    std::string_view token = Trim(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    std::string_view token = TrimBlanks(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (token.size() != 2) return std::nullopt;
     int hi = HexValue(token[0]), lo = HexValue(token[1]);
     if (hi < 0 || lo < 0) return std::nullopt;
@@ -198,10 +192,6 @@ std::optional<std::vector<uint8_t>> ParseHexList(std::string_view s) {
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
-}
 
 const TRegValue* TRegKey::FindValue(std::string_view name) const {
   auto it = std::find_if(FValues.begin(), FValues.end(), [&](const TRegValue& v) { return SameName(v.name, name); });
@@ -305,17 +295,17 @@ std::string TRegistryData::ToText() const {
 TRegistryData TRegistryData::Parse(std::string_view text) {
   TRegistryData data;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  if (Trim(text).find_first_not_of("\r\n") == std::string_view::npos) return data;
+  if (TrimBlanks(text).find_first_not_of("\r\n") == std::string_view::npos) return data;
 
   TLineReader reader(text);
   std::string_view line;
   reader.Next(line);
-  if (Trim(line) != "REGEDIT4") Fail(1, "the text does not begin with REGEDIT4");
+  if (TrimBlanks(line) != "REGEDIT4") Fail(1, "the text does not begin with REGEDIT4");
 
   TRegKey* key = nullptr;
   while (reader.Next(line)) {
     const size_t lineNo = reader.LineNo();
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() == ';') continue;
 
     if (line.front() == '[') {
@@ -339,22 +329,22 @@ TRegistryData TRegistryData::Parse(std::string_view text) {
       name = std::move(*quoted);
       if (HasControlCharacter(name)) Fail(lineNo, "a value name holds a control character");
     }
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() != '=') Fail(lineNo, "\"=\" missing after the value name");
-    line = Trim(line.substr(1));
+    line = TrimBlanks(line.substr(1));
 
     if (!line.empty() && line.front() == '"') {
       auto quoted = ParseQuoted(line);
-      if (!quoted || !Trim(line).empty()) Fail(lineNo, "a text value is not one quoted text");
+      if (!quoted || !TrimBlanks(line).empty()) Fail(lineNo, "a text value is not one quoted text");
       std::vector<uint8_t> bytes(quoted->begin(), quoted->end());
       bytes.push_back(0);
       key->SetValue(name, TRegType::String, std::move(bytes));
     } else if (line.substr(0, 6) == "dword:") {
       auto v = ParseHex32(line.substr(6));
       if (!v || line.size() != 14) Fail(lineNo, "a dword value is not eight hexadecimal digits");
-      key->SetValue(name, TRegType::DWord,
-                    {static_cast<uint8_t>(*v), static_cast<uint8_t>(*v >> 8), static_cast<uint8_t>(*v >> 16),
-                     static_cast<uint8_t>(*v >> 24)});
+      std::vector<uint8_t> bytes;
+      AppendLittleEndian(bytes, *v, 4);
+      key->SetValue(name, TRegType::DWord, std::move(bytes));
     } else if (line.substr(0, 3) == "hex") {
       uint32_t type = TRegType::Binary;
       line.remove_prefix(3);
@@ -370,7 +360,7 @@ TRegistryData TRegistryData::Parse(std::string_view text) {
       // A long list goes on over the next lines, each line but the last ending with a backslash.
       std::string list;
       while (true) {
-        std::string_view part = Trim(line);
+        std::string_view part = TrimBlanks(line);
         bool more = !part.empty() && part.back() == '\\';
         if (more) part.remove_suffix(1);
         list += part;

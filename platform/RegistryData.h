@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AsciiText.h"
+
 namespace strovex {
 
 // Registry value types (the Windows numbers, which the text form names in "hex(N):").
@@ -80,8 +82,5 @@ class TRegistryData {
   static std::string Fold(std::string_view canonicalPath);
   std::map<std::string, TRegKey> FKeys;
 };
-
-// Case-insensitive comparison of ASCII names.
-bool SameName(std::string_view a, std::string_view b);
 
 }  // namespace strovex

@@ -11,10 +11,10 @@
 namespace strovex {
 namespace {
 
-using testing::ReadFile;
-using testing::WriteFile;
+using test_support::ReadFile;
+using test_support::WriteFile;
 
-class JobPickupTest : public testing::SpoolFixture {};
+class JobPickupTest : public test_support::SpoolFixture {};
 
 TEST_F(JobPickupTest, RunsOneJobPerIntervalInNameOrderAndFilesIt) {
   pickup->SetSearchInterval(5);

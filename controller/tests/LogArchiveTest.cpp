@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/testing/TestSupport.h"
+
 namespace strovex {
 namespace {
 
@@ -150,8 +152,7 @@ TEST(LogArchiveTime, LocalDateTimeCountsDaysSince1899) {
 class LogFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(std::getenv("STROVEX_TEST_TMP")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
+    dir = test_support::MakeTempDir();
     now = LocalNowAsDateTime();
   }
 
@@ -237,6 +238,21 @@ TEST_F(LogFolderTest, SymbolicLinksAreNeverPacked) {
   EXPECT_TRUE(lists.packed.empty());
   EXPECT_TRUE(fs::is_symlink(dir / "log261211.LOG"));
   EXPECT_EQ(Read(target), "not a log");
+}
+
+// Two plain files that differ only in the case of their extension would share one archive name: packing
+// both would leave only the second one's text.
+TEST_F(LogFolderTest, FilesSharingAnArchiveNameNeverLoseText) {
+  Write("log261211.LOG", "the log's own day\r\n", std::chrono::hours(50));
+  Write("log261211.log", "a copy from elsewhere\r\n", std::chrono::hours(50));
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    TLogFolderLists lists = PackOldFiles(dir, "log", ".LOG", todayLength, 1, now);
+    EXPECT_EQ(lists.packed, std::vector<std::string>({"log261211.pak"}));
+    EXPECT_EQ(lists.plain, std::vector<std::string>({"log261211.log"}));
+    EXPECT_EQ(ReadPackedFile(dir / "log261211.pak"), "the log's own day\r\n");
+    EXPECT_EQ(Read(dir / "log261211.log"), "a copy from elsewhere\r\n");
+  }
 }
 
 TEST_F(LogFolderTest, ListingsAreSortedByNameWithoutRegardToCase) {

@@ -9,10 +9,13 @@
 #include "jobs/PinMapping.h"
 #include "jobs/TKFFileReader.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/testing/TestSupport.h"
 
 using namespace strovex;
 
 namespace {
+
+using strovex::test_support::ErrorOf;
 
 // A reader in the controller, with default machine settings and a job scale of 40 points per mm.
 class MovePreparationTest : public ::testing::Test {
@@ -41,14 +44,6 @@ class MovePreparationTest : public ::testing::Test {
   }
   std::vector<uint32_t> Pulses() const {
     return std::vector<uint32_t>(reader->Current.Pulses.begin(), reader->Current.Pulses.end());
-  }
-  std::string ErrorOf(auto&& call) {
-    try {
-      call();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "no error";
   }
 
   std::unique_ptr<TKFFileReader> reader;

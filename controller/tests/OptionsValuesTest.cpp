@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "controller/OptionsValues.h"
 #include "jobs/TManagerConfig.h"
 
@@ -63,6 +65,23 @@ TEST_F(OptionsValuesTest, NumbersAreReadAsTypedAndNarrowedToTheSetting) {
   EXPECT_EQ(config.PulseWidth, 10);
   EXPECT_EQ(config.bc_Y, 0.125);
   EXPECT_EQ(config.JogXYDelay, 1);
+}
+
+// A damaged settings store can hold a backlash value that is no number: the window still opens,
+// shows it as such, and confirming stores the fallback.
+TEST_F(OptionsValuesTest, NonFiniteBacklashOpensAndFallsBack) {
+  config.bc_X = std::numeric_limits<double>::quiet_NaN();
+  config.bc_Y = std::numeric_limits<double>::infinity();
+  config.bc_Z = -std::numeric_limits<double>::infinity();
+  TOptionsValues values;
+  ASSERT_NO_THROW(values = LoadOptionsValues(config, inverted));
+  EXPECT_EQ(values.numbers["ebc_X"], "NAN");
+  EXPECT_EQ(values.numbers["ebc_Y"], "INF");
+  EXPECT_EQ(values.numbers["ebc_Z"], "-INF");
+  SaveOptionsValues(values, config, inverted);
+  EXPECT_EQ(config.bc_X, 0.5);
+  EXPECT_EQ(config.bc_Y, 0.5);
+  EXPECT_EQ(config.bc_Z, 0.5);
 }
 
 TEST_F(OptionsValuesTest, DriverAboveOneShowsAndStoresAsOne) {

@@ -7,6 +7,7 @@
 #include "controller/PortUnit.h"
 #include "controller/SimulatedPort.h"
 #include "jobs/PinMapping.h"
+#include "jobs/SimulatedWiring.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/RegistryStore.h"
 #include "platform/portio/IoLibrary.h"
@@ -128,12 +129,12 @@ TEST_F(PortUnit, ReadLimitsAppliesTheInvertedPins) {
 
 TEST_F(PortUnit, TheSimulatedMachineAndTheControllerAgreeOnLimitLevels) {
   TVirtualClock clock;
-  TSimPins pins;
-  pins.limit = {11, 13, 12};  // X on the inverted pin
-  TSimulatedMachine machine(clock, WireByPins(pins, PinToBit, [](int pin) { return InvertedPinSet.test(pin); }));
+  ManagerConfig->pinLimitX = 11;  // X on the inverted pin
+  ManagerConfig->pinLimitY = 13;
+  ManagerConfig->pinLimitZ = 12;
+  TSimulatedMachine machine(clock, SimulatedWiring(*ManagerConfig));
   TSimulatedPort port(machine, 0x378);
   UsePortBackEnd(port);
-  ManagerConfig->pinLimitX = 11;
   bool x, y, z;
   ReadLimits(x, y, z);
   EXPECT_TRUE(x && y && z);

@@ -13,9 +13,9 @@
 #include "controller/JobPickup.h"
 #include "foundation/ISimpleLog.h"
 #include "platform/FileMover.h"
-#include "platform/tests/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 
-namespace strovex::testing {
+namespace strovex::test_support {
 
 class TRecordingLog : public TISimpleLog {
  public:
@@ -114,4 +114,4 @@ class SpoolFixture : public ::testing::Test {
   std::unique_ptr<TJobPickup> pickup;
 };
 
-}  // namespace strovex::testing
+}  // namespace strovex::test_support

@@ -12,8 +12,8 @@
 namespace strovex {
 namespace {
 
-using testing::MakeTempFolder;
-using testing::WriteFile;
+using test_support::MakeTempFolder;
+using test_support::WriteFile;
 
 struct UniqueNameCase {
   std::vector<std::string> existing;
@@ -79,7 +79,7 @@ TEST(FindFirstJob, PassesOverFoldersFifosAndDevicesWithoutOpeningThem) {
 
 TEST(EnsureDirectory, FindsMakesOrRefusesTheFolder) {
   const std::string root = MakeTempFolder();
-  testing::TRecordingLog log(root);
+  test_support::TRecordingLog log(root);
 
   EXPECT_NO_THROW(EnsureDirectory(root, false, log));
   EXPECT_TRUE(log.lines.empty());

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "controller/LogArchive.h"
+#include "platform/testing/TestSupport.h"
 
 namespace strovex {
 namespace {
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 class TArchiveLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::path(std::getenv("STROVEX_TEST_TMP")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder = test_support::MakeTempDir();
     fs::create_directories(folder / "LOG");
   }
   void WriteOld(const std::string& name, const std::string& text) {

@@ -1,5 +1,8 @@
 #include "controller/TChangeToolJog.h"
 
+#include <climits>
+#include <stdexcept>
+
 #include "controller/tests/SenderFixture.h"
 
 namespace strovex {
@@ -69,6 +72,24 @@ TEST_F(TChangeToolJogTest, StoppedMoveBeepsAndLeavesTheTotals) {
   EXPECT_EQ(beeps, 2);
   EXPECT_EQ(jog.TotalX, 0);
   EXPECT_EQ(jog.TotalZ, 0);
+}
+
+TEST_F(TChangeToolJogTest, MillimetreJogsRefuseStepsPerMillimetreBelowOne) {
+  TChangeToolJog jog(*sender, Config(), [this] { ++beeps; });
+  for (const int32_t steps : {0, -1600, INT32_MIN}) {
+    SCOPED_TRACE(steps);
+    Config().HardWarePointsPerMmXY = steps;
+    Config().HardWarePointsPerMmZ = steps;
+    const auto before = Positions();
+    for (TJogButton button : {TJogButton::sbXYLeft, TJogButton::sbXYUp, TJogButton::sbZUp, TJogButton::sbZDown})
+      EXPECT_THROW(jog.Press(button), std::invalid_argument);
+    EXPECT_EQ(Positions(), before);
+    EXPECT_EQ(jog.TotalX, 0);
+    EXPECT_EQ(jog.TotalY, 0);
+    EXPECT_EQ(jog.TotalZ, 0);
+  }
+  EXPECT_TRUE(jog.Press(TJogButton::sbXPlus));  // a motor step needs no scale
+  EXPECT_EQ(jog.TotalX, 1);
 }
 
 TEST(JogKeys, KeyTable) {

@@ -276,9 +276,15 @@ void TfChangeTool::UsePausedLook(const QString& caption, const QString& message)
 }
 
 void TfChangeTool::Press(TJogButton button) {
+  // A long step wait lets the window handle its events in the middle of a move; a jog asked for then
+  // would run inside the running one and move the machine by steps the totals never see.
+  if (FJogging) return;
+  FJogging = true;
   try {
     FJog.Press(button);
+    FJogging = false;
   } catch (...) {
+    FJogging = false;
     // A failing move ends the dialog; its caller raises the error.
     Error = std::current_exception();
     SetModalResult(QDialog::Rejected);
@@ -294,7 +300,7 @@ void TfChangeTool::bContinueClick() {
 }
 
 void TfChangeTool::bStopClick() {
-  pStop->setGeometry(4, 4, width() - 8, height() - 8);
+  pStop->setGeometry(0, 0, width() - 8, height() - 8);
   pStop->show();
   pStop->raise();
 }

@@ -78,6 +78,7 @@ class TfChangeTool : public QDialog {
   QWidget* pStop = nullptr;
   QPoint FDragOffset;
   bool FDragging = false;
+  bool FJogging = false;
 };
 
 // The ChangeToolCommand's dialog: true when the operator chose Continue, false after a confirmed Stop.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "foundation/EInOutError.h"
+#include "platform/testing/TestSupport.h"
 
 namespace strovex {
 namespace {
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 class ISimpleLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = fs::path(std::getenv("STROVEX_TEST_TMP")) / info->name();
-    fs::create_directories(root);
+    root = test_support::MakeTempDir();
     folder = root.string() + "/";
   }
 

@@ -5,33 +5,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <future>
-#include <fstream>
 #include <random>
-#include <sstream>
+
+#include "platform/testing/TestSupport.h"
 
 namespace strovex {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string TempPath(const std::string& name) { return std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name; }
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
+using test_support::TempPath;
+using test_support::WriteFile;
 
 void Put(std::string& bytes, size_t at, uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -173,16 +162,10 @@ namespace {
 
 // A FIFO given as the program file must not make the reader wait for a writer that never comes.
 TEST(IVersionInfoFifo, AFifoIsNotValidAndIsReadWithoutWaiting) {
-  const std::string path = std::string(std::getenv("STROVEX_TEST_TMP")) + "/fifo.bin";
+  const std::string path = TempPath("fifo.bin");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   auto read = std::async(std::launch::async, [&] { return TIVersionInfo(path).Valid(); });
-  const bool finished = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-  if (!finished) {
-    // Give the waiting open its writer, so that the test ends.
-    const int fd = open(path.c_str(), O_WRONLY);
-    if (fd >= 0) close(fd);
-  }
-  EXPECT_TRUE(finished) << "reading waited on the FIFO";
+  EXPECT_TRUE(test_support::FinishedWithoutAWriter(read, path)) << "reading waited on the FIFO";
   EXPECT_FALSE(read.get());
 }
 

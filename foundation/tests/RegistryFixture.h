@@ -5,34 +5,24 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/RegistryStore.h"
+#include "platform/testing/TestSupport.h"
 
 namespace strovex {
 
 inline const char* const kSettingsKey = "\\Software\\KestrelForge\\Tamblewick\\1.00";
 inline const char* const kSettingsFullKey = "HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00";
 
-// The message of the error that action raises, or "no error".
-inline std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test_support::ErrorOf;
 
 class RegistryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     FSaved = std::getenv("STROVEX_REGISTRY");
-    folder = std::filesystem::path(std::getenv("STROVEX_TEST_TMP")) /
-             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(folder);
+    folder = test_support::MakeTempDir();
     storeName = (folder / "registry.reg").string();
     setenv("STROVEX_REGISTRY", storeName.c_str(), 1);
   }

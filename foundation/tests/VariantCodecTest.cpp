@@ -3,6 +3,7 @@
 #include <random>
 
 #include "foundation/IVariants.h"
+#include "platform/testing/TestSupport.h"
 
 namespace strovex {
 namespace {
@@ -21,14 +22,8 @@ TVariant Decode(const Bytes& bytes) {
   return v;
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EVariantError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+// Only the codec's own error counts: any other exception fails the test.
+std::string ErrorOf(const std::function<void()>& action) { return test_support::ErrorOf<EVariantError>(action); }
 
 TEST(VariantCodecTest, ScalarsEncodeByteForByteAndReadBack) {
   struct Case {
@@ -174,7 +169,7 @@ TEST(VariantCodecTest, DamagedStreamsAreRefusedWithoutReadingPastThem) {
     std::copy(bytes.begin(), bytes.end(), copy.get());
     TVariant v = TVariant::Integer(1);
     EXPECT_EQ(ErrorOf([&] { BufferToVariant(copy.get(), bytes.size(), v); }), message)
-        << testing::PrintToString(bytes);
+        << ::testing::PrintToString(bytes);
     EXPECT_TRUE(v.IsEmpty());
   }
 }

@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "jobs/TDrvCommandList.h"
+#include "platform/testing/TestSupport.h"
 
 using namespace strovex;
 
 namespace {
 
-std::string ErrorOf(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using strovex::test_support::ErrorOf;
 
 TEST(JobCommandTable, IdsRunInTableOrder) {
   for (std::size_t i = 0; i < JobCommandTable.size(); ++i) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,24 +11,20 @@
 
 #include "jobs/JobCommandTable.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/testing/TestSupport.h"
 
 using namespace strovex;
 
 namespace {
 
 std::string TempFile(const std::string& name, const std::string& content) {
-  const std::string path = std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name;
-  std::ofstream(path, std::ios::binary) << content;
+  const std::string path = strovex::test_support::TempPath(name);
+  strovex::test_support::WriteFile(path, content);
   return path;
 }
 
 std::string LoadError(TKFFileReader& reader, const std::string& path) {
-  try {
-    reader.LoadFromFile(path);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
+  return strovex::test_support::ErrorOf([&] { reader.LoadFromFile(path); });
 }
 
 std::string Wrapped(const std::string& path, const std::string& message) {
@@ -141,7 +136,7 @@ TEST(TKFFileReader, FailedLoadKeepsRecordsUpToTheFailingLine) {
 
 TEST(TKFFileReader, MissingFileNamesTheFileAndTheSystemError) {
   TKFFileReader reader(-1);
-  const std::string path = std::string(std::getenv("STROVEX_TEST_TMP")) + "/missing.kf";
+  const std::string path = strovex::test_support::TempPath("missing.kf");
   EXPECT_EQ(LoadError(reader, path), Wrapped(path, "No such file or directory"));
   EXPECT_EQ(LoadError(reader, std::getenv("STROVEX_TEST_TMP")), Wrapped(std::getenv("STROVEX_TEST_TMP"), "Is a directory"));
 }

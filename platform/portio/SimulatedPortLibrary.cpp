@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "jobs/PinMapping.h"
-#include "platform/Counters.h"
+#include "jobs/SimulatedWiring.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/Counters.h"
 #include "platform/portio/IoLibrary.h"
 #include "platform/portio/SimulatedMachine.h"
 #include "platform/portio/TscClock.h"
@@ -60,13 +60,7 @@ class TSimulatedPortLibrary {
 
  private:
   void Wire(const TManagerConfig& config) {
-    TSimPins pins;
-    pins.step = {config.pinStepX, config.pinStepY, config.pinStepZ};
-    pins.direction = {config.pinDirectionX, config.pinDirectionY, config.pinDirectionZ};
-    pins.enable = {config.pinEnabledX, config.pinEnabledY, config.pinEnabledZ};
-    pins.limit = {config.pinLimitX, config.pinLimitY, config.pinLimitZ};
-    pins.aux = {config.pinAux1, config.pinAux2, config.pinAux3};
-    FMachine.SetWiring(WireByPins(pins, PinToBit, [](int pin) { return pin >= 0 && pin < 256 && InvertedPinSet.test(pin); }));
+    FMachine.SetWiring(SimulatedWiring(config));
     FBase = config.BasePort;
   }
 

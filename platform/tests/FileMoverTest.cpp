@@ -1,6 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/FileMover.h"
-#include "platform/tests/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 namespace strovex {
 namespace {
 
-using testing::MakeTempFolder;
-using testing::ReadFile;
-using testing::WriteFile;
+using test_support::MakeTempFolder;
+using test_support::ReadFile;
+using test_support::WriteFile;
 namespace fs = std::filesystem;
 
 // A mover whose system calls can be made to fail, to drive every road a move can take on one disk.

@@ -1,6 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/FolderListing.h"
-#include "platform/tests/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace strovex {
 namespace {
 
-using testing::MakeTempFolder;
-using testing::WriteFile;
+using test_support::MakeTempFolder;
+using test_support::WriteFile;
 namespace fs = std::filesystem;
 
 TEST(FilePattern, MatchesLikeWindowsWildcards) {

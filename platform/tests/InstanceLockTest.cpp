@@ -1,5 +1,5 @@
 #include "platform/InstanceLock.h"
-#include "platform/tests/TempFolder.h"
+#include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 class InstanceLock : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("XDG_RUNTIME_DIR", testing::MakeTempFolder().c_str(), 1); }
+  void SetUp() override { setenv("XDG_RUNTIME_DIR", test_support::MakeTempFolder().c_str(), 1); }
 };
 
 TEST_F(InstanceLock, HolderInAnotherProcessIsDetectedUntilItExits) {
@@ -69,10 +69,10 @@ TEST_F(InstanceLock, FileLivesInTheRuntimeFolderElsePerUserInTmp) {
 
 TEST_F(InstanceLock, LinkPlantedInPlaceOfTheLockFileIsRefused) {
   const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
-  testing::WriteFile(runtime + "/victim", "keep");
+  test_support::WriteFile(runtime + "/victim", "keep");
   std::filesystem::create_symlink(runtime + "/victim", runtime + "/M.lock");
   EXPECT_THROW(TInstanceLock("M"), std::runtime_error);
-  EXPECT_EQ(testing::ReadFile(runtime + "/victim"), "keep");
+  EXPECT_EQ(test_support::ReadFile(runtime + "/victim"), "keep");
 }
 
 }  // namespace

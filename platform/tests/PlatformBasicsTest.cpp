@@ -1,12 +1,15 @@
 #include "platform/ProgramFolder.h"
+#include "platform/AsciiText.h"
 #include "platform/Counters.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/LittleEndian.h"
 #include "platform/LogEscape.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <time.h>
+#include <vector>
 
 namespace strovex {
 namespace {
@@ -61,6 +64,30 @@ TEST(LogEscape, ControlCharactersBecomeVisible) {
       {"end\xc2", "end\xc2"},
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeForLog(c.in), c.out) << c.in;
+}
+
+// The two trims differ on purpose: the registry and INI readers take off only spaces and tabs, the job and
+// font readers every blank and control character.
+TEST(AsciiText, TrimsCaseAndNames) {
+  EXPECT_EQ(TrimBlanks(" \t a b \t "), "a b");
+  EXPECT_EQ(TrimBlanks("\r a \x01"), "\r a \x01");
+  EXPECT_EQ(TrimText("\r\n\t a b \x01 "), "a b");
+  EXPECT_EQ(TrimText(" \t\r\n"), "");
+  EXPECT_EQ(UpperCaseText("MoveXY z\xE4{}"), "MOVEXY Z\xE4{}");
+  EXPECT_TRUE(SameName("PointsPerMm", "POINTSPERMM"));
+  EXPECT_FALSE(SameName("Points", "PointsPerMm"));
+  EXPECT_FALSE(SameName("a{", "A["));  // only letters fold
+}
+
+TEST(LittleEndian, NumbersGoLeastSignificantByteFirst) {
+  std::vector<uint8_t> bytes = {0xAA};
+  AppendLittleEndian(bytes, 0x11223344u, 4);
+  AppendLittleEndian(bytes, 0x0102030405060708u, 10);
+  EXPECT_EQ(bytes, std::vector<uint8_t>({0xAA, 0x44, 0x33, 0x22, 0x11, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0}));
+  EXPECT_EQ(ReadLittleEndian(bytes.data() + 1, 4), 0x11223344u);
+  EXPECT_EQ(ReadLittleEndian(bytes.data() + 1, 2), 0x3344u);
+  EXPECT_EQ(ReadLittleEndian(bytes.data() + 5, 10), 0x0102030405060708u);
+  EXPECT_EQ(ReadLittleEndian(bytes.data(), 0), 0u);
 }
 
 }  // namespace

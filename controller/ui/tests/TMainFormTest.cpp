@@ -69,20 +69,20 @@ class TTestDialogs : public TControllerDialogs {
 // Hands the window a scripted sender that the test keeps a hold of.
 class TSenderHandle : public TJobRunner {
  public:
-  explicit TSenderHandle(testing::TScriptedRunner& runner) : FRunner(runner) {}
+  explicit TSenderHandle(test_support::TScriptedRunner& runner) : FRunner(runner) {}
   bool Idle() const override { return FRunner.Idle(); }
   bool Stopped() const override { return FRunner.Stopped(); }
   void ProcessFile(const std::string& path) override { FRunner.ProcessFile(path); }
   void SetStopped(bool stopped) override { FRunner.SetStopped(stopped); }
 
  private:
-  testing::TScriptedRunner& FRunner;
+  test_support::TScriptedRunner& FRunner;
 };
 
 class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = testing::MakeTempFolder();
+    root = test_support::MakeTempFolder();
     AppDir = root;
     config = std::make_unique<TManagerConfig>();
     config->Reset();
@@ -90,7 +90,7 @@ class MainFormTest : public ::testing::Test {
     config->TempSpoolDir = root + "TempSpool";
     config->ArchiveSpoolDir = root + "ArchiveSool";
     config->SearchInterval = 5;
-    log = std::make_unique<testing::TRecordingLog>(root);
+    log = std::make_unique<test_support::TRecordingLog>(root);
   }
   void TearDown() override { form.reset(); }
 
@@ -115,8 +115,8 @@ class MainFormTest : public ::testing::Test {
 
   std::string root;
   std::unique_ptr<TManagerConfig> config;
-  std::unique_ptr<testing::TRecordingLog> log;
-  testing::TScriptedRunner runner;
+  std::unique_ptr<test_support::TRecordingLog> log;
+  test_support::TScriptedRunner runner;
   TTestDialogs dialogs;
   TTestUiServices ui;
   int portOpens = 0;
@@ -144,7 +144,7 @@ TEST_F(MainFormTest, StartUpMakesTheFoldersOpensThePortAndStartsSearching) {
 TEST_F(MainFormTest, UnfinishedJobFilesSwitchSearchingOffWithAWarning) {
   config->BeginSearchAfterLoad = true;
   std::filesystem::create_directory(config->TempSpoolDir);
-  testing::WriteFile(config->TempSpoolDir + "/left.kf", "x");
+  test_support::WriteFile(config->TempSpoolDir + "/left.kf", "x");
   Create();
   EXPECT_FALSE(form->Pickup().Searching());
   ASSERT_EQ(ui.warnings.size(), 1);
@@ -169,7 +169,7 @@ TEST_F(MainFormTest, APortThatDoesNotOpenIsShownAndLeavesTheWindowUsable) {
 TEST_F(MainFormTest, AFailedJobIsTheFirstErrorLineWithTheErrorSignal) {
   Create(true);
   std::filesystem::create_directory(config->TempSpoolDir);
-  testing::WriteFile(config->TempSpoolDir + "/a.kf", "x");
+  test_support::WriteFile(config->TempSpoolDir + "/a.kf", "x");
   runner.job = [](const std::string&) { throw std::runtime_error("Error processing (file \"a.kf\")\r\nError: bad"); };
   form->Pickup().ProcessJob(config->TempSpoolDir + "/a.kf");
   EXPECT_TRUE(ErrorsText().startsWith("Error processing (file \"a.kf\")\nError: bad\n"));
@@ -195,7 +195,7 @@ TEST_F(MainFormTest, PauseActsOnlyWhileAJobRuns) {
 TEST_F(MainFormTest, AnErrorInsideARunningJobLeavesTheJobActionsLocked) {
   Create();
   std::filesystem::create_directories(config->TempSpoolDir);
-  testing::WriteFile(config->TempSpoolDir + "/a.kf", "x");
+  test_support::WriteFile(config->TempSpoolDir + "/a.kf", "x");
   dialogs.pauseFails = true;
   const char* const locked[] = {"acOpenAndPrint", "acOptions", "acViewReports", "acShowJogScreen"};
   std::vector<std::string> enabledInside;
@@ -309,17 +309,17 @@ TEST_F(MainFormTest, TheSpoolListFollowsNewFilesWhileSearchingAfterEachRestart) 
     return list->count();
   };
   form->Pickup().SetSearching(true);
-  testing::WriteFile(config->SpoolDir + "/a.kf", "x");
+  test_support::WriteFile(config->SpoolDir + "/a.kf", "x");
   EXPECT_EQ(waitForCount(1), 1);
   form->Pickup().SetSearching(false);
   form->Pickup().SetSearching(true);
-  testing::WriteFile(config->SpoolDir + "/b.kf", "x");
+  test_support::WriteFile(config->SpoolDir + "/b.kf", "x");
   EXPECT_EQ(waitForCount(2), 2);
 }
 
 TEST_F(MainFormTest, TheFilePanelRunsAndDeletesTheSelectedFileAfterAsking) {
   std::filesystem::create_directories(config->ArchiveSpoolDir);
-  testing::WriteFile(config->ArchiveSpoolDir + "/done.kf", "x");
+  test_support::WriteFile(config->ArchiveSpoolDir + "/done.kf", "x");
   Create();
   auto* archive = Child<QListWidget>("flbArchiveSpool");
   auto* process = Child<QAction>("acFPPrintFile");
@@ -350,7 +350,7 @@ TEST_F(MainFormTest, TheFilePanelActsOnNamesThatAreNotUtf8) {
   // A name written by another system in its own code page: shown as best it can be, acted on exactly.
   const std::string path = config->ArchiveSpoolDir + "/caf\xE9.kf";
   std::filesystem::create_directories(config->ArchiveSpoolDir);
-  testing::WriteFile(path, "x");
+  test_support::WriteFile(path, "x");
   Create();
   auto* archive = Child<QListWidget>("flbArchiveSpool");
   ASSERT_EQ(archive->count(), 1);
@@ -364,7 +364,7 @@ TEST_F(MainFormTest, TheFilePanelActsOnNamesThatAreNotUtf8) {
 
 TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
   Create();
-  testing::WriteFile(log->FileName(), "first line\r\nsecond line\r\n");
+  test_support::WriteFile(log->FileName(), "first line\r\nsecond line\r\n");
   Child<QTabWidget>("pcPages")->setCurrentIndex(1);
   EXPECT_EQ(Child<QPlainTextEdit>("mmToday")->toPlainText(), "first line\nsecond line\n");
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "controller/tests/SenderFixture.h"
+#include "foundation/JpegImage.h"
 #include "controller/ui/tests/TestUiServices.h"
 
 namespace strovex {
@@ -101,7 +102,7 @@ TEST_F(TfChangeToolTest, ToolChangeStopAskedAndConfirmed) {
     Click(dialog, "bStop");
     auto* question = dialog.findChild<QWidget*>("pStop");
     EXPECT_TRUE(question->isVisible());
-    EXPECT_EQ(question->geometry(), QRect(4, 4, 606, 227));
+    EXPECT_EQ(question->geometry(), QRect(0, 0, 606, 227));
     SaveScreenshot(&dialog, "change-tool-stop");
     Click(dialog, "sbNo");
     EXPECT_FALSE(question->isVisible());
@@ -178,6 +179,42 @@ TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinue) {
   });
   JogScreen(host);
   EXPECT_EQ(host.opened, 1);
+}
+
+// A jog waits long enough between steps for the window's events to be handled: a key or click then
+// must not start a second move inside the running one.
+TEST_F(TfChangeToolTest, NoJogStartsWhileAnotherRuns) {
+  Config().HardWarePointsPerMmXY = 4;
+  sender->TravelDelay = 20000;
+  sender->CuttingDelay = 20000;
+  int nested = 0;
+  WhenShown([&](TfChangeTool& dialog) {
+    pump.onPump = [&] {
+      if (nested++ == 0) {
+        QTest::keyClick(&dialog, Qt::Key_Right);
+        Click(dialog, "sbYPlus");
+      }
+    };
+    Click(dialog, "sbXYRight");
+    pump.onPump = nullptr;
+    EXPECT_GT(nested, 0);
+    EXPECT_EQ(Text(dialog, "lCurValues"), "Z0       X4     Y0    ");
+    Click(dialog, "bContinue");
+  });
+  EXPECT_TRUE(ToolChangeDialog(1, *sender, host));
+  EXPECT_EQ(Positions()[0] - startPositions[0], 4);
+  EXPECT_EQ(Positions()[1] - startPositions[1], 0);
+  EXPECT_EQ(services.beeps, 0);
+}
+
+// The picture is decoded from the window's own JPEG; a failed decode would leave the space empty unseen.
+TEST_F(TfChangeToolTest, ShowsItsOwnPicture) {
+  EXPECT_NO_THROW(LoadJpeg(":/controller/ToolChange.jpg"));
+  TfChangeTool dialog(*sender, *sender);
+  auto* picture = dialog.findChild<QLabel*>("imgTool");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(picture->pixmap().isNull());
+  EXPECT_EQ(picture->width(), 100);
 }
 
 TEST_F(TfChangeToolTest, DraggedByItsSurface) {

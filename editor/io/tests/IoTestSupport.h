@@ -1,14 +1,11 @@
 #pragma once
 // Helpers shared by the editor's file tests: temporary files and comparing written texts.
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "editor/io/ToolRecord.h"
+#include "platform/testing/TestSupport.h"
 
 namespace strovex::testing_support {
 
@@ -24,18 +21,15 @@ inline ToolRecord MakeTool(uint16_t number, uint16_t pen, double depth = 1, doub
   return record;
 }
 
-inline std::string TempFile(const std::string& name) { return std::string(std::getenv("STROVEX_TEST_TMP")) + "/" + name; }
+inline std::string TempFile(const std::string& name) { return test_support::TempPath(name); }
 
 inline std::string WriteTemp(const std::string& name, const std::string& text) {
   const std::string fileName = TempFile(name);
-  std::ofstream(fileName, std::ios::binary) << text;
+  test_support::WriteFile(fileName, text);
   return fileName;
 }
 
-inline std::string ReadText(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string ReadText(const std::string& fileName) { return test_support::ReadFile(fileName); }
 
 // The CR LF lines of a written text, without the "REM  Created" line that carries the time.
 inline std::vector<std::string> LinesWithoutCreated(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 // The simulated machine wired the way the controller's settings say: each signal on the port bit of its
-// pin, inverted where the inverted-pin set says so.
+// pin, inverted where the inverted-pin set says so. Shared by the simulated port library, the controller's
+// tests and its benchmarks; whoever includes it links strovex_portio as well.
 
 #include "jobs/PinMapping.h"
 #include "jobs/TManagerConfig.h"

@@ -1,0 +1,202 @@
+// The road of one job with the real controller program: the editor's code saves the plotter drawing as a
+// job file into the spool folder of a StrovexCNCManager running on a virtual X display from a copy of the
+// program folder, with its own settings store and the simulated machine's trace. The test answers each
+// tool-change window with Ctrl+Enter, as an operator would, after checking that the machine stands still
+// while the window is shown, then checks from the trace that the machine cut what was drawn.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/io/HGPLReader.h"
+#include "editor/io/ToolTable.h"
+#include "tests/e2e/CutPathCheck.h"
+#include "tests/e2e/RoadDrawing.h"
+#include "tests/e2e/XKeyboard.h"
+
+namespace strovex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace e2e;
+using std::chrono::milliseconds;
+
+// How long the test leaves each tool-change window open before answering it.
+constexpr milliseconds OperatorPause{300};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+bool WaitFor(const std::function<bool()>& condition, milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return condition();
+}
+
+std::string DWord(const char* name, uint32_t value) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", value);
+  return std::string("\"") + name + "\"=dword:" + hex + "\r\n";
+}
+
+class ControllerProcessRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::path(std::getenv("STROVEX_TEST_TMP")) / "controller-road";
+    fs::remove_all(root);
+    program = root / "program";
+    spool = root / "spool";
+    // The program folder as the build lays it out, without what earlier runs left in it.
+    const fs::path bin = std::getenv("STROVEX_BIN_DIR");
+    fs::create_directories(program);
+    fs::copy_file(bin / "StrovexCNCManager", program / "StrovexCNCManager");
+    fs::copy(bin / "dll", program / "dll", fs::copy_options::recursive);
+    for (const char* dir : {"home", "run", "config", "spool"}) fs::create_directories(root / dir);
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+
+    // Searching from the start, every tick; the machine's resolutions; a clock rate of 1 MHz, so that
+    // the real clock's waits last a few thousandths of their time and the job takes well under a second.
+    WriteText(root / "registry.reg",
+              "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0]\r\n" +
+                  DWord("~MHz", 1) + "\r\n[HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00]\r\n" +
+                  DWord("BeginSearchAfterLoad", 1) + DWord("SearchInterval", 0) +
+                  DWord("HardWarePointsPerMmXY", static_cast<uint32_t>(scale.stepsPerMmXY)) +
+                  DWord("HardWarePointsPerMmZ", static_cast<uint32_t>(scale.stepsPerMmZ)) + "\"SpoolDir\"=\"" +
+                  spool.string() + "\"\r\n");
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("STROVEX_REGISTRY", QString::fromStdString((root / "registry.reg").string()));
+    environment.insert("STROVEX_SIM_TRACE", QString::fromStdString(Trace().string()));
+    environment.insert("HOME", QString::fromStdString((root / "home").string()));
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "run").string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((root / "config").string()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("WAYLAND_DISPLAY");
+  }
+
+  void TearDown() override {
+    if (controller.state() != QProcess::NotRunning) {
+      controller.kill();
+      controller.waitForFinished(5000);
+    }
+  }
+
+  fs::path Trace() const { return root / "trace.csv"; }
+  size_t TraceWrites() const {
+    const std::string text = ReadText(Trace());
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+  std::string Log() const {
+    std::string text;
+    if (fs::exists(program / "LOG"))
+      for (const auto& entry : fs::directory_iterator(program / "LOG")) text += ReadText(entry.path());
+    return text;
+  }
+
+  // The editor's side: the plotter drawing read and saved as a job file, the way its Save does.
+  void SaveJobFromPlot(const fs::path& jobFile) {
+    TEditorSettings settings;
+    settings.cUsePower = false;  // the editor's power lines switch the Z drive off for every plunge
+    // Speeds whose step delays stay below the 4096 µs from which waits let the window handle messages.
+    settings.cCommonMaxSpeedTravelXY = 20;
+    settings.cCommonMaxSpeedCuttingXY = 10;
+    settings.cCommonMaxSpeedZ = 5;
+    TToolTable tools;
+    tools.Records = RoadTools();
+    THGPLReader reader(settings, tools);
+    const fs::path plot = root / "road.plt";
+    WriteText(plot, RoadPlotText());
+    reader.LoadPlotFile(plot.string());
+    reader.ParseStatements();
+    reader.BuildDrawing();
+    reader.SaveDrawing(jobFile.string(), nullptr);
+  }
+
+  TRoadScale scale{40, 20, 20, 400, 800};
+  fs::path root, program, spool;
+  QProcessEnvironment environment;
+  QProcess controller;
+};
+
+TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKeys) {
+  TVirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
+  TXKeyboard keyboard(display.Name());
+  ASSERT_TRUE(keyboard.Connected());
+  environment.insert("DISPLAY", QString::fromStdString(display.Name()));
+
+  controller.setProcessEnvironment(environment);
+  controller.setProcessChannelMode(QProcess::ForwardedChannels);
+  controller.start(QString::fromStdString((program / "StrovexCNCManager").string()), {});
+  ASSERT_TRUE(controller.waitForStarted(5000));
+  ASSERT_TRUE(WaitFor([&] { return Log().find(" [+] Search run") != std::string::npos; }, milliseconds(20000))) << Log();
+  SaveJobFromPlot(spool / "road.kf");
+
+  // Each tool change: the trace's length while its window is shown, which must not grow before the answer.
+  std::vector<size_t> heldAt;
+  const fs::path completed = program / "ArchiveSool" / "road.kf";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(completed) && std::chrono::steady_clock::now() < end && controller.state() == QProcess::Running) {
+    const std::vector<unsigned long> windows = keyboard.ShownWindows("Change Tool");
+    if (windows.empty()) {
+      std::this_thread::sleep_for(milliseconds(10));
+      continue;
+    }
+    const size_t writes = TraceWrites();
+    std::this_thread::sleep_for(OperatorPause);
+    EXPECT_EQ(TraceWrites(), writes) << "the machine moved while the tool-change window was shown";
+    heldAt.push_back(writes);
+    // Pressed again, as an operator would, while a busy machine has not yet taken the keystroke.
+    bool answered = false;
+    for (int press = 0; press < 5 && !answered; ++press) {
+      keyboard.SendCtrlEnter(windows.front());
+      answered = WaitFor([&] { return keyboard.ShownWindows("Change Tool") != windows; }, milliseconds(1000));
+    }
+    ASSERT_TRUE(answered) << "Ctrl+Enter did not answer the tool-change window";
+  }
+  ASSERT_TRUE(fs::exists(completed))
+      << (controller.state() == QProcess::Running ? std::string("the job did not end in time")
+                                                  : "the controller ended with exit code " + std::to_string(controller.exitCode()))
+      << "\n" << Log();
+  EXPECT_FALSE(fs::exists(spool / "road.kf"));
+  EXPECT_FALSE(fs::exists(program / "TempSpool" / "road.kf"));
+  EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] FINAL processing of file \"road.kf\" !!!"));
+
+  const std::vector<TTraceWrite> trace = ReadTrace(Trace());
+  std::vector<TAxes> motion{{0, 0, 0}};
+  for (const TTraceWrite& write : trace) motion.push_back(write.positions);
+  const std::vector<TCutRun> cuts = ExpectedCuts(RoadObjects(), RoadTools(), {}, scale);
+  EXPECT_EQ(CheckCuts(MovedPositions(motion), cuts, 0), "");
+  EXPECT_EQ(AxesText(motion.back()), AxesText({0, 0, 0})) << "the job ends with its home command";
+
+  // Three tool changes, each between two whole objects, and the machine still until the answer.
+  ASSERT_EQ(heldAt.size(), 3u);
+  for (size_t i = 0; i < heldAt.size(); ++i) {
+    SCOPED_TRACE("tool change " + std::to_string(i + 1));
+    const size_t at = heldAt[i];
+    ASSERT_GT(at, 0u);
+    ASSERT_LT(at, trace.size());
+    EXPECT_GE(trace[at].micros - trace[at - 1].micros, static_cast<uint64_t>(OperatorPause.count()) * 1000);
+    EXPECT_EQ(CheckCutsAroundHold(motion, at, cuts, i, 0), "");
+  }
+}
+
+}  // namespace
+}  // namespace strovex
