@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "controller/PortSenderRunner.h"
 #include "controller/ui/TDesktopDialogs.h"
 #include "controller/ui/TfChangeTool.h"
 #include "controller/ui/TMainForm.h"
@@ -78,10 +79,12 @@ class TLogSenderLog : public TSenderLog {
 };
 
 // The sender together with the services it refers to, which must outlive it.
-class TJobSender : public TJobRunner, public TChangeToolHost {
+class TJobSender : public TPortSenderRunner, public TChangeToolHost {
  public:
+  // The runner only keeps a reference to the sender, which is constructed below.
   TJobSender(TMainForm& form, TISimpleLog& log, TDesktopDialogs& dialogs)
-      : FForm(form),
+      : TPortSenderRunner(FSender),
+        FForm(form),
         FDialogs(dialogs),
         FPrompts(dialogs),
         FPriority(FBackend, [&log](const std::string& line) { log.Add(line); }),
@@ -95,11 +98,6 @@ class TJobSender : public TJobRunner, public TChangeToolHost {
   void OpenMainWindow() override { FForm.Open(); }
   TPortSender& JobSender() override { return FSender; }
   TSenderServices SenderServices() override { return TSenderServices{FPrompts, FPump, FPriority, FLog}; }
-
-  bool Idle() const override { return FSender.Idle; }
-  bool Stopped() const override { return FSender.Stopped; }
-  void ProcessFile(const std::string& path) override { FSender.ProcessFile(path); }
-  void SetStopped(bool stopped) override { FSender.Stopped = stopped; }
 
  private:
   TMainForm& FForm;

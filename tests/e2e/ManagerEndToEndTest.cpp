@@ -16,16 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/TestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -42,7 +37,7 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 
 // The last trace line's axis positions: "<µs>,<word>,<x>,<y>,<z>".
 std::vector<long> LastPositions(const fs::path& trace) {
-  std::istringstream lines(ReadText(trace));
+  std::istringstream lines(strovex::test_support::ReadFile(trace));
   std::string line, last;
   while (std::getline(lines, line))
     if (!line.empty()) last = line;
@@ -96,7 +91,7 @@ class ManagerEndToEnd : public ::testing::Test {
   std::string Log() const {
     std::string text;
     if (fs::exists(program / "LOG"))
-      for (const auto& entry : fs::directory_iterator(program / "LOG")) text += ReadText(entry.path());
+      for (const auto& entry : fs::directory_iterator(program / "LOG")) text += strovex::test_support::ReadFile(entry.path());
     return text;
   }
   bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }

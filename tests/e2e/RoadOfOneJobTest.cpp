@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controller/JobPickup.h"
+#include "controller/PortSenderRunner.h"
 #include "controller/tests/SenderFixture.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
@@ -154,19 +155,6 @@ TEST_F(RoadOfOneJob, MachineCutsWhatWasDrawn) {
   }
 }
 
-// The job sender as the pick-up runs it.
-class TSenderRunner : public TJobRunner {
- public:
-  explicit TSenderRunner(TPortSender& sender) : FSender(sender) {}
-  bool Idle() const override { return FSender.Idle; }
-  bool Stopped() const override { return FSender.Stopped; }
-  void ProcessFile(const std::string& path) override { FSender.ProcessFile(path); }
-  void SetStopped(bool stopped) override { FSender.Stopped = stopped; }
-
- private:
-  TPortSender& FSender;
-};
-
 TEST_F(RoadOfOneJob, SpooledJobIsPickedUpCutAndFiled) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(folder) / "program";
@@ -176,7 +164,7 @@ TEST_F(RoadOfOneJob, SpooledJobIsPickedUpCutAndFiled) {
   SaveJobFromPlot(folders.SpoolDir + "/road.kf", c);
   EXPECT_FALSE(fs::exists(folders.SpoolDir + "/road.kf.tmp"));
 
-  TSenderRunner runner(*sender);
+  TPortSenderRunner runner(*sender);
   Mark();
   // The first tick sees the file, the second takes it: it has stood still for one tick.
   const TSpoolRun run = RunSpoolTicks(folders, root.string() + "/", runner, 2);
