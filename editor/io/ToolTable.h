@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/ToolRecord.h"
+#include "plugins/common/ToolRecord.h"
 
 namespace strovex {
 

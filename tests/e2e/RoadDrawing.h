@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/ToolRecord.h"
+#include "plugins/common/ToolRecord.h"
 #include "tests/e2e/CutPathCheck.h"
 
 namespace strovex::e2e {

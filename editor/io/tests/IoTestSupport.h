@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/io/ToolRecord.h"
+#include "plugins/common/ToolRecord.h"
 #include "platform/testing/TestSupport.h"
 
 namespace strovex::testing_support {

@@ -1,4 +1,6 @@
-#include "editor/io/ToolRecord.h"
+#include "plugins/common/ToolRecord.h"
+
+#include "plugins/common/PlugInInterface.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,6 +9,7 @@
 namespace strovex {
 
 static_assert(std::endian::native == std::endian::little, "tool records are stored little-endian");
+static_assert(ToolRecordSize == PlugInToolRecordSize, "the plug-ins receive the tool file's records");
 
 namespace {
 

@@ -1,0 +1,64 @@
+#ifndef STROVEX_PLUGIN_INTERFACE_H
+#define STROVEX_PLUGIN_INTERFACE_H
+/* The import plug-ins' C interface: the records and the five functions every plug-in exports and the
+ * editor binds by name. One header for both sides, so the layout cannot drift between them.
+ *
+ * Calling order per import: LoadFile; when it returned non-zero, SetTools, GetPolylines and FreeMemory.
+ * GetFileTypes is asked once when the editor scans its plug-in folder. Memory a plug-in hands out in
+ * GetPolylines is released only by the same plug-in's FreeMemory; the tool block stays the editor's.
+ * No exception leaves an export: failures are reported through LoadFile's result alone. */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* X and Y in millimetres once GetPolylines returns, Y negated so that it grows downward like the
+ * editor's documents; Z is the source's value, unscaled, and the editor does not use it. */
+typedef struct PlugInPoint {
+  double X;
+  double Y;
+  double Z;
+} PlugInPoint;
+
+/* Two or more points: a polyline; exactly one: a drill point; none (Points may be null): skipped. */
+typedef struct PlugInItem {
+  int32_t ToolNumber; /* a tool number of the editor's tool table */
+  uint32_t PointCount;
+  PlugInPoint* Points;
+} PlugInItem;
+
+/* SetTools receives count tool records back to back, each PlugInToolRecordSize bytes, packed and
+ * little-endian exactly as the editor's tool file stores them. */
+enum { PlugInToolRecordSize = 85 };
+
+typedef void PlugInFreeMemoryFn(PlugInItem** items, uint32_t count);
+typedef const char* PlugInGetFileTypesFn(void);
+typedef void PlugInGetPolylinesFn(PlugInItem** items, uint32_t* count);
+typedef int32_t PlugInLoadFileFn(const char* fileName, int32_t percent);
+typedef void PlugInSetToolsFn(const uint8_t* block, int32_t count);
+
+/* The plug-ins build with hidden visibility; only these five carry this mark. */
+#define STROVEX_PLUGIN_EXPORT __attribute__((visibility("default")))
+
+#ifdef STROVEX_BUILDING_PLUGIN
+STROVEX_PLUGIN_EXPORT PlugInFreeMemoryFn FreeMemory;
+STROVEX_PLUGIN_EXPORT PlugInGetFileTypesFn GetFileTypes;
+STROVEX_PLUGIN_EXPORT PlugInGetPolylinesFn GetPolylines;
+STROVEX_PLUGIN_EXPORT PlugInLoadFileFn LoadFile;
+STROVEX_PLUGIN_EXPORT PlugInSetToolsFn SetTools;
+#endif
+
+#ifdef __cplusplus
+}
+
+static_assert(sizeof(PlugInPoint) == 24, "PlugInPoint is three doubles");
+static_assert(offsetof(PlugInPoint, X) == 0 && offsetof(PlugInPoint, Y) == 8 && offsetof(PlugInPoint, Z) == 16);
+static_assert(sizeof(void*) != 8 || sizeof(PlugInItem) == 16, "PlugInItem is 16 bytes with 64-bit pointers");
+static_assert(offsetof(PlugInItem, ToolNumber) == 0 && offsetof(PlugInItem, PointCount) == 4 &&
+              offsetof(PlugInItem, Points) == 8);
+#endif
+
+#endif
