@@ -13,7 +13,7 @@
 #include "controller/ui/TDesktopDialogs.h"
 #include "controller/ui/TMainForm.h"
 #include "controller/ui/TMyPortSender.h"
-#include "controller/ui/TUiServices.h"
+#include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"

@@ -1,0 +1,56 @@
+#include "editor/ui/TSetZStep.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editor/ui/SelectionProperties.h"
+#include "editor/ui/TEditKeyFilter.h"
+#include "foundation/TUiServices.h"
+
+namespace strovex {
+
+TSetZStep::TSetZStep(QWidget* parent) : QDialog(parent) {
+  setObjectName("SetZStep");
+  setWindowTitle("Seting ZStep for select objects");
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+  auto* text = new QLabel("Please, set Z Increment for selected objects (mm)", this);
+  eZStepValue = new QLineEdit("0.1", this);
+  eZStepValue->setObjectName("eZStepValue");
+  new TEditKeyFilter(eZStepValue, TEditKeys::Real);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* set = buttons->addButton("Set", QDialogButtonBox::AcceptRole);
+  set->setObjectName("bOk");
+  set->setDefault(true);
+  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+  cancel->setObjectName("bCancel");
+  connect(set, &QPushButton::clicked, this, &TSetZStep::bOkClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text);
+  layout->addWidget(eZStepValue);
+  layout->addWidget(buttons);
+}
+
+void TSetZStep::bOkClick() {
+  const std::optional<double> value = ParseZStep(eZStepValue->text().toStdString());
+  if (!value) {
+    UiServices().Beep();
+    return;
+  }
+  FValue = *value;
+  accept();
+}
+
+std::optional<double> AskZStep(QWidget* owner) {
+  TSetZStep dialog(owner);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Value();
+}
+
+}  // namespace strovex
