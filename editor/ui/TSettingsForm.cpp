@@ -62,6 +62,7 @@ QLineEdit* TSettingsForm::AddEdit(const char* objectName, TEditKeys keys) {
 TColorPanel* TSettingsForm::AddColorPanel(const char* objectName) {
   auto* panel = new TColorPanel(this);
   panel->setObjectName(objectName);
+  panel->setFixedWidth(90);
   panel->OnClick = [this, panel] { ChooseColor(panel); };
   return panel;
 }

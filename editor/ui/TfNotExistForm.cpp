@@ -1,5 +1,6 @@
 #include "editor/ui/TfNotExistForm.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -34,6 +35,7 @@ TfNotExistForm::TfNotExistForm(TfToolsOptions& tools, QWidget* parent) : QDialog
   lb1->setFlow(QListView::LeftToRight);
   lb1->setWrapping(true);
   lb1->setResizeMode(QListView::Adjust);
+  lb1->viewport()->installEventFilter(this);
 
   auto* open = new QPushButton("Open Tools Settings", this);
   open->setObjectName("BOpenTO");
@@ -66,9 +68,9 @@ void TfNotExistForm::UpdateColumns() {
   lb1->setGridSize(QSize(std::max(1, (lb1->viewport()->width() - 4) / 3), lb1->fontMetrics().height() + 4));
 }
 
-void TfNotExistForm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  UpdateColumns();
+bool TfNotExistForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lb1->viewport() && event->type() == QEvent::Resize) UpdateColumns();
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace strovex

@@ -20,7 +20,7 @@ class TfNotExistForm : public QDialog {
   QListWidget* List() const { return lb1; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void UpdateColumns();

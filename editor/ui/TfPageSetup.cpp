@@ -31,6 +31,7 @@ TfPageSetup::TfPageSetup(const TWorkSpaceValues& values, QWidget* parent) : QDia
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
   pcPages = new QTabWidget(this);
+  pcPages->setObjectName("pcPages");
   pcPages->addTab(BuildWorkSpacePage(), "Work space settings");
   pcPages->addTab(BuildKfPage(), "KF settings");
 

@@ -43,7 +43,7 @@ TfToolsOptions::TfToolsOptions(QWidget* parent) : QDialog(parent) {
   lvTools->setSelectionMode(QAbstractItemView::SingleSelection);
   lvTools->setShowGrid(true);
   lvTools->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  lvTools->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+  lvTools->horizontalHeader()->setStretchLastSection(true);
   connect(lvTools, &QTableWidget::cellDoubleClicked, this, [this] { acEditToolExecute(); });
 
   auto action = [this](const char* name, const QString& glyph, const QColor& colour, const char* hint,
@@ -87,7 +87,7 @@ TfToolsOptions::TfToolsOptions(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addWidget(buttons);
-  resize(760, 360);
+  resize(900, 360);
 }
 
 void TfToolsOptions::LoadFromProgramFolder(const std::string& exePath) {
