@@ -4,10 +4,10 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "editor/model/EditorFunctions.h"
+#include "editor/ui/DialogButtons.h"
 #include "editor/ui/TColorPanel.h"
 #include "editor/ui/TEditKeyFilter.h"
 #include "foundation/TUiServices.h"
@@ -22,9 +22,7 @@ QString Real(double value) { return QString::fromStdString(FormatReal(2, value))
 }  // namespace
 
 TFChangeTool::TFChangeTool(const TToolTable& table, QWidget* parent) : QDialog(parent), FTable(table) {
-  setObjectName("FChangeTool");
-  setWindowTitle("Tool");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetUpDialog(*this, "FChangeTool", "Tool");
 
   auto* form = new QFormLayout;
   eToolNumber = AddEdit("eToolNumber");
@@ -54,14 +52,7 @@ TFChangeTool::TFChangeTool(const TToolTable& table, QWidget* parent) : QDialog(p
   form->addRow("Ztool offset (mm)", eZtoolOffset);
   form->addRow("Tool color", pToolColor);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* apply = buttons->addButton("Apply", QDialogButtonBox::AcceptRole);
-  apply->setObjectName("bApply");
-  apply->setDefault(true);
-  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  cancel->setObjectName("Button1");
-  connect(apply, &QPushButton::clicked, this, &TFChangeTool::bApplyClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons = AddDialogButtons(*this, "Apply", "bApply", "Button1", [this] { bApplyClick(); });
   auto* applyKey = new QAction(this);
   applyKey->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
   applyKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);

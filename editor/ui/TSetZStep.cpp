@@ -3,9 +3,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/ui/DialogButtons.h"
 #include "editor/ui/SelectionProperties.h"
 #include "editor/ui/TEditKeyFilter.h"
 #include "foundation/TUiServices.h"
@@ -13,23 +13,14 @@
 namespace strovex {
 
 TSetZStep::TSetZStep(QWidget* parent) : QDialog(parent) {
-  setObjectName("SetZStep");
-  setWindowTitle("Seting ZStep for select objects");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetUpDialog(*this, "SetZStep", "Seting ZStep for select objects");
 
   auto* text = new QLabel("Please, set Z Increment for selected objects (mm)", this);
   eZStepValue = new QLineEdit("0.1", this);
   eZStepValue->setObjectName("eZStepValue");
   new TEditKeyFilter(eZStepValue, TEditKeys::Real);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* set = buttons->addButton("Set", QDialogButtonBox::AcceptRole);
-  set->setObjectName("bOk");
-  set->setDefault(true);
-  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  cancel->setObjectName("bCancel");
-  connect(set, &QPushButton::clicked, this, &TSetZStep::bOkClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons = AddDialogButtons(*this, "Set", "bOk", "bCancel", [this] { bOkClick(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text);

@@ -8,13 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
+#include "editor/ui/DialogButtons.h"
 #include "editor/ui/TColorPanel.h"
 #include "foundation/TUiServices.h"
 
@@ -27,9 +27,7 @@ std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 }  // namespace
 
 TSettingsForm::TSettingsForm(TEditorSettings& settings, QWidget* parent) : QDialog(parent), FSettings(settings) {
-  setObjectName("SettingsForm");
-  setWindowTitle("Settings");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetUpDialog(*this, "SettingsForm", "Settings");
 
   pcOptions = new QTabWidget(this);
   pcOptions->setObjectName("pcOptions");
@@ -37,14 +35,7 @@ TSettingsForm::TSettingsForm(TEditorSettings& settings, QWidget* parent) : QDial
   pcOptions->addTab(BuildColoursPage(), "Palet Colours");
   pcOptions->addTab(BuildOtherPage(), "Other");
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
-  ok->setObjectName("Button1");
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  cancel->setObjectName("Button2");
-  connect(ok, &QPushButton::clicked, this, &TSettingsForm::ButtonOkClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons = AddDialogButtons(*this, "Ok", "Button1", "Button2", [this] { ButtonOkClick(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pcOptions);

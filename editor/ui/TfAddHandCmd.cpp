@@ -6,18 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/ui/DialogButtons.h"
 #include "editor/ui/TEditKeyFilter.h"
 #include "jobs/JobCommandTable.h"
 
 namespace strovex {
 
 TfAddHandCmd::TfAddHandCmd(QWidget* parent) : QDialog(parent) {
-  setObjectName("fAddHandCmd");
-  setWindowTitle("Add Manual command");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetUpDialog(*this, "fAddHandCmd", "Add Manual command");
 
   auto* explanation = new QLabel(
       "Select the command to add to the above current vertex. Use the Space-bar key to toggle the command "
@@ -43,14 +41,7 @@ TfAddHandCmd::TfAddHandCmd(QWidget* parent) : QDialog(parent) {
   MaskEdit->setMaximumWidth(MaskEdit->fontMetrics().horizontalAdvance("00") + 16);
   new TEditKeyFilter(MaskEdit, TEditKeys::ZeroOne);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* add = buttons->addButton("Add", QDialogButtonBox::AcceptRole);
-  add->setObjectName("bAdd");
-  add->setDefault(true);
-  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  cancel->setObjectName("bCancel");
-  connect(add, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons = AddDialogButtons(*this, "Add", "bAdd", "bCancel", [this] { accept(); });
 
   auto* command = new QHBoxLayout;
   command->addWidget(lCmdName);

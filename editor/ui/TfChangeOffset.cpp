@@ -4,19 +4,17 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "editor/model/PolyLines.h"
+#include "editor/ui/DialogButtons.h"
 #include "editor/ui/SelectionProperties.h"
 
 namespace strovex {
 
 TfChangeOffset::TfChangeOffset(int mode, QWidget* parent) : QDialog(parent) {
-  setObjectName("fChangeOffset");
-  setWindowTitle("Change offset ");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetUpDialog(*this, "fChangeOffset", "Change offset ");
 
   auto* text = new QLabel("Select offset mode for select  objects", this);
   auto* group = new QGroupBox("Select offset mode", this);
@@ -35,14 +33,7 @@ TfChangeOffset::TfChangeOffset(int mode, QWidget* parent) : QDialog(parent) {
   }
   grbOffsetMode->button(mode)->setChecked(true);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* set = buttons->addButton("Set", QDialogButtonBox::AcceptRole);
-  set->setObjectName("bOk");
-  set->setDefault(true);
-  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  cancel->setObjectName("bCancel");
-  connect(set, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons = AddDialogButtons(*this, "Set", "bOk", "bCancel", [this] { accept(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text);

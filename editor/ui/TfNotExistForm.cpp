@@ -9,14 +9,13 @@
 
 #include <algorithm>
 
+#include "editor/ui/DialogButtons.h"
 #include "editor/ui/TfToolsOptions.h"
 
 namespace strovex {
 
 TfNotExistForm::TfNotExistForm(TfToolsOptions& tools, QWidget* parent) : QDialog(parent), FTools(tools) {
-  setObjectName("fNotExistForm");
-  setWindowTitle("Missing Tools");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetUpDialog(*this, "fNotExistForm", "Missing Tools");
 
   auto* title = new QLabel("The file is displayed incorrectly!", this);
   title->setObjectName("lTitle");

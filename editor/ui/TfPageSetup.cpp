@@ -8,12 +8,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "editor/ui/DialogButtons.h"
 #include "editor/ui/TEditKeyFilter.h"
 #include "foundation/TUiServices.h"
 
@@ -26,23 +26,14 @@ std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 }  // namespace
 
 TfPageSetup::TfPageSetup(const TWorkSpaceValues& values, QWidget* parent) : QDialog(parent), FValues(values) {
-  setObjectName("fPageSetup");
-  setWindowTitle("Work space property");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetUpDialog(*this, "fPageSetup", "Work space property");
 
   pcPages = new QTabWidget(this);
   pcPages->setObjectName("pcPages");
   pcPages->addTab(BuildWorkSpacePage(), "Work space settings");
   pcPages->addTab(BuildKfPage(), "KF settings");
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
-  ok->setObjectName("bOk");
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  cancel->setObjectName("bCancel");
-  connect(ok, &QPushButton::clicked, this, &TfPageSetup::bOkClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons = AddDialogButtons(*this, "Ok", "bOk", "bCancel", [this] { bOkClick(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pcPages);

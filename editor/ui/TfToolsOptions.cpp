@@ -5,12 +5,12 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "editor/model/EditorFunctions.h"
+#include "editor/ui/DialogButtons.h"
 #include "editor/ui/GlyphIcons.h"
 #include "editor/ui/TColorPanel.h"
 #include "editor/ui/TFChangeTool.h"
@@ -28,9 +28,7 @@ QString Number(double value) { return QString::fromStdString(FormatReal(2, value
 }  // namespace
 
 TfToolsOptions::TfToolsOptions(QWidget* parent) : QDialog(parent) {
-  setObjectName("fToolsOptions");
-  setWindowTitle("Tools setup");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  SetUpDialog(*this, "fToolsOptions", "Tools setup");
   FTable.OnBeep = [] { UiServices().Beep(); };
 
   lvTools = new QTableWidget(0, 7, this);
@@ -72,14 +70,7 @@ TfToolsOptions::TfToolsOptions(QWidget* parent) : QDialog(parent) {
   tools->addAction(acAddTool);
   tools->addAction(acDeleteTool);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
-  ok->setObjectName("BitBtnOk");
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  cancel->setObjectName("BitBtnCancel");
-  connect(ok, &QPushButton::clicked, acOk, &QAction::trigger);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialogButtonBox* buttons = AddDialogButtons(*this, "Ok", "BitBtnOk", "BitBtnCancel", [this] { acOk->trigger(); });
 
   auto* body = new QHBoxLayout;
   body->addWidget(tools);
