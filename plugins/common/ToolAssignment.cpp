@@ -8,8 +8,8 @@
 namespace strovex {
 
 std::vector<std::string> ToolListTexts(const ToolRecord& tool) {
-  return {tool.Name(), Format("%d", tool.ToolNumber), Format("%d", tool.PenNumber), Format("%f", tool.ToolDiameter),
-          Format("%f", tool.ToolDepth)};
+  return {tool.Name(), Format("%d", tool.ToolNumber), Format("%d", tool.PenNumber), Format("%.6f", tool.ToolDiameter),
+          Format("%.6f", tool.ToolDepth)};
 }
 
 TToolAssignment::TToolAssignment(TToolAssignmentMap& map, std::span<const ToolRecord> tools, TUnitChoice preset)

@@ -32,7 +32,8 @@ struct TUnitChoice {
 inline constexpr int UnitMetric = 0, UnitImperial = 1, UnitCustom = 2;
 inline constexpr double MillimetresPerInch = 25.4;
 
-// The texts of a tool's row in the drop-down list: name, number, pen, diameter and depth ("%f").
+// The texts of a tool's row in the drop-down list: name, number, pen, and diameter and depth with six
+// decimals.
 std::vector<std::string> ToolListTexts(const ToolRecord& tool);
 
 class TToolAssignment {
