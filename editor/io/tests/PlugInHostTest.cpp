@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
@@ -8,6 +14,7 @@
 #include "editor/io/PlugInList.h"
 #include "editor/io/ToolTable.h"
 #include "editor/model/PolyLines.h"
+#include "platform/testing/QtTestSupport.h"
 
 namespace strovex {
 namespace {
@@ -16,6 +23,7 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 const std::string TestPlugIns = STROVEX_TEST_PLUGIN_DIR;
+const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 TEST(PlugInScan, LoadsTheGoodLibrariesInNameOrderAndNamesTheOthers) {
   const fs::path folder = test_support::MakeTempDir();
@@ -208,6 +216,30 @@ TEST_F(PlugInImport, TheScaleInPercentReachesThePlugIn) {
   ASSERT_TRUE(Import("items", 50));
   EXPECT_TRUE(Calls().starts_with("LoadFile 50\n"));
   EXPECT_EQ(Object<TGrPolyLine>(0)->Vertex(1)->X, 200);
+}
+
+TEST_F(PlugInImport, ThePlugInShowsItsToolsDialogInTheEditorsApplication) {
+  // The operator picks the second tool for colour 2 and inches; colour 1 keeps tool 0.
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->windowTitle(), "Tools");
+    auto* grid = dialog->findChild<QTableWidget*>("grid");
+    ASSERT_EQ(grid->rowCount(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+    QWidget* picker = dialog->focusWidget();
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::mouseClick(dialog->findChild<QRadioButton*>("rbImperial"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bContinue"), Qt::LeftButton);
+  });
+  ASSERT_TRUE(Import("dialog"));
+  ASSERT_EQ(document.Count(), 2);
+  EXPECT_EQ(Object<TGrPolyLine>(0)->ToolNumber, 0);
+  EXPECT_EQ(Object<TGrPolyLine>(1)->ToolNumber, 5);
+  EXPECT_DOUBLE_EQ(Object<TGrPolyLine>(1)->Vertex(1)->X, 25.4 * 40);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(PlugInImport, AFileNoPlugInReadsIsNotSupported) {

@@ -7,6 +7,8 @@
 //   nan     an item with a coordinate that is not a number
 //   nopoints an item with two points and no point array
 //   cancel  LoadFile returns 0
+//   dialog  the Tools dialog for colours 1 and 2 with the editor's tools, then one line per colour with
+//           the tool chosen for it, in the unit chosen
 // Built once more without FreeMemory, as a library the editor must skip.
 #include <cmath>
 #include <cstdlib>
@@ -20,11 +22,13 @@
 #include "plugins/common/PlugInItemArray.h"
 #include "plugins/common/PlugInScale.h"
 #include "plugins/common/ToolRecord.h"
+#include "plugins/common/ToolsDialog.h"
 
 namespace {
 
 std::string Scenario;
 double Scale = 0;
+std::vector<strovex::ToolRecord> Tools;
 
 void Log(const std::string& line) {
   if (const char* name = std::getenv("STROVEX_TEST_PLUGIN_LOG")) std::ofstream(name, std::ios::app) << line << "\n";
@@ -55,9 +59,9 @@ int32_t LoadFile(const char* fileName, int32_t percent) {
 
 void SetTools(const uint8_t* block, int32_t count) {
   strovex::GuardExport("SetTools", [&] {
-    const std::vector<strovex::ToolRecord> tools = strovex::DecodeToolBlock(block, count);
+    Tools = strovex::DecodeToolBlock(block, count);
     std::string line = "SetTools " + std::to_string(count);
-    for (const strovex::ToolRecord& tool : tools) line += " " + std::to_string(tool.ToolNumber) + ":" + tool.Name();
+    for (const strovex::ToolRecord& tool : Tools) line += " " + std::to_string(tool.ToolNumber) + ":" + tool.Name();
     Log(line);
   });
 }
@@ -78,6 +82,15 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
       result[0].ToolNumber = 5;
       PlugInPoint* points = result.AllocatePoints(0, 25000);
       for (uint32_t i = 0; i < 25000; ++i) points[i] = {Scale * 0.01 * i, -(Scale * std::fmod(i, 7.0)), 0};
+      result.HandOver(items, count);
+    } else if (Scenario == "dialog") {
+      strovex::TToolAssignmentMap map{{2, 0}, {1, 0}};
+      const strovex::TUnitChoice unit = strovex::RunToolsDialog(map, Tools, strovex::TToolRowKind::ColorNumbers);
+      strovex::TPlugInItemArray result(2);
+      for (uint32_t i = 0; i < 2; ++i) {
+        const double length = Scale * unit.Factor;
+        SetLine(result, i, map.at(static_cast<int32_t>(i + 1)), {{0, 0, 0}, {length, 0, 0}});
+      }
       result.HandOver(items, count);
     } else if (Scenario == "nan") {
       strovex::TPlugInItemArray result(2);
