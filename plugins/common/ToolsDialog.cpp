@@ -4,22 +4,10 @@
 #include <QThread>
 #include <stdexcept>
 
+#include "foundation/OverrideCursor.h"
 #include "plugins/common/CToolsDialog.h"
 
 namespace strovex {
-
-namespace {
-
-// The editor may show its busy cursor while it imports; the operator gets the arrow for the dialog.
-class TArrowCursor {
- public:
-  TArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-  ~TArrowCursor() { QApplication::restoreOverrideCursor(); }
-  TArrowCursor(const TArrowCursor&) = delete;
-  TArrowCursor& operator=(const TArrowCursor&) = delete;
-};
-
-}  // namespace
 
 TUnitChoice RunToolsDialog(TToolAssignmentMap& map, std::span<const ToolRecord> tools, TToolRowKind rows,
                            TUnitChoice preset) {
@@ -27,7 +15,8 @@ TUnitChoice RunToolsDialog(TToolAssignmentMap& map, std::span<const ToolRecord> 
     throw std::runtime_error("The Tools dialog needs the editor's application object.");
   if (QThread::currentThread() != QCoreApplication::instance()->thread())
     throw std::runtime_error("The Tools dialog must run on the editor's main thread.");
-  TArrowCursor arrow;
+  // The editor shows its busy cursor while it imports; the operator gets the arrow for the dialog.
+  TOverrideCursor arrow(Qt::ArrowCursor);
   CToolsDialog dialog(map, tools, rows, preset, QApplication::activeWindow());
   dialog.exec();
   return dialog.Unit();
