@@ -159,6 +159,11 @@ TEST_F(ToolsDialogTest, KeysMoveTheChoiceAndEscapeInTheDropDownRestoresIt) {
 
   QTest::keyClicks(picker, "Engr");  // typing is not taken
   EXPECT_EQ(picker->GetEditCtrl()->text(), "Mill");
+  // Enter ends the cell's edit, not the dialog.
+  QTest::keyClick(picker, Qt::Key_Return);
+  Settle();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(CellText(0, 1), "Mill");
   ClickContinue();
   EXPECT_EQ(map.at(4), 5);
 }
