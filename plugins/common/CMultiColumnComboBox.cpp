@@ -1,6 +1,5 @@
 #include "plugins/common/CMultiColumnComboBox.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
