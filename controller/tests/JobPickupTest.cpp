@@ -184,7 +184,7 @@ TEST_F(JobPickupTest, ControlCharactersInFileNamesAreEscapedInTheLog) {
   WriteFile(Spool("evil\nname\x1b.kf"), "A");
   Ticks(2);
   ASSERT_EQ(runner.runs.size(), 1u);
-  EXPECT_TRUE(log->Has(" [!] Start processing the file \"evil\\nname\\x1B.kf\"..."));
+  EXPECT_TRUE(log->Has(" [!] Start processing the file \"evil\\x0Aname\\x1B.kf\"..."));
   for (const auto& line : log->lines) {
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;

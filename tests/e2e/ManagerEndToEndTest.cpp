@@ -137,9 +137,9 @@ TEST_F(ManagerEndToEnd, RunsSpooledJobsFilesThemAndKeepsFailedOnesBack) {
       << Log();
   EXPECT_TRUE(fs::exists(program / "TempSpool" / "bad.kf"));
   EXPECT_FALSE(fs::exists(program / "ArchiveSool" / "bad.kf"));
-  // The reader's message, wrapped with the file it came from.
+  // The reader's message, wrapped with the file it came from and naming the line.
   EXPECT_TRUE(LogHas(" [!!!] \"Error reading file \"" + (program / "TempSpool" / "bad.kf").string() +
-                     "\" \r\nSys. error is:\"Unknown command \"BOGUS\"\"\"\r\n"))
+                     "\" \r\nSys. error is:\"Unknown command \"BOGUS\"\" in line 2\"\r\n"))
       << Log();
   EXPECT_TRUE(WaitFor([&] { return LogHas(" [-] Search stop"); }, std::chrono::seconds(5)));
   EXPECT_EQ(first.state(), QProcess::Running);

@@ -359,7 +359,7 @@ TEST_F(MainFormTest, TheFilePanelActsOnNamesThatAreNotUtf8) {
   Child<QAction>("acFPDeletefile")->trigger();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(ErrorsText().isEmpty()) << ErrorsText().toStdString();
-  EXPECT_TRUE(log->Has(" [.*] Manually deleted the file \"" + config->ArchiveSpoolDir + "/caf\xE9.kf\" From The File Panel"));
+  EXPECT_TRUE(log->Has(" [.*] Manually deleted the file \"" + config->ArchiveSpoolDir + "/caf\\xE9.kf\" From The File Panel"));
 }
 
 TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
