@@ -3,10 +3,16 @@
 #include "platform/Counters.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/LittleEndian.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileLease.h"
 #include "platform/LogEscape.h"
+#include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <time.h>
 #include <vector>
@@ -81,6 +87,28 @@ TEST(LogEscape, CutsAfterTheLimitWithoutSplittingACharacterOrAnEscape) {
   // An escape that does not fit whole is left out.
   EXPECT_EQ(EscapeForLog(std::string(198, 'a') + "\x01", FileTextLimit), std::string(198, 'a') + "\u2026");
   EXPECT_EQ(EscapeForLog("ab\x01", 6), "ab\\x01");
+}
+
+TEST(FileLease, TellsWhetherTheFileIsOpenForWriting) {
+  const std::string path = test_support::TempPath("lease.kf");
+  test_support::WriteFile(path, "MoveXY 1,2\r\n");
+  TFd reader(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_GE(reader.Get(), 0);
+  EXPECT_EQ(WritersOf(reader.Get()), TWriters::None);
+  {
+    TFd writer(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_GE(writer.Get(), 0);
+    EXPECT_EQ(WritersOf(reader.Get()), TWriters::Present);
+  }
+  // The lease was given back each time: a writer opens at once, and the answer follows the writers.
+  EXPECT_EQ(WritersOf(reader.Get()), TWriters::None);
+  TFd again(open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC));
+  EXPECT_GE(again.Get(), 0) << std::strerror(errno);
+  // Where no lease can be had, nothing is claimed.
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  TFd pipeIn(pipeEnds[0]), pipeOut(pipeEnds[1]);
+  EXPECT_EQ(WritersOf(pipeIn.Get()), TWriters::Unknown);
 }
 
 // The two trims differ on purpose: the registry and INI readers take off only spaces and tabs, the job and
