@@ -522,20 +522,27 @@ void TMainForm::acOptionsExecute() {
   if (FServices.dialogs.RunOptions(this)) ApplyConfig();
 }
 
-void TMainForm::acExitExecute() {
+bool TMainForm::ConfirmExit() {
   if (FSender && !FSender->Idle()) {
     // The machine is moving: closing now would leave it half way. Offer to stop the job instead.
     UiServices().Beep();
     if (UiServices().Ask(this, kConfirm, "A job is running. Do you want to stop it?",
                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
       FSender->SetStopped(true);
-    return;
+    return false;
   }
-  if (UiServices().Ask(this, kConfirm, QString("Do you want to close the %1?").arg(ProductTitle),
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes)
-    return;
+  return UiServices().Ask(this, kConfirm, QString("Do you want to close the %1?").arg(ProductTitle),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+void TMainForm::EndProgram() {
   FClosing = true;
-  close();
+  hide();
+  QCoreApplication::quit();
+}
+
+void TMainForm::acExitExecute() {
+  if (ConfirmExit()) EndProgram();
 }
 
 void TMainForm::acStopProcessingExecute() {
@@ -600,15 +607,21 @@ void TMainForm::acFPDeletefileExecute() {
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (FClosing) {
     event->accept();
-    QCoreApplication::quit();
     return;
   }
+  // The close box hides the window where the tray gives a way back; elsewhere it asks like Exit and,
+  // on Yes, ends the program as Exit does. A close asked for inside this close request would be
+  // refused by the window system, so the program ends here and not through another close().
   event->ignore();
-  // The close box hides the window where the tray gives a way back; elsewhere it asks like Exit.
-  if (HidesToTray())
+  if (HidesToTray()) {
     hide();
-  else
-    Guarded([this] { acExitExecute(); });
+    return;
+  }
+  bool end = false;
+  Guarded([&] { end = ConfirmExit(); });
+  if (!end) return;
+  event->accept();
+  EndProgram();
 }
 
 void TMainForm::changeEvent(QEvent* event) {

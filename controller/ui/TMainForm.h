@@ -112,6 +112,10 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void acOpenAndPrintExecute();
   void acOptionsExecute();
   void acExitExecute();
+  // Asks "Do you want to close ...?" (while a job runs, offers to stop it instead); true on Yes.
+  bool ConfirmExit();
+  // Hides the window and ends the message loop: the program ends.
+  void EndProgram();
   void acStopProcessingExecute();
   void acRefrechLogExecute();
   void acAboutExecute();

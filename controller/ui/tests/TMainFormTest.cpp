@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <stdexcept>
 
 #include "controller/tests/SpoolFixture.h"
@@ -258,6 +260,35 @@ TEST_F(MainFormTest, TheCloseBoxHidesOnlyWhereTheTrayIsAWayBack) {
   form->close();
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(ui.questions.size(), 1);
+}
+
+// Runs the message loop as the program does until the program ends, or gives up after a while.
+int RunUntilTheProgramEnds(const std::function<void()>& operatorAction) {
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  giveUp.start(5000);
+  QTimer::singleShot(0, operatorAction);
+  return QApplication::exec();
+}
+
+TEST_F(MainFormTest, YesToTheCloseQuestionEndsTheProgramFromTheCloseBoxAsFromExit) {
+  const std::pair<const char*, std::function<void(TMainForm&)>> ways[] = {
+      // A window manager's close request (the title bar's close, Alt+F4) reaches the window this way.
+      {"close box", [](TMainForm& window) { window.windowHandle()->close(); }},
+      {"Exit", [](TMainForm& window) { window.findChild<QAction*>("acExit")->trigger(); }},
+  };
+  for (const auto& [way, act] : ways) {
+    SCOPED_TRACE(way);
+    Create(false);  // no notification area to come back from
+    ASSERT_TRUE(form->isVisible());
+    ui.questions.clear();
+    ui.answer = QMessageBox::Yes;
+    EXPECT_EQ(RunUntilTheProgramEnds([&, act = act] { act(*form); }), 0);
+    EXPECT_EQ(ui.questions, QStringList{"Confirm: Do you want to close the Strovex CNC Manager?"});
+    EXPECT_FALSE(form->isVisible());
+    form.reset();
+  }
 }
 
 TEST_F(MainFormTest, StartingInTheTrayNeedsATray) {
