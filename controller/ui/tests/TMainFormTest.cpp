@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -22,12 +24,15 @@
 #include <stdexcept>
 
 #include "controller/tests/SpoolFixture.h"
+#include "controller/ui/ControllerStartup.h"
+#include "controller/ui/TShowRequestServer.h"
 #include "controller/ui/TAboutBox.h"
 #include "controller/ui/TControllerDialogs.h"
 #include "controller/ui/tests/TestUiServices.h"
 #include "foundation/ITrayIcon.h"
 #include "foundation/ITrayIconHost.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/InstanceLock.h"
 
 namespace strovex {
 namespace {
@@ -289,6 +294,38 @@ TEST_F(MainFormTest, YesToTheCloseQuestionEndsTheProgramFromTheCloseBoxAsFromExi
     EXPECT_FALSE(form->isVisible());
     form.reset();
   }
+}
+
+// This test program plays the running controller (the lock, the socket, the window); the real program
+// is started a second time beside it.
+TEST_F(MainFormTest, ASecondStartSaysSoEndsWithOneAndBringsTheRunningWindowToTheFront) {
+  const std::string runtime = test_support::TempPath("run");
+  std::filesystem::create_directory(runtime);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  // What a killed instance left behind stands in nobody's way.
+  test_support::WriteFile(TInstanceLock::SocketPath(ManagerInstanceLockName), "stale");
+  TInstanceLock lock(ManagerInstanceLockName);
+  ASSERT_TRUE(lock.Held());
+  const std::unique_ptr<TShowRequestServer> laterStarts = ListenForLaterStarts();
+  ASSERT_TRUE(laterStarts->Listening()) << laterStarts->ErrorString().toStdString();
+  config->MinimazeInTheTray = true;
+  Create(true);
+  ASSERT_FALSE(form->isVisible());
+
+  QProcess second;
+  second.start(STROVEX_MANAGER_EXE, {});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end && !(second.state() == QProcess::NotRunning && form->isActiveWindow())) {
+    QApplication::processEvents();
+    second.waitForFinished(10);
+  }
+  ASSERT_EQ(second.state(), QProcess::NotRunning);
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_EQ(second.readAllStandardError().toStdString(), "StrovexCNCManager is already running.\n");
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->isActiveWindow());
 }
 
 TEST_F(MainFormTest, StartingInTheTrayNeedsATray) {
