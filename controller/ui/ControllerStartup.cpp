@@ -106,7 +106,7 @@ int RunManager(int argc, char** argv) {
     TMainFormServices services{
         *managerLog, *ManagerConfig, dialogs,
         [&](TMainForm& form) { return MakeJobSender(form, *managerLog, dialogs); },
-        ReopenManagerPort, nullptr};
+        ReopenManagerPort, nullptr, PortIsSimulated};
     TMainForm form(std::move(services));
     form.FormCreate();
     result = application.exec();

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -149,6 +150,9 @@ TMainForm::TMainForm(TMainFormServices services, QWidget* parent)
   });
   layout->addWidget(pcPages, 1);
   setCentralWidget(central);
+  lbPortBackEnd = new QLabel(this);
+  lbPortBackEnd->setObjectName("lbPortBackEnd");
+  statusBar()->addWidget(lbPortBackEnd);
   resize(640, 560);
 
   timerDetail = new QTimer(this);
@@ -196,7 +200,7 @@ void TMainForm::BuildActions() {
     addAction(action);  // keys work wherever the focus is in the window
     *row.action = action;
   }
-  acSearchRun->setToolTip("Searching");
+  acSearchRun->setToolTip("Searching (F4): off");
   acRefrechLog->setToolTip("Reload today report");
   acSearchRun->setCheckable(true);
 
@@ -406,7 +410,20 @@ void TMainForm::ApplyConfig() {
   ReopenPort();
 }
 
-void TMainForm::ReopenPort() { FServices.reopenPort(); }
+void TMainForm::ReopenPort() {
+  try {
+    FServices.reopenPort();
+  } catch (...) {
+    ShowPortBackEnd();
+    throw;
+  }
+  ShowPortBackEnd();
+}
+
+void TMainForm::ShowPortBackEnd() {
+  const bool simulated = FServices.portIsSimulated && FServices.portIsSimulated();
+  lbPortBackEnd->setText(simulated ? "Simulated machine" : "");
+}
 
 void TMainForm::FillList(QListWidget* list, const std::string& folder) {
   const QString selected = list->currentItem() ? list->currentItem()->text() : QString();
@@ -477,6 +494,7 @@ void TMainForm::SearchingSwitched(bool on) {
 
 void TMainForm::ShowSearching(bool on) {
   acSearchRun->setChecked(on);
+  acSearchRun->setToolTip(on ? "Searching (F4): on" : "Searching (F4): off");
   acSearchRun->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop));
   if (FTrayIcon) {
     SetTrayHint(on ? "Searching" : "Idle");

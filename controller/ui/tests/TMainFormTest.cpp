@@ -110,7 +110,8 @@ class MainFormTest : public ::testing::Test {
                                  ++portOpens;
                                  if (portFails) throw std::runtime_error("IO.DLL has not strarted! Try again or use TVICHW32!");
                                },
-                               std::make_unique<TTestTrayHost>(trayAvailable)};
+                               std::make_unique<TTestTrayHost>(trayAvailable),
+                               [this] { return portSimulated; }};
     form = std::make_unique<TMainForm>(std::move(services));
     form->FormCreate();
   }
@@ -128,6 +129,7 @@ class MainFormTest : public ::testing::Test {
   TTestUiServices ui;
   int portOpens = 0;
   bool portFails = false;
+  bool portSimulated = true;
   std::unique_ptr<TMainForm> form;
 };
 
@@ -366,6 +368,32 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsAndKeys) {
   EXPECT_EQ(form->windowTitle(), "Strovex Manager");
 }
 
+TEST_F(MainFormTest, TheStatusLineNamesTheSimulatedMachineWhileItIsInUse) {
+  Create();
+  auto* status = Child<QLabel>("lbPortBackEnd");
+  EXPECT_EQ(status->text(), "Simulated machine");
+  portSimulated = false;  // the options chose the parallel port
+  form->ApplyConfig();
+  EXPECT_EQ(status->text(), "");
+  portSimulated = true;
+  form->ApplyConfig();
+  EXPECT_EQ(status->text(), "Simulated machine");
+  portFails = true;  // nothing is open after a failed reopening
+  portSimulated = false;
+  EXPECT_THROW(form->ApplyConfig(), std::runtime_error);
+  EXPECT_EQ(status->text(), "");
+}
+
+TEST_F(MainFormTest, TheSearchingSwitchNamesItsKeyAndItsState) {
+  Create();
+  auto* searching = Child<QAction>("acSearchRun");
+  EXPECT_EQ(searching->toolTip(), "Searching (F4): off");
+  searching->trigger();
+  EXPECT_EQ(searching->toolTip(), "Searching (F4): on");
+  searching->trigger();
+  EXPECT_EQ(searching->toolTip(), "Searching (F4): off");
+}
+
 TEST_F(MainFormTest, TheSpoolListFollowsNewFilesWhileSearchingAfterEachRestart) {
   Create();
   auto* list = Child<QListWidget>("flbSpool");
@@ -456,6 +484,7 @@ TEST(AboutBox, ShowsTheProgramVersion) {
   TAboutBox box(nullptr, STROVEX_MANAGER_EXE);
   EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.0.0.0");
   EXPECT_EQ(box.windowTitle(), "About");
+  for (const QLabel* label : box.findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains("http")) << label->text().toStdString();
 }
 
 }  // namespace
