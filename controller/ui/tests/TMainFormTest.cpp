@@ -372,6 +372,7 @@ TEST_F(MainFormTest, TheStatusLineNamesTheSimulatedMachineWhileItIsInUse) {
   Create();
   auto* status = Child<QLabel>("lbPortBackEnd");
   EXPECT_EQ(status->text(), "Simulated machine");
+  SaveScreenshot(form.get(), "main-window");
   portSimulated = false;  // the options chose the parallel port
   form->ApplyConfig();
   EXPECT_EQ(status->text(), "");
