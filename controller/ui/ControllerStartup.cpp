@@ -85,6 +85,10 @@ int RunManager(int argc, char** argv) {
   // Without the lock another start could pack and delete the same logs: nothing else is touched.
   if (!lockError.empty()) return ApplicationError(lockError);
   const std::unique_ptr<TShowRequestServer> laterStarts = ListenForLaterStarts();
+  // The program runs on; a later start then only says that this one runs.
+  if (!laterStarts->Listening())
+    std::fprintf(stderr, "Later starts cannot reach this one: %s\n",
+                 laterStarts->ErrorString().toLocal8Bit().constData());
   application.setQuitOnLastWindowClosed(false);
   SetPortErrorBox([](const std::string& text) { UiServices().Warn(MainForm, "Error", QString::fromStdString(text)); });
 
