@@ -318,7 +318,8 @@ TEST_F(MainFormTest, ASecondStartSaysSoEndsWithOneAndBringsTheRunningWindowToThe
   second.start(STROVEX_MANAGER_EXE, {});
   ASSERT_TRUE(second.waitForStarted(5000));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < end && !(second.state() == QProcess::NotRunning && form->isActiveWindow())) {
+  const auto done = [&] { return second.state() == QProcess::NotRunning && form->isActiveWindow(); };
+  while (std::chrono::steady_clock::now() < end && !done()) {
     QApplication::processEvents();
     second.waitForFinished(10);
   }
@@ -456,7 +457,8 @@ TEST_F(MainFormTest, TheFilePanelActsOnNamesThatAreNotUtf8) {
   Child<QAction>("acFPDeletefile")->trigger();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(ErrorsText().isEmpty()) << ErrorsText().toStdString();
-  EXPECT_TRUE(log->Has(" [.*] Manually deleted the file \"" + config->ArchiveSpoolDir + "/caf\\xE9.kf\" From The File Panel"));
+  EXPECT_TRUE(
+      log->Has(" [.*] Manually deleted the file \"" + config->ArchiveSpoolDir + "/caf\\xE9.kf\" From The File Panel"));
 }
 
 TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
@@ -485,7 +487,8 @@ TEST(AboutBox, ShowsTheProgramVersion) {
   TAboutBox box(nullptr, STROVEX_MANAGER_EXE);
   EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.0.0.0");
   EXPECT_EQ(box.windowTitle(), "About");
-  for (const QLabel* label : box.findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains("http")) << label->text().toStdString();
+  for (const QLabel* label : box.findChildren<QLabel*>())
+    EXPECT_FALSE(label->text().contains("http")) << label->text().toStdString();
 }
 
 }  // namespace
