@@ -21,11 +21,13 @@ class TCommandListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  // The line list was filled anew.
-  void Reset();
+  // The line list changed: lines rewritten in place (a vertex being dragged) only repaint, a list of
+  // another length is laid out anew.
+  void Refresh();
 
  private:
   const TCommandLineList& FLines;
+  int FRows = 0;
 };
 
 }  // namespace strovex

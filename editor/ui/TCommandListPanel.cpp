@@ -153,7 +153,7 @@ TCommandListPanel::TCommandListPanel(QWidget* parent) : QWidget(parent), FEditor
 
   FEditor.OnListChanged = [this] {
     FSyncing = true;
-    FModel->Reset();
+    FModel->Refresh();
     FSyncing = false;
   };
   FEditor.OnCurrentChanged = [this](int index) { ShowCurrent(index); };
