@@ -11,6 +11,7 @@
 #include "editor/ui/TColorPanel.h"
 #include "editor/ui/TEditKeyFilter.h"
 #include "foundation/TUiServices.h"
+#include "plugins/common/ToolPickerCell.h"
 
 namespace strovex {
 namespace {
@@ -18,6 +19,16 @@ namespace {
 constexpr int MaxToolNameLength = static_cast<int>(ToolNameSize) - 1;
 
 QString Real(double value) { return QString::fromStdString(FormatReal(2, value)); }
+
+// A name as the tool file keeps it: UTF-8 (the tool dialogs read it so, and older files as Latin-1),
+// whole characters within the 40 bytes of the field.
+std::string StoredToolName(QString name) {
+  while (name.toUtf8().size() > MaxToolNameLength) {
+    name.chop(1);
+    if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+  }
+  return name.toUtf8().toStdString();
+}
 
 }  // namespace
 
@@ -82,7 +93,7 @@ void TFChangeTool::SetRecord(ToolRecord* record) {
   FRecord = record;
   eToolNumber->setText(QString::number(record->ToolNumber));
   ePenNumber->setText(QString::number(record->PenNumber));
-  eToolName->setText(QString::fromLatin1(record->Name()));
+  eToolName->setText(ToolNameText(*record));
   eToolDiameter->setText(Real(record->ToolDiameter));
   EToolDepth->setText(Real(record->ToolDepth));
   eZtoolOffset->setText(Real(record->ZToolOffset));
@@ -94,7 +105,7 @@ void TFChangeTool::bApplyClick() {
   TToolEdit edit;
   edit.ToolNumber = eToolNumber->text().toStdString();
   edit.PenNumber = ePenNumber->text().toStdString();
-  edit.Name = eToolName->text().toLatin1().toStdString();
+  edit.Name = StoredToolName(eToolName->text());
   edit.Diameter = eToolDiameter->text().toStdString();
   edit.Depth = EToolDepth->text().toStdString();
   edit.ZToolOffset = eZtoolOffset->text().toStdString();

@@ -16,6 +16,7 @@
 #include "editor/ui/TFChangeTool.h"
 #include "editor/ui/TfNotExistForm.h"
 #include "foundation/TUiServices.h"
+#include "plugins/common/ToolPickerCell.h"
 
 namespace strovex {
 namespace {
@@ -114,7 +115,7 @@ void TfToolsOptions::RefreshList() {
   for (int row = 0; row < lvTools->rowCount(); ++row) {
     const ToolRecord& record = FTable.Records[static_cast<std::size_t>(row)];
     const QString cells[ColorColumn] = {QString::number(record.ToolNumber), QString::number(record.PenNumber),
-                                        QString::fromLatin1(record.Name()),  Number(record.ToolDiameter),
+                                        ToolNameText(record),  Number(record.ToolDiameter),
                                         Number(record.ToolDepth),            Number(record.ZToolOffset)};
     const QColor rowColour = row % 2 == 0 ? QColor(Qt::white) : OddRowColour;
     for (int column = 0; column <= ColorColumn; ++column) {
@@ -140,7 +141,7 @@ void TfToolsOptions::SelectRow(int row) {
 void TfToolsOptions::FillToolCombo(QComboBox* combo) const {
   combo->clear();
   for (const ToolRecord& record : FTable.Records)
-    combo->addItem(QString::number(record.ToolNumber) + " - " + QString::fromLatin1(record.Name()), int{record.ToolNumber});
+    combo->addItem(QString::number(record.ToolNumber) + " - " + ToolNameText(record), int{record.ToolNumber});
   if (combo->count() > 0) combo->setCurrentIndex(0);
 }
 

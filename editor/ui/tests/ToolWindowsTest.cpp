@@ -221,6 +221,22 @@ TEST_F(ToolWindows, TheToolEditorKeepsNumbersToAByteAndRefusesDuplicates) {
   EXPECT_EQ(three.PenNumber, 4);
 }
 
+TEST_F(ToolWindows, NamesAreKeptAsUtf8InWholeCharactersAndOldLatin1NamesStillRead) {
+  ToolRecord old = Tool(1, 1, "");
+  old.SetName("Fr\xE4ser");  // written on the other platform
+  WriteTable({old});
+  Load();
+  EXPECT_EQ(Cell(0, 2), QString::fromUtf8("Fräser"));
+  ToolRecord& record = tools.Table().Records[0];
+  TFChangeTool editor(tools.Table());
+  editor.SetRecord(&record);
+  Child<QLineEdit>(editor, "eToolName")->setText(QString(40, u'ä'));
+  editor.bApplyClick();
+  EXPECT_EQ(record.Name(), QString(20, u'ä').toStdString());
+  tools.RefreshList();
+  EXPECT_EQ(Cell(0, 2), QString(20, u'ä'));
+}
+
 TEST_F(ToolWindows, MissingToolsAreListedOnceAndTheDepthCheckStopsASave) {
   WriteTable({Tool(1, 1, "One")});
   Load();
