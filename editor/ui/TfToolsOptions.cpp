@@ -83,18 +83,17 @@ TfToolsOptions::TfToolsOptions(QWidget* parent) : QDialog(parent) {
 }
 
 void TfToolsOptions::LoadFromProgramFolder(const std::string& exePath) {
-  try {
-    FTable.LoadFromProgramFolder(exePath);
-  } catch (...) {
-    RefreshList();
-    throw;
-  }
-  RefreshList();
+  ShowAfterLoading([&] { FTable.LoadFromProgramFolder(exePath); });
 }
 
 void TfToolsOptions::LoadToolTable() {
+  ShowAfterLoading([this] { FTable.LoadToolTable(); });
+}
+
+// The list shows the table as the load left it, also when the load failed.
+void TfToolsOptions::ShowAfterLoading(const std::function<void()>& load) {
   try {
-    FTable.LoadToolTable();
+    load();
   } catch (...) {
     RefreshList();
     throw;

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class TfToolsOptions : public QDialog {
   void acOkExecute();
 
  private:
+  void ShowAfterLoading(const std::function<void()>& load);
   int SelectedRow() const;
   void SelectRow(int row);
 
