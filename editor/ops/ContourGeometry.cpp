@@ -212,11 +212,14 @@ void AddSegmentBoxes(std::vector<TSegmentBox>& boxes, const TExPoints& ring, int
   }
 }
 
+bool BoxesMeetAcross(const TSegmentBox& a, const TSegmentBox& b) { return b.MinY <= a.MaxY && a.MinY <= b.MaxY; }
+
 // Every pair of boxes that meet, as (first, second) for boxes of the two rings, or (lower, higher)
-// index within one ring when `between` is false.
+// index within one ring when `between` is false. A sweep along the longer extent: sorted by their
+// start there, a box meets only boxes still open when it starts. Between two rings each box is
+// compared with the other ring's open boxes only, so many long segments of one ring (the nested
+// rings of a spiral path) are never compared with each other.
 std::vector<std::pair<int, int>> MeetingBoxes(std::vector<TSegmentBox>& boxes, bool between) {
-  // Sweep along the longer extent: sorted by their start there, each box meets only the boxes that
-  // start before it ends.
   double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
   for (const TSegmentBox& box : boxes) {
     minX = std::min(minX, box.MinX), maxX = std::max(maxX, box.MaxX);
@@ -229,15 +232,20 @@ std::vector<std::pair<int, int>> MeetingBoxes(std::vector<TSegmentBox>& boxes, b
     }
   std::sort(boxes.begin(), boxes.end(), [](const TSegmentBox& a, const TSegmentBox& b) { return a.MinX < b.MinX; });
   std::vector<std::pair<int, int>> pairs;
-  for (std::size_t k = 0; k < boxes.size(); ++k)
-    for (std::size_t l = k + 1; l < boxes.size() && boxes[l].MinX <= boxes[k].MaxX; ++l) {
-      const TSegmentBox &a = boxes[k], &b = boxes[l];
-      if (b.MinY > a.MaxY || a.MinY > b.MaxY) continue;
+  std::vector<const TSegmentBox*> open[2];
+  for (const TSegmentBox& box : boxes) {
+    for (auto& list : open)
+      std::erase_if(list, [&](const TSegmentBox* other) { return other->MaxX < box.MinX; });
+    const auto& others = open[between && !box.Second ? 1 : 0];
+    for (const TSegmentBox* other : others) {
+      if (!BoxesMeetAcross(box, *other)) continue;
       if (!between)
-        pairs.emplace_back(std::min(a.Index, b.Index), std::max(a.Index, b.Index));
-      else if (a.Second != b.Second)
-        pairs.emplace_back(a.Second ? b.Index : a.Index, a.Second ? a.Index : b.Index);
+        pairs.emplace_back(std::min(box.Index, other->Index), std::max(box.Index, other->Index));
+      else
+        pairs.emplace_back(box.Second ? other->Index : box.Index, box.Second ? box.Index : other->Index);
     }
+    open[between && box.Second ? 1 : 0].push_back(&box);
+  }
   std::sort(pairs.begin(), pairs.end());
   return pairs;
 }
@@ -246,12 +254,14 @@ std::vector<std::pair<int, int>> MeetingBoxes(std::vector<TSegmentBox>& boxes, b
 
 std::vector<std::pair<int, int>> NearSegmentPairs(const TExPoints& ring, int segments) {
   std::vector<TSegmentBox> boxes;
+  boxes.reserve(static_cast<std::size_t>(std::max(0, segments)));
   AddSegmentBoxes(boxes, ring, segments, false);
   return MeetingBoxes(boxes, false);
 }
 
 std::vector<std::pair<int, int>> NearSegmentPairs(const TExPoints& a, int aSegments, const TExPoints& b, int bSegments) {
   std::vector<TSegmentBox> boxes;
+  boxes.reserve(static_cast<std::size_t>(std::max(0, aSegments) + std::max(0, bSegments)));
   AddSegmentBoxes(boxes, a, aSegments, false);
   AddSegmentBoxes(boxes, b, bSegments, true);
   return MeetingBoxes(boxes, true);

@@ -222,7 +222,8 @@ bool TRasterFill::FindChainStart(int& i, int& j) {
 
 void TRasterFill::TraceChain(int startI, int startJ, int heading) {
   const auto columns = static_cast<std::size_t>(FGrid.Columns());
-  std::vector<uint32_t> stack{PackEntry(FGrid.Index(startI, startJ), heading, 0)};
+  std::vector<uint32_t>& stack = FWalk;
+  stack.assign(1, PackEntry(FGrid.Index(startI, startJ), heading, 0));
   while (!stack.empty()) {
     uint32_t& top = stack.back();
     const std::size_t cell = top >> 5;
@@ -254,6 +255,8 @@ void TRasterFill::TraceChain(int startI, int startJ, int heading) {
 }
 
 void TRasterFill::TraceAllChains() {
+  // A walk can hold every cell at once; reserved up front, the stack is never copied as it grows.
+  FWalk.reserve(FGrid.FCells.size());
   int i = 0, j = 0;
   while (FindChainStart(i, j)) TraceChain(i, j, 0);
 }

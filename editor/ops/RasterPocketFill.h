@@ -110,6 +110,7 @@ class TRasterFill {
   TWorkSpace FGrid;
   TSimplePolyLines FChains{FGrid};
   int FScanI = 0, FScanJ = 0;  // where FindChainStart resumes
+  std::vector<uint32_t> FWalk;  // the walk's stack, kept between walks
 };
 
 // The heading turned a quarter clockwise on the screen (Y down): 0 → 3 → 2 → 1 → 0.
