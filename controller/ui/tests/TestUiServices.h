@@ -9,22 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "controller/ui/TUiServices.h"
+#include "platform/testing/QtTestEnvironment.h"
 
 namespace strovex {
-
-class TQtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) FApp = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete FApp; }
-
- private:
-  QApplication* FApp = nullptr;
-};
 
 class TTestUiServices : public TUiServices {
  public:

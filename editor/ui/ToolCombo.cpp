@@ -1,0 +1,16 @@
+#include "editor/ui/ToolCombo.h"
+
+#include <QComboBox>
+
+#include "editor/io/ToolTable.h"
+
+namespace strovex {
+
+void FillToolCombo(QComboBox& combo, const TToolTable& tools) {
+  combo.clear();
+  for (const ToolRecord& tool : tools.Records)
+    combo.addItem(QString::number(tool.ToolNumber) + " - " + QString::fromStdString(tool.Name()), int{tool.ToolNumber});
+  if (combo.count() > 0) combo.setCurrentIndex(0);
+}
+
+}  // namespace strovex
