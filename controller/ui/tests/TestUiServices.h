@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/ui/TUiServices.h"
-#include "platform/testing/QtTestEnvironment.h"
+#include "platform/testing/QtTestSupport.h"
 
 namespace strovex {
 

@@ -1,20 +1,16 @@
 #pragma once
 // A document window stand-in for the dialog tests: a reader with its document, a tool table, and a
-// record of what the dialogs asked of the window. WhenShown answers a modal dialog from inside its
-// message loop.
+// record of what the dialogs asked of the window.
 
 #include <QApplication>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
-
-#include <functional>
 
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
 #include "editor/io/tests/IoTestSupport.h"
 #include "editor/ui/PathToolsHost.h"
-#include "platform/testing/QtTestEnvironment.h"
+#include "platform/testing/QtTestSupport.h"
 
 namespace strovex::testing_support {
 
@@ -57,18 +53,5 @@ class TTestWindow : public IPathToolsHost {
   int dialectActions = 0;
   QStringList information;
 };
-
-// Runs `script` on the first visible dialog of type D once it is shown.
-template <class D>
-void WhenShown(std::function<void(D&)> script) {
-  QTimer::singleShot(0, [script] {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->isVisible()) {
-        script(*dialog);
-        return;
-      }
-    ADD_FAILURE() << "no dialog shown";
-  });
-}
 
 }  // namespace strovex::testing_support
