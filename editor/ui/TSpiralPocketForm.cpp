@@ -1,6 +1,5 @@
 #include "editor/ui/TSpiralPocketForm.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,22 +15,10 @@
 
 #include "editor/io/ToolTable.h"
 #include "editor/ui/ToolCombo.h"
+#include "foundation/OverrideCursor.h"
 #include "foundation/RealText.h"
 
 namespace strovex {
-
-namespace {
-
-// Holds the hourglass for a scope, also when the work in it fails.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-}  // namespace
 
 TSpiralPocketForm::TSpiralPocketForm(const TToolTable& tools, QWidget* parent) : QDialog(parent), FTools(tools) {
   setObjectName("SpiralPocketForm");
@@ -137,7 +124,7 @@ bool RunPocketFill(TPolyLines& document, const TToolTable& tools, QWidget* owner
   TSpiralPocketForm dialog(tools, owner);
   if (dialog.exec() != QDialog::Accepted) return false;
   const TPocketFillChoice choice{dialog.ToolNumber(), dialog.Factor(), ParseZStep(dialog.ZStepText().toStdString()), dialog.Method()};
-  TWaitCursor wait;
+  TOverrideCursor hourglass(Qt::WaitCursor);
   FillSelectedPolyLines(document, tools, choice);
   return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the widget tests: one QApplication for the whole test program (the offscreen platform
-// unless the test run says otherwise; register it with
-// ::testing::AddGlobalTestEnvironment(new TQtEnvironment)), and the answer to a modal dialog.
+// Helpers for test programs with Qt widgets: one QApplication for the whole program (registered as a
+// GoogleTest environment), the answer to a modal dialog, and screenshots of windows when
+// STROVEX_SCREENSHOTS names a folder.
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -38,6 +40,17 @@ void WhenShown(std::function<void(D&)> script) {
       }
     ADD_FAILURE() << "no dialog shown";
   });
+}
+
+// With STROVEX_SCREENSHOTS naming a folder (run under Xvfb on the xcb platform), shows the window and saves
+// it there as <name>.png, to be looked at by a person; nothing without it.
+inline void SaveScreenshot(QWidget* window, const QString& name) {
+  const QByteArray folder = qgetenv("STROVEX_SCREENSHOTS");
+  if (folder.isEmpty()) return;
+  window->show();
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  QDir().mkpath(QString::fromLocal8Bit(folder));
+  window->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
 }
 
 }  // namespace strovex
