@@ -19,6 +19,7 @@ struct TObjectBounds {
 struct TRealPoint {
   double X = 0;
   double Y = 0;
+  bool operator==(const TRealPoint&) const = default;
 };
 
 int32_t RoundToInt(double value);

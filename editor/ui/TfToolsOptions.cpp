@@ -1,5 +1,7 @@
 #include "editor/ui/TfToolsOptions.h"
 
+#include "editor/ui/ToolCombo.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -137,12 +139,7 @@ void TfToolsOptions::SelectRow(int row) {
   lvTools->selectRow(row);
 }
 
-void TfToolsOptions::FillToolCombo(QComboBox* combo) const {
-  combo->clear();
-  for (const ToolRecord& record : FTable.Records)
-    combo->addItem(QString::number(record.ToolNumber) + " - " + ToolNameText(record), int{record.ToolNumber});
-  if (combo->count() > 0) combo->setCurrentIndex(0);
-}
+void TfToolsOptions::FillToolCombo(QComboBox* combo) const { strovex::FillToolCombo(*combo, FTable); }
 
 bool TfToolsOptions::CheckToolDepths(const TPolyLines& document, QWidget* owner) const {
   std::string message;

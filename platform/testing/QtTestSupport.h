@@ -1,10 +1,14 @@
 #pragma once
 // Helpers for test programs with Qt widgets: one QApplication for the whole program (registered as a
-// GoogleTest environment) and screenshots of windows when STROVEX_SCREENSHOTS names a folder.
+// GoogleTest environment), the answer to a modal dialog, and screenshots of windows when
+// STROVEX_SCREENSHOTS names a folder.
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,20 @@ class TQtEnvironment : public ::testing::Environment {
  private:
   QApplication* FApp = nullptr;
 };
+
+// Runs `script` on the first visible top-level dialog of type D, from inside its message loop once
+// it is shown; a test failure when none is.
+template <class D>
+void WhenShown(std::function<void(D&)> script) {
+  QTimer::singleShot(0, [script] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->isVisible()) {
+        script(*dialog);
+        return;
+      }
+    ADD_FAILURE() << "no dialog shown";
+  });
+}
 
 // With STROVEX_SCREENSHOTS naming a folder (run under Xvfb on the xcb platform), shows the window and saves
 // it there as <name>.png, to be looked at by a person; nothing without it.

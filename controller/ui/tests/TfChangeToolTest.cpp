@@ -46,16 +46,7 @@ class TfChangeToolTest : public SenderFixture {
   }
 
   // Runs `script` once the dialog is up, from inside its message loop.
-  void WhenShown(std::function<void(TfChangeTool&)> script) {
-    QTimer::singleShot(0, [script] {
-      for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<TfChangeTool*>(window); dialog && dialog->isVisible()) {
-          script(*dialog);
-          return;
-        }
-      ADD_FAILURE() << "no dialog shown";
-    });
-  }
+  static void WhenShown(std::function<void(TfChangeTool&)> script) { strovex::WhenShown<TfChangeTool>(std::move(script)); }
   static void Click(TfChangeTool& dialog, const char* name) {
     auto* button = dialog.findChild<QToolButton*>(name);
     ASSERT_NE(button, nullptr) << name;
