@@ -14,16 +14,24 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Takes the characters of a number from position on: digits and signs, "." for a real, and passes over
-// the blanks among them. Leaves position at the first character it does not take.
-std::string TakeNumber(std::string_view text, std::size_t& position, bool real) {
-  std::string taken;
+// the blanks among them. Leaves position at the first character it does not take. The taken characters
+// are a piece of the text itself unless blanks lie among them; then they are gathered in `gathered`.
+std::string_view TakeNumber(std::string_view text, std::size_t& position, bool real, std::string& gathered) {
+  const auto takes = [real](char c) { return IsDigit(c) || c == '+' || c == '-' || (real && c == '.'); };
+  while (position < text.size() && IsBlank(text[position])) ++position;
+  const std::size_t start = position;
+  while (position < text.size() && takes(text[position])) ++position;
+  std::size_t end = position;
+  while (position < text.size() && IsBlank(text[position])) ++position;
+  if (position == text.size() || !takes(text[position])) return text.substr(start, end - start);
+  gathered.assign(text.substr(start, end - start));
   for (; position < text.size(); ++position) {
     const char c = text[position];
     if (IsBlank(c)) continue;
-    if (!IsDigit(c) && c != '+' && c != '-' && !(real && c == '.')) break;
-    taken.push_back(c);
+    if (!takes(c)) break;
+    gathered.push_back(c);
   }
-  return taken;
+  return gathered;
 }
 
 // The leading number of the taken characters, as the C library's conversions read it: one optional sign,
@@ -51,7 +59,8 @@ std::optional<Number> LeadingNumber(std::string_view taken) {
 }  // namespace
 
 std::optional<int32_t> CGCodeBlock::ReadInteger(std::string_view text, std::size_t& position) {
-  const std::string taken = TakeNumber(text, position, false);
+  std::string gathered;
+  const std::string_view taken = TakeNumber(text, position, false, gathered);
   // Read wider, so that the most negative integer and one beyond the positive end are told apart.
   const std::optional<int64_t> value = LeadingNumber<int64_t>(taken);
   if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
@@ -59,7 +68,8 @@ std::optional<int32_t> CGCodeBlock::ReadInteger(std::string_view text, std::size
 }
 
 std::optional<double> CGCodeBlock::ReadReal(std::string_view text, std::size_t& position) {
-  return LeadingNumber<double>(TakeNumber(text, position, true));
+  std::string gathered;
+  return LeadingNumber<double>(TakeNumber(text, position, true, gathered));
 }
 
 std::optional<std::string> CGCodeBlock::ReadCommandWord(std::string_view text, std::size_t& position) {
@@ -107,18 +117,17 @@ bool CGCodeBlock::Parse(std::string_view text) {
   FWords.fill(std::nullopt);
   UnknownG = UnknownM = HasGWord = false;
 
+  // The line without its comments, upper-cased.
   FClean.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ';') break;
-    if (c == '(') {
-      const std::size_t close = text.find(')', i);
-      if (close == std::string_view::npos) break;
-      i = close;
-      continue;
-    }
-    FClean.push_back(UpperAscii(c));
+  while (!text.empty()) {
+    const std::size_t mark = text.find_first_of("(;");
+    FClean.append(text.substr(0, mark));
+    if (mark == std::string_view::npos || text[mark] == ';') break;
+    const std::size_t close = text.find(')', mark);
+    if (close == std::string_view::npos) break;
+    text.remove_prefix(close + 1);
   }
+  for (char& c : FClean) c = UpperAscii(c);
   const std::string_view clean = TrimText(FClean);
   HasGWord = clean.find('G') != std::string_view::npos;
   if (clean == "%") return true;

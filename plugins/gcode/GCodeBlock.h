@@ -49,7 +49,7 @@ class CGCodeBlock {
   bool ParseWords(std::string_view text);
 
   std::array<std::optional<EGCodeCommand>, GCodeGroupCount> FWords{};
-  std::string FClean;  // the line without its comments, upper-cased
+  std::string FClean;
 };
 
 }  // namespace strovex

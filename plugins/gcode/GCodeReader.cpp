@@ -1,5 +1,7 @@
 #include "plugins/gcode/GCodeReader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -146,6 +148,9 @@ bool CGCodeReader::Load(const std::string& name) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
   if (!file) return false;
   Reset(true);
+  struct stat status {};
+  if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode))
+    StatementList.ReserveFor(static_cast<std::size_t>(status.st_size));
   char* buffer = nullptr;
   std::size_t capacity = 0;
   const std::unique_ptr<char*, void (*)(char**)> release(&buffer, [](char** held) { std::free(*held); });

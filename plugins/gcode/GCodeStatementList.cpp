@@ -1,5 +1,6 @@
 #include "plugins/gcode/GCodeStatementList.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -8,6 +9,14 @@ namespace strovex {
 void TGCodeStatementList::Clear() {
   FStatements.clear();
   FValues.clear();
+}
+
+void TGCodeStatementList::ReserveFor(std::size_t fileSize) {
+  // CAM output takes some 20 characters per statement and 8 per value; room that stays unused is never
+  // touched, and a larger program only grows the lists once or twice more.
+  constexpr std::size_t Most = std::size_t{1} << 26;
+  FStatements.reserve(std::min(fileSize / 16, Most));
+  FValues.reserve(std::min(fileSize / 8, Most));
 }
 
 void TGCodeStatementList::Append(EGCodeCommand command, bool machineCoordinates, uint32_t line,

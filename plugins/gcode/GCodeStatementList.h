@@ -28,6 +28,8 @@ struct TGCodeStatement {
 class TGCodeStatementList {
  public:
   void Clear();
+  // Room for about as many statements as a program file of this size holds.
+  void ReserveFor(std::size_t fileSize);
   std::size_t Count() const { return FStatements.size(); }
   bool Empty() const { return FStatements.empty(); }
   const TGCodeStatement& operator[](std::size_t index) const { return FStatements[index]; }
