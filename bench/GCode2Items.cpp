@@ -15,6 +15,7 @@
 
 #include "bench/GCodeSample.h"
 #include "bench/PlugInItemDump.h"
+#include "plugins/common/PlugInItemArray.h"
 #include "plugins/gcode/GCodeImport.h"
 
 using namespace strovex;
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     for (const PlugInItem& item : std::span(items, count)) points += item.PointCount;
     for (const TGCodeStatement& statement : import.Reader.StatementList) lines = statement.Line;
     if (!dump.empty()) bench::DumpPlugInItems(dump, std::span(items, count));
-    TGCodeImport::FreeMemory(&items, count);
+    FreePlugInItems(&items, count);
 
     const auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
     const double total = seconds(start, built);

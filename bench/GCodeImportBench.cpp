@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/GCodeSample.h"
+#include "plugins/common/PlugInItemArray.h"
 #include "plugins/gcode/GCodeImport.h"
 
 namespace strovex {
@@ -30,7 +31,7 @@ void BM_GCodeImport(benchmark::State& state) {
     uint32_t count = 0;
     import.GetPolylines(&items, &count, 1.0);
     benchmark::DoNotOptimize(items);
-    TGCodeImport::FreeMemory(&items, count);
+    FreePlugInItems(&items, count);
   }
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
   std::remove(path.c_str());

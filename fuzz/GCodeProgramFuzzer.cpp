@@ -7,6 +7,7 @@
 #include <span>
 
 #include "fuzz/FuzzInputFile.h"
+#include "plugins/common/PlugInItemArray.h"
 #include "plugins/gcode/GCodeImport.h"
 
 namespace {
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const PlugInPoint& point : std::span(item.Points, item.PointCount))
       if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(point.Z)) std::abort();
   }
-  TGCodeImport::FreeMemory(&items, count);
+  FreePlugInItems(&items, count);
   TCheckingCanvas canvas;
   import.Reader.Draw(canvas, 380);
   return 0;

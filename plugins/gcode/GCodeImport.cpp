@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "plugins/common/PlugInItemArray.h"
+
 namespace strovex {
 
 bool TGCodeImport::Load(const std::string& name, int32_t percent) {
@@ -12,33 +14,20 @@ bool TGCodeImport::Load(const std::string& name, int32_t percent) {
   return Reader.Load(name);
 }
 
-void TGCodeImport::SetTools(const uint8_t* block, int32_t count) {
-  ToolArray.clear();
-  if (!block || count <= 0) return;
-  ToolArray.reserve(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
-    ToolArray.push_back(DecodeToolRecord(std::span<const uint8_t, ToolRecordSize>(block + i * ToolRecordSize,
-                                                                                  ToolRecordSize)));
-}
+void TGCodeImport::SetTools(const uint8_t* block, int32_t count) { ToolArray = DecodeToolBlock(block, count); }
 
-TUnitPreset TGCodeImport::UnitPreset() const {
-  if (Reader.Units == 0) return {1, 25.4};
-  return {0, 1.0};
+TUnitChoice TGCodeImport::UnitPreset() const {
+  if (Reader.Units == 0) return {UnitImperial, MillimetresPerInch};
+  return {UnitMetric, 1.0};
 }
 
 void TGCodeImport::GetPolylines(PlugInItem** items, uint32_t* count, double factor) {
   ScaleFactor = factor;
   *count = 0;
-  const auto runs = static_cast<uint32_t>(Reader.RunCount);
-  if (runs == 0) return;
-  PlugInItem* array = new PlugInItem[runs]();
-  try {
-    Reader.BuildPolylines(array);
-  } catch (...) {
-    FreeMemory(&array, runs);
-    throw;
-  }
-  for (PlugInItem& item : std::span(array, runs)) {
+  TPlugInItemArray array(static_cast<uint32_t>(Reader.RunCount));
+  Reader.BuildPolylines(array);
+  for (uint32_t i = 0; i < array.Count(); ++i) {
+    PlugInItem& item = array[i];
     if (const auto tool = ToolAssignmentMap.find(item.ToolNumber); tool != ToolAssignmentMap.end())
       item.ToolNumber = tool->second;
     for (PlugInPoint& point : std::span(item.Points, item.PointCount)) {
@@ -46,14 +35,7 @@ void TGCodeImport::GetPolylines(PlugInItem** items, uint32_t* count, double fact
       point.Y = -(ScaleFactor * point.Y);
     }
   }
-  *items = array;
-  *count = runs;
-}
-
-void TGCodeImport::FreeMemory(PlugInItem** items, uint32_t count) {
-  if (!items || !*items) return;
-  for (const PlugInItem& item : std::span(*items, count)) delete[] item.Points;
-  if (count) delete[] *items;
+  array.HandOver(items, count);
 }
 
 std::string PreviewCaption(const CGCodeReader& reader) {

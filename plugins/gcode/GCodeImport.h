@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "plugins/common/PlugInInterface.h"
+#include "plugins/common/ToolAssignment.h"
 #include "plugins/common/ToolRecord.h"
 #include "plugins/gcode/GCodeReader.h"
 
 namespace strovex {
-
-// The unit choice the "Tools" dialog opens with: 0 metric, 1 imperial; millimetres per program unit.
-struct TUnitPreset {
-  int UnitIndex = 0;
-  double Factor = 1.0;
-};
 
 class TGCodeImport {
  public:
@@ -34,17 +29,15 @@ class TGCodeImport {
   // Copies count tool records of the editor's block; nothing is kept of the block itself.
   void SetTools(const uint8_t* block, int32_t count);
 
-  // The dialog's unit choice from the program's last unit word: G20 inches, else millimetres.
-  TUnitPreset UnitPreset() const;
+  // The unit choice the "Tools" dialog opens with, from the program's last unit word: G20 inches, else
+  // millimetres.
+  TUnitChoice UnitPreset() const;
 
   // GetPolylines after the "Tools" dialog, with its millimetres per program unit: one item per counted
   // run, the program's tool numbers replaced by the editor's tools of the map, X and Y scaled and Y
   // negated. Without runs the count is 0 and *items is left as it was. On an error nothing stays
-  // allocated and the error goes on.
+  // allocated and the error goes on. FreePlugInItems releases what it hands out.
   void GetPolylines(PlugInItem** items, uint32_t* count, double factor);
-
-  // Releases what GetPolylines handed out: the points of the first count items, then the item array.
-  static void FreeMemory(PlugInItem** items, uint32_t count);
 
   CGCodeReader Reader;
   std::vector<ToolRecord> ToolArray;

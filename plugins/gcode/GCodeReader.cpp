@@ -69,7 +69,7 @@ class CGCodeReader::TFirstPass {
 // Gathers each run's points and hands them out as items, at most RunCount of them.
 class CGCodeReader::TSecondPass {
  public:
-  TSecondPass(PlugInItem* items, int32_t capacity) : FItems(items), FCapacity(capacity) {}
+  explicit TSecondPass(TPlugInItemArray& items) : FItems(items) {}
 
   void ToolChange(CGCodeReader& reader) { Emit(reader); }
   void RunStart(CGCodeReader& reader) { Emit(reader); }
@@ -85,12 +85,9 @@ class CGCodeReader::TSecondPass {
 
   void Emit(const CGCodeReader& reader) {
     if (FPoints.empty()) return;
-    if (FNext >= FCapacity) throw std::logic_error("The second pass found more runs than the first.");
-    PlugInItem& item = FItems[FNext++];
-    item.Points = new PlugInPoint[FPoints.size()];
-    std::copy(FPoints.begin(), FPoints.end(), item.Points);
-    item.PointCount = static_cast<uint32_t>(FPoints.size());
-    item.ToolNumber = reader.ActiveTool;
+    if (FNext >= FItems.Count()) throw std::logic_error("The second pass found more runs than the first.");
+    std::copy(FPoints.begin(), FPoints.end(), FItems.AllocatePoints(FNext, static_cast<uint32_t>(FPoints.size())));
+    FItems[FNext++].ToolNumber = reader.ActiveTool;
     FPoints.clear();
   }
 
@@ -100,9 +97,8 @@ class CGCodeReader::TSecondPass {
     if (FPoints.empty()) FPoints.push_back({position[0], position[1], position[2]});
   }
 
-  PlugInItem* FItems;
-  int32_t FCapacity;
-  int32_t FNext = 0;
+  TPlugInItemArray& FItems;
+  uint32_t FNext = 0;
   std::vector<PlugInPoint> FPoints;
 };
 
@@ -424,9 +420,9 @@ void CGCodeReader::Execute(const TGCodeStatement& statement) {
   Step(statement, pass);
 }
 
-void CGCodeReader::BuildPolylines(PlugInItem* items) {
+void CGCodeReader::BuildPolylines(TPlugInItemArray& items) {
   Reset(false);
-  TSecondPass pass(items, RunCount);
+  TSecondPass pass(items);
   for (const TGCodeStatement& statement : StatementList) Step(statement, pass);
   pass.Emit(*this);
 }

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -16,15 +15,13 @@
 #include <vector>
 
 #include "plugins/common/PlugInInterface.h"
+#include "plugins/common/PlugInItemArray.h"
+#include "plugins/common/ToolAssignment.h"
 #include "plugins/gcode/GCodeBlock.h"
 #include "plugins/gcode/GCodeGeometry.h"
 #include "plugins/gcode/GCodeStatementList.h"
 
 namespace strovex {
-
-// Key: a tool number of the program (0 stands for the moves before the first tool change); value: the
-// editor's tool assigned to it, 0 until the operator chooses one.
-using TToolAssignmentMap = std::map<int32_t, int32_t>;
 
 // A program the reader cannot follow; the message names the line.
 class EGCodeError : public std::runtime_error {
@@ -57,9 +54,9 @@ class CGCodeReader {
   void Reset(bool full);
   // The first pass for one statement of StatementList.
   void Execute(const TGCodeStatement& statement);
-  // The second pass: fills the RunCount items of `items` (allocated, all zero) with the runs in program
-  // order; items beyond the last run keep no points. The point arrays are allocated with new[].
-  void BuildPolylines(PlugInItem* items);
+  // The second pass: fills the items (RunCount of them, all zero) with the runs in program order, each
+  // with the program's tool number; items beyond the last run keep no points.
+  void BuildPolylines(TPlugInItemArray& items);
   // The third pass: the toolpath in the isometric view, scaled so that the extents' larger side fills
   // `width` pixels. Nothing is drawn when the program has no statements or its extents are a point.
   void Draw(IPreviewCanvas& canvas, int width);
@@ -83,6 +80,7 @@ class CGCodeReader {
   TGCodePoint G92Offset{};
   int32_t G92Active = 0;
   double ViewMinX = 0, ViewMinY = 0, ViewMaxX = 0, ViewMaxY = 0;
+  // Keys: the program's tool numbers, 0 for the moves before the first tool change.
   TToolAssignmentMap* ToolMap = nullptr;
   // Lines not read, in whole or in part (a word or a character the reader does not take, a statement
   // outside its rules), and the first of them (0: none).

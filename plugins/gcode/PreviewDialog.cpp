@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 
+#include "foundation/OverrideCursor.h"
 #include "plugins/gcode/GCodeImport.h"
 
 namespace strovex {
@@ -82,6 +83,8 @@ bool RunPreview(CGCodeReader& reader) {
     throw std::runtime_error("The preview needs the editor's application object.");
   if (QThread::currentThread() != QCoreApplication::instance()->thread())
     throw std::runtime_error("The preview must run on the editor's main thread.");
+  // The editor shows its busy cursor while it imports; the operator gets the arrow for the preview.
+  TOverrideCursor arrow(Qt::ArrowCursor);
   CPreviewDialog dialog(reader, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/testing/TestSupport.h"
+#include "plugins/common/PlugInItemArray.h"
 
 namespace strovex::gcode_test {
 namespace {
@@ -47,12 +48,9 @@ std::string StatementText(const CGCodeReader& reader) {
 }
 
 std::vector<TRun> BuildRuns(CGCodeReader& reader) {
-  const auto count = static_cast<uint32_t>(reader.RunCount);
-  std::vector<PlugInItem> items(count);
-  reader.BuildPolylines(items.data());
-  std::vector<TRun> runs = CopyRuns(items.data(), count);
-  for (const PlugInItem& item : items) delete[] item.Points;
-  return runs;
+  TPlugInItemArray items(static_cast<uint32_t>(reader.RunCount));
+  reader.BuildPolylines(items);
+  return items.Count() ? CopyRuns(&items[0], items.Count()) : std::vector<TRun>{};
 }
 
 std::vector<TRun> ImportRuns(TGCodeImport& import, double factor) {
@@ -60,7 +58,7 @@ std::vector<TRun> ImportRuns(TGCodeImport& import, double factor) {
   uint32_t count = 0;
   import.GetPolylines(&items, &count, factor);
   std::vector<TRun> runs = CopyRuns(items, count);
-  TGCodeImport::FreeMemory(&items, count);
+  FreePlugInItems(&items, count);
   return runs;
 }
 

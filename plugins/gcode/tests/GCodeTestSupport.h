@@ -27,7 +27,7 @@ struct TRun {
 
 // The second pass into RunCount items, copied and released again; items without points included.
 std::vector<TRun> BuildRuns(CGCodeReader& reader);
-// GetPolylines of the import with a unit factor, copied and released through FreeMemory.
+// GetPolylines of the import with a unit factor, copied and released again.
 std::vector<TRun> ImportRuns(TGCodeImport& import, double factor);
 
 }  // namespace strovex::gcode_test

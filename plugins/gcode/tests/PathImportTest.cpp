@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/testing/QtTestSupport.h"
 #include "platform/testing/TestSupport.h"
 #include "plugins/common/PlugInInterface.h"
 #include "plugins/common/ToolRecord.h"
@@ -24,19 +29,6 @@
 namespace strovex {
 namespace {
 
-class TQtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) FApp = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete FApp; }
-
- private:
-  QApplication* FApp = nullptr;
-};
 const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 // Once the next modal window is up, hands it to the operator's answer.
@@ -169,10 +161,27 @@ TEST_F(PathImportLibrary, AnswersTheEditorsCallsInOrder) {
   setTools(block.data(), 2);
   block.assign(block.size(), 0xEE);  // the editor frees its block after the call
 
+  // The "Tools" dialog opens on inches and lists the program's tools 0 and 3; the operator gives them the
+  // editor's tools 1 and 2.
+  WhenModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Tools");
+    EXPECT_TRUE(dialog->findChild<QRadioButton*>("rbImperial")->isChecked());
+    auto* grid = dialog->findChild<QTableWidget*>("grid");
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Slot number");
+    EXPECT_EQ(grid->item(1, 0)->text(), "3");
+    for (int row : {0, 1}) {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 1)).center());
+      for (int down = 0; down <= row; ++down) QTest::keyClick(dialog->focusWidget(), Qt::Key_Down);
+    }
+    Click(dialog, "bContinue");
+  });
   PlugInItem* items = nullptr;
   uint32_t count = 0;
   getPolylines(&items, &count);
-  ASSERT_EQ(count, 3u);  // the first run, the tool change and the run after it
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(items[0].ToolNumber, 1);
+  EXPECT_EQ(items[1].ToolNumber, 2);  // the first run, the tool change and the run after it
   const std::vector<std::vector<std::pair<double, double>>> expected = {
       {{25.4, -25.4}, {50.8, -25.4}, {50.8, -50.8}}, {{0, 0}, {-25.4, 0}}, {}};
   for (uint32_t i = 0; i < count; ++i) {
@@ -185,11 +194,17 @@ TEST_F(PathImportLibrary, AnswersTheEditorsCallsInOrder) {
   EXPECT_EQ(items[1].Points[0].Z, 1) << "Z stays in program units";
   freeMemory(&items, count);
 
-  // A program without runs hands out nothing.
+  // A program without runs shows the "Tools" dialog and hands out nothing.
   WhenModal([](QWidget* window) { Click(window, "bContinue"); });
   ASSERT_EQ(loadFile(Program("G21\nM2").c_str(), 100), 1);
   items = nullptr;
+  bool asked = false;
+  WhenModal([&](QWidget* dialog) {
+    asked = dialog->windowTitle() == "Tools";
+    Click(dialog, "bContinue");
+  });
   getPolylines(&items, &count);
+  EXPECT_TRUE(asked);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(items, nullptr);
   freeMemory(&items, 0);
