@@ -6,12 +6,12 @@
 
 #include <cctype>
 #include <cmath>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "plugins/gcode/GCodeImport.h"
+#include "plugins/gcode/tests/GCodePathCheck.h"
 #include "plugins/gcode/tests/GCodeTestSupport.h"
 
 namespace strovex {
@@ -21,72 +21,17 @@ using namespace gcode_test;
 
 constexpr double ToleranceMm = 0.001;
 
-// One piece of an expected path in program units: a straight line or an arc to its end point.
-struct TPiece {
-  enum EKind { Line, Clockwise, CounterClockwise } Kind;
-  double X, Y;
-  double CentreX = 0, CentreY = 0;
-};
-TPiece LineTo(double x, double y) { return {TPiece::Line, x, y}; }
-TPiece ArcTo(TPiece::EKind kind, double x, double y, double cx, double cy) { return {kind, x, y, cx, cy}; }
-
 struct TExpectedRun {
   int32_t Tool;
-  double StartX, StartY;
-  std::vector<TPiece> Pieces;
+  TExpectedPath Path;
 };
 
-// Whether a point (program units) lies on the piece that runs from (fromX, fromY), and how far along it.
-bool OnPiece(const TPiece& piece, double fromX, double fromY, double x, double y, double tolerance, double& along) {
-  if (piece.Kind == TPiece::Line) {
-    const double dx = piece.X - fromX, dy = piece.Y - fromY;
-    const double length = std::hypot(dx, dy);
-    along = length > 0 ? ((x - fromX) * dx + (y - fromY) * dy) / length : 0;
-    const double off = length > 0 ? std::fabs((x - fromX) * dy - (y - fromY) * dx) / length : std::hypot(x - fromX, y - fromY);
-    return off <= tolerance && along >= -tolerance && along <= length + tolerance;
-  }
-  const double radius = std::hypot(fromX - piece.CentreX, fromY - piece.CentreY);
-  if (std::fabs(std::hypot(x - piece.CentreX, y - piece.CentreY) - radius) > tolerance) return false;
-  const double direction = piece.Kind == TPiece::CounterClockwise ? 1 : -1;
-  const double start = std::atan2(fromY - piece.CentreY, fromX - piece.CentreX);
-  along = std::remainder(direction * (std::atan2(y - piece.CentreY, x - piece.CentreX) - start), 2 * std::numbers::pi);
-  if (along < -1e-9) along += 2 * std::numbers::pi;
-  return true;
-}
-
-// Every imported point must lie on the expected path, in order, and every piece's end must be a point.
 std::string RunFollows(const TRun& run, const TExpectedRun& expected, double factor) {
-  std::ostringstream error;
-  const double tolerance = ToleranceMm / factor;
-  std::vector<std::pair<double, double>> points;  // back in program units, Y up again
+  std::vector<TXYPoint> points;  // back in program units, Y up again
   for (const PlugInPoint& point : run.Points) points.emplace_back(point.X / factor, -point.Y / factor);
-  if (run.Tool != expected.Tool) error << "tool " << run.Tool << " instead of " << expected.Tool << "; ";
-  if (points.empty() || std::hypot(points[0].first - expected.StartX, points[0].second - expected.StartY) > tolerance)
-    return error.str() + "the run does not start at the expected point";
-  std::size_t next = 1;
-  double fromX = expected.StartX, fromY = expected.StartY;
-  for (std::size_t p = 0; p < expected.Pieces.size(); ++p) {
-    const TPiece& piece = expected.Pieces[p];
-    const bool fullCircle = piece.Kind != TPiece::Line && fromX == piece.X && fromY == piece.Y;
-    double lastAlong = -1;
-    for (;; ++next) {
-      if (next == points.size()) return error.str() + "the run ends before piece " + std::to_string(p);
-      const auto [x, y] = points[next];
-      double along = 0;
-      const bool atEnd = std::hypot(x - piece.X, y - piece.Y) <= tolerance;
-      if (!OnPiece(piece, fromX, fromY, x, y, tolerance, along) ||
-          (!atEnd && along < lastAlong - tolerance))
-        return error.str() + "point " + std::to_string(next) + " is off piece " + std::to_string(p);
-      // A full circle ends where it starts: its end is the point that comes after it has gone round.
-      if (atEnd && (!fullCircle || lastAlong > std::numbers::pi)) break;
-      lastAlong = along;
-    }
-    ++next;
-    fromX = piece.X;
-    fromY = piece.Y;
-  }
-  if (next != points.size()) return error.str() + "the run goes on after the last piece";
-  return error.str();
+  std::string differs = PathFollows(points, expected.Path, ToleranceMm / factor);
+  if (run.Tool != expected.Tool) differs += "; tool " + std::to_string(run.Tool) + " instead of " + std::to_string(expected.Tool);
+  return differs;
 }
 
 struct TCamProgram {
