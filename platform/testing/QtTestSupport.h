@@ -1,10 +1,14 @@
 #pragma once
 // Helpers for test programs with Qt widgets: one QApplication for the whole program (registered as a
-// GoogleTest environment) and screenshots of windows when STROVEX_SCREENSHOTS names a folder.
+// GoogleTest environment), the operator's answer to the next modal window, and screenshots of windows
+// when STROVEX_SCREENSHOTS names a folder.
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,15 @@ class TQtEnvironment : public ::testing::Environment {
  private:
   QApplication* FApp = nullptr;
 };
+
+// Once the next modal window is up (its event loop runs), hands it to the operator's answer.
+inline void WhenModal(std::function<void(QWidget*)> answer) {
+  QTimer::singleShot(0, [answer] {
+    QWidget* window = QApplication::activeModalWidget();
+    ASSERT_NE(window, nullptr) << "no modal window";
+    answer(window);
+  });
+}
 
 // With STROVEX_SCREENSHOTS naming a folder (run under Xvfb on the xcb platform), shows the window and saves
 // it there as <name>.png, to be looked at by a person; nothing without it.

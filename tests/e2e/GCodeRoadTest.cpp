@@ -8,12 +8,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,15 +61,6 @@ const std::vector<TExpectedPath> ProgramPaths = {
     {5, 5, {LineTo(35, 5), ArcTo(TPiece::CounterClockwise, 45, 15, 35, 15), LineTo(45, 35), LineTo(5, 35), LineTo(5, 5)}},
     {60, 20, {ArcTo(TPiece::Clockwise, 60, 20, 65, 20)}},
 };
-
-// Once the next modal window is up, hands it to the operator's answer.
-void WhenModal(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget* window = QApplication::activeModalWidget();
-    ASSERT_NE(window, nullptr) << "no modal window";
-    answer(window);
-  });
-}
 
 class GCodeRoad : public SenderFixture {
  protected:

@@ -11,9 +11,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,15 +28,6 @@ namespace strovex {
 namespace {
 
 const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
-
-// Once the next modal window is up, hands it to the operator's answer.
-void WhenModal(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget* window = QApplication::activeModalWidget();
-    ASSERT_NE(window, nullptr) << "no modal window";
-    answer(window);
-  });
-}
 
 void Click(QWidget* window, const char* button) {
   auto* found = window->findChild<QPushButton*>(button);
