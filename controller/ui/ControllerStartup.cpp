@@ -16,7 +16,7 @@
 #include "controller/ui/TMainForm.h"
 #include "controller/ui/TMyPortSender.h"
 #include "controller/ui/TShowRequestServer.h"
-#include "controller/ui/TUiServices.h"
+#include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "controller/TPortSender.h"
-#include "controller/ui/TUiServices.h"
 #include "foundation/Format.h"
 #include "foundation/JpegImage.h"
 #include "foundation/OverrideCursor.h"
+#include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 
 namespace strovex {

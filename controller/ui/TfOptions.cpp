@@ -22,7 +22,7 @@
 #include <filesystem>
 
 #include "controller/ui/TRampPicture.h"
-#include "controller/ui/TUiServices.h"
+#include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 
 namespace strovex {

@@ -28,9 +28,9 @@
 #include "controller/ui/TShowRequestServer.h"
 #include "controller/ui/TAboutBox.h"
 #include "controller/ui/TControllerDialogs.h"
-#include "controller/ui/tests/TestUiServices.h"
 #include "foundation/ITrayIcon.h"
 #include "foundation/ITrayIconHost.h"
+#include "foundation/tests/TestUiServices.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/InstanceLock.h"
 

@@ -12,7 +12,7 @@
 
 #include "controller/tests/SenderFixture.h"
 #include "foundation/JpegImage.h"
-#include "controller/ui/tests/TestUiServices.h"
+#include "foundation/tests/TestUiServices.h"
 
 namespace strovex {
 namespace {

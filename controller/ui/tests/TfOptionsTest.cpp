@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-#include "controller/ui/tests/TestUiServices.h"
+#include "foundation/tests/TestUiServices.h"
 #include "jobs/TManagerConfig.h"
 
 namespace strovex {
