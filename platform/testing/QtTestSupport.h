@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for test programs with Qt widgets: one QApplication for the whole program (registered as a
-// GoogleTest environment), the answer to a modal dialog, and screenshots of windows when
-// STROVEX_SCREENSHOTS names a folder.
+// GoogleTest environment), the operator's answer to the next modal window or dialog, and screenshots of
+// windows when STROVEX_SCREENSHOTS names a folder.
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +39,15 @@ void WhenShown(std::function<void(D&)> script) {
         return;
       }
     ADD_FAILURE() << "no dialog shown";
+  });
+}
+
+// Once the next modal window is up (its event loop runs), hands it to the operator's answer.
+inline void WhenModal(std::function<void(QWidget*)> answer) {
+  QTimer::singleShot(0, [answer] {
+    QWidget* window = QApplication::activeModalWidget();
+    ASSERT_NE(window, nullptr) << "no modal window";
+    answer(window);
   });
 }
 
