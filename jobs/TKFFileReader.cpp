@@ -130,13 +130,26 @@ void TKFFileReader::LoadFromFile(const std::string& fileName) {
   Reset();
   Commands.Clear();
   FileName = fileName;
+  std::size_t linesRead = 0;
+  // The line whose parsing failed, so that the operator can find it; 0 for failures to open or read.
+  std::size_t failedLine = 0;
   try {
     TFileLines lines(fileName);
     std::string_view line;
-    while (lines.Next(line)) ParseLine(line);
+    while (lines.Next(line)) {
+      ++linesRead;
+      try {
+        ParseLine(line);
+      } catch (...) {
+        failedLine = linesRead;
+        throw;
+      }
+    }
   } catch (const std::exception& error) {
-    throw std::runtime_error("Error reading file \"" + EscapeForLog(fileName) + "\" \r\nSys. error is:\"" + error.what() +
-                             "\"");
+    std::string message =
+        "Error reading file \"" + EscapeForLog(fileName) + "\" \r\nSys. error is:\"" + error.what() + "\"";
+    if (failedLine > 0) message += " in line " + std::to_string(failedLine);
+    throw std::runtime_error(message);
   }
 }
 
@@ -157,9 +170,9 @@ void TKFFileReader::ParseLine(std::string_view line) {
   const std::string_view params = TrimText(rest);
   const std::size_t count = CountPieces(params, ',');
   if (count != static_cast<std::size_t>(command.ParamCount))
-    throw std::runtime_error("Incorrect count of parameters for Command \"" + std::string(word) + "\" in line \"" +
-                             std::string(line) + "\"\r\nThe parameters count must be = " +
-                             std::to_string(command.ParamCount));
+    throw std::runtime_error("Incorrect count of parameters for Command \"" + EscapeForLog(word, FileTextLimit) +
+                             "\" in line \"" + EscapeForLog(line, FileTextLimit) +
+                             "\"\r\nThe parameters count must be = " + std::to_string(command.ParamCount));
 
   if (count == 0) return;
   record->Params = Commands.NewParams(count);
@@ -169,7 +182,7 @@ void TKFFileReader::ParseLine(std::string_view line) {
   SplitParams(params, FPieces, ',');
   for (std::size_t i = 0; i < FPieces.size(); ++i)
     if (!TryTextToReal(FPieces[i], record->Params[i]))
-      throw std::runtime_error("'" + FPieces[i] + "' is not a valid floating point value");
+      throw std::runtime_error("'" + EscapeForLog(FPieces[i], FileTextLimit) + "' is not a valid floating point value");
 }
 
 }  // namespace strovex

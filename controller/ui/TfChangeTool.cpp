@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "controller/TPortSender.h"
-#include "controller/ui/TUiServices.h"
 #include "foundation/Format.h"
 #include "foundation/JpegImage.h"
+#include "foundation/OverrideCursor.h"
+#include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 
 namespace strovex {
@@ -101,15 +102,6 @@ QToolButton* CaptionButton(const char* name, const char* caption, QWidget* paren
   button->setPalette(QApplication::palette());
   return button;
 }
-
-// Restores the arrow cursor over the dialog while a job shows its busy cursor.
-class TArrowCursor {
- public:
-  TArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-  ~TArrowCursor() { QApplication::restoreOverrideCursor(); }
-  TArrowCursor(const TArrowCursor&) = delete;
-  TArrowCursor& operator=(const TArrowCursor&) = delete;
-};
 
 }  // namespace
 
@@ -235,8 +227,11 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
   static_cast<QFrame*>(pStop)->setFrameShape(QFrame::Box);
   auto* question = new QVBoxLayout(pStop);
   auto* ask = new QLabel("Do you want to stop cutting?", pStop);
+  ask->setObjectName("lStopQuestion");
   ask->setFont(PixelFont("Arial", QFont::SansSerif, 26, true));
   ask->setAlignment(Qt::AlignCenter);
+  // Painted in the panel's own colours over its whole area, so nothing beneath shows through.
+  ask->setAutoFillBackground(true);
   question->addWidget(ask, 1);
   auto* answers = new QHBoxLayout;
   answers->addStretch(1);
@@ -300,7 +295,8 @@ void TfChangeTool::bContinueClick() {
 }
 
 void TfChangeTool::bStopClick() {
-  pStop->setGeometry(0, 0, width() - 8, height() - 8);
+  // The whole client area: no edge of the buttons under the question may show beside it.
+  pStop->setGeometry(rect());
   pStop->show();
   pStop->raise();
 }
@@ -389,7 +385,7 @@ bool ToolChangeDialog(int toolNumber, TPortSender& sender, TChangeToolHost& host
   try {
     TfChangeTool dialog(sender, host.JobSender());
     dialog.SetMessage(text);
-    TArrowCursor arrow;
+    TOverrideCursor arrow(Qt::ArrowCursor);  // over the dialog while a job shows its busy cursor
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window == &dialog || !window->isEnabled()) continue;
       window->setEnabled(false);
@@ -438,7 +434,7 @@ int RunPausedVariant(TChangeToolHost& host, const QString& caption, const QStrin
   TfChangeTool dialog(sender, job, host.MainWindow());
   dialog.UsePausedLook(caption, message);
   if (!canStop) dialog.findChild<QToolButton*>("bStop")->hide();
-  TArrowCursor arrow;
+  TOverrideCursor arrow(Qt::ArrowCursor);  // over the dialog while a job shows its busy cursor
   const int result = dialog.exec();
   handBack();
   if (dialog.Error) std::rethrow_exception(dialog.Error);

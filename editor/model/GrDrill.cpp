@@ -68,6 +68,6 @@ void TGrDrill::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const 
   out.Line(self, "PD;");
 }
 
-void TGrDrill::SelectEditedLine(TCommandLineList& listBox) { listBox.ItemIndex = listBox.IndexOfDrill(this); }
+void TGrDrill::SelectEditedLine(TCommandLineList& listBox) { listBox.SetItemIndex(listBox.IndexOfDrill(this)); }
 
 }  // namespace strovex

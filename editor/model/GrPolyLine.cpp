@@ -31,6 +31,16 @@ TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
 
 void TGrPolyLine::ClearVertices() { FVertices.clear(); }
 
+void TGrPolyLine::DeleteVertices(const std::vector<bool>& remove) {
+  if (remove.size() != FVertices.size()) throw std::invalid_argument("DeleteVertices: one flag per vertex is needed");
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < FVertices.size(); ++i)
+    if (!remove[i]) FVertices[kept++] = std::move(FVertices[i]);
+  FVertices.resize(kept);
+}
+
+void TGrPolyLine::ReverseVertices() { std::reverse(FVertices.begin(), FVertices.end()); }
+
 int TGrPolyLine::IndexOfVertex(const TGrVertex* vertex) const {
   for (int i = 0; i < VertexCount(); ++i)
     if (FVertices[static_cast<std::size_t>(i)].get() == vertex) return i;

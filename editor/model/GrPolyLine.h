@@ -19,6 +19,10 @@ class TGrPolyLine : public TGrObj {
   // Appends a vertex without the duplicate check (job files repeat points on purpose).
   TGrVertex* AppendVertex(double x, double y);
   void ClearVertices();
+  // Removes the vertices whose flag is set (one flag per vertex), keeping the order of the rest.
+  void DeleteVertices(const std::vector<bool>& remove);
+  // Reverses the vertex order in place; every vertex keeps its PenDown and manual commands.
+  void ReverseVertices();
   void DeleteVertex(TGrVertex* vertex);
   int IndexOfVertex(const TGrVertex* vertex) const;
   TRealPoint GetPrevEditVertex(const TGrVertex* vertex) const;

@@ -62,16 +62,33 @@ void TPolyLines::DeleteObject(int index) {
 }
 
 void TPolyLines::DeleteShortPolyLines() {
-  auto isShort = [](const std::unique_ptr<TGrObj>& object) {
-    auto* polyline = dynamic_cast<TGrPolyLine*>(object.get());
+  DeleteObjectsIf([](const TGrObj& object) {
+    auto* polyline = dynamic_cast<const TGrPolyLine*>(&object);
     return polyline && polyline->VertexCount() < 2;
-  };
-  for (auto& object : FItems)
-    if (isShort(object)) {
-      Selects.Remove(object.get());
-      if (FView) FView->ForgetObject(*object);
-    }
-  FItems.erase(std::remove_if(FItems.begin(), FItems.end(), isShort), FItems.end());
+  });
+}
+
+void TPolyLines::DeleteObjectsIf(const std::function<bool(const TGrObj&)>& remove) {
+  auto removed = std::stable_partition(FItems.begin(), FItems.end(), [&](const std::unique_ptr<TGrObj>& object) { return !remove(*object); });
+  for (auto it = removed; it != FItems.end(); ++it) {
+    Selects.Remove(it->get());
+    if (FView) FView->ForgetObject(**it);
+  }
+  FItems.erase(removed, FItems.end());
+  FLastPolyLineKnown = false;
+  Reindex();
+}
+
+void TPolyLines::ExchangeObjects(int first, int second) {
+  std::swap(FItems.at(static_cast<std::size_t>(first)), FItems.at(static_cast<std::size_t>(second)));
+  FItems[static_cast<std::size_t>(first)]->FIndexHint = first;
+  FItems[static_cast<std::size_t>(second)]->FIndexHint = second;
+  FLastPolyLineKnown = false;
+}
+
+void TPolyLines::StableSortObjects(const std::function<bool(const TGrObj&, const TGrObj&)>& less) {
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [&](const std::unique_ptr<TGrObj>& a, const std::unique_ptr<TGrObj>& b) { return less(*a, *b); });
   FLastPolyLineKnown = false;
   Reindex();
 }
@@ -123,6 +140,12 @@ void TPolyLines::Reindex() {
 TGrObj* TPolyLines::PreviousObject(const TGrObj* object) const {
   int index = IndexOf(object);
   return index > 0 ? Objects(index - 1) : nullptr;
+}
+
+TGrObj* TPolyLines::EditedObject() const {
+  for (const auto& object : FItems)
+    if (object->IsEditing()) return object.get();
+  return nullptr;
 }
 
 std::optional<TRealPoint> TPolyLines::EndPointUpTo(const TGrObj* object) const {

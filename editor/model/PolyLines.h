@@ -3,6 +3,7 @@
 // order. All geometry is in points (1/PointsPerMm mm), X to the right, Y downward from the top.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,12 +54,20 @@ class TPolyLines {
   void DeleteObject(int index);
   // Removes every polyline with fewer than 2 vertices, keeping the order of the rest.
   void DeleteShortPolyLines();
+  // Removes every object the predicate picks, keeping the order of the rest, in one pass.
+  void DeleteObjectsIf(const std::function<bool(const TGrObj&)>& remove);
+  // The objects at the two indices change places.
+  void ExchangeObjects(int first, int second);
+  // Reorders the objects by `less`; objects that compare equal keep their order.
+  void StableSortObjects(const std::function<bool(const TGrObj&, const TGrObj&)>& less);
   // The last polyline emptied when it has fewer than 2 vertices, else a new one at the end.
   TGrPolyLine* AddPolyLine();
   // A new polyline at the end, even when an earlier one could be reused.
   TGrPolyLine* AppendPolyLine();
   TGrDrill* AddDrill();
   TGrObj* PreviousObject(const TGrObj* object) const;
+  // The object in edit mode, or nullptr.
+  TGrObj* EditedObject() const;
   // The end point of the last object up to and including `object` that has one: an empty polyline
   // leaves the tool where the object before it ended. Nothing when no such object comes before.
   std::optional<TRealPoint> EndPointUpTo(const TGrObj* object) const;

@@ -62,26 +62,28 @@ TXY MachineXY(const TXY& plotPoint, const TRoadScale& scale) {
   return {(plotPoint[0] - low[0] + scale.marginX) * stepsPerPoint, (plotPoint[1] - low[1] + scale.marginY) * stepsPerPoint};
 }
 
+std::vector<int64_t> PassDepths(const ToolRecord& tool, double zStep, const TRoadScale& scale) {
+  const int64_t stepsPerPointZ = scale.stepsPerMmZ / scale.pointsPerMm;
+  if (zStep <= 0) return {Rounded((tool.ToolDepth + tool.ZToolOffset) * scale.pointsPerMm) * stepsPerPointZ};
+  const int64_t approach = Rounded(tool.ZToolOffset * scale.pointsPerMm);
+  const int64_t depth = Rounded(tool.ToolDepth * scale.pointsPerMm);
+  const int64_t step = Rounded(zStep * scale.pointsPerMm);
+  const int64_t n = Rounded(static_cast<double>(depth) / static_cast<double>(step));
+  const int64_t passes = n % 2 != 0 ? n : n + 1;
+  std::vector<int64_t> depths;
+  for (int64_t pass = 1; pass <= passes; ++pass)
+    depths.push_back((approach + std::min(pass * step, depth)) * stepsPerPointZ);
+  return depths;
+}
+
 std::vector<TCutRun> ExpectedCuts(const std::vector<TDrawnObject>& objects, const std::vector<ToolRecord>& tools,
                                   const std::vector<double>& zSteps, const TRoadScale& scale) {
-  const int64_t stepsPerPointZ = scale.stepsPerMmZ / scale.pointsPerMm;
   std::vector<TCutRun> runs;
   for (size_t i = 0; i < objects.size(); ++i) {
-    const ToolRecord& tool = ToolByNumber(tools, objects[i].tool);
     TCutRun run;
     for (const TXY& p : objects[i].points) run.vertices.push_back(MachineXY(p, scale));
     const double zStep = i < zSteps.size() && run.vertices.size() > 1 ? zSteps[i] : 0;
-    if (zStep <= 0) {
-      run.passDepths = {Rounded((tool.ToolDepth + tool.ZToolOffset) * scale.pointsPerMm) * stepsPerPointZ};
-    } else {
-      const int64_t approach = Rounded(tool.ZToolOffset * scale.pointsPerMm);
-      const int64_t depth = Rounded(tool.ToolDepth * scale.pointsPerMm);
-      const int64_t step = Rounded(zStep * scale.pointsPerMm);
-      const int64_t n = Rounded(static_cast<double>(depth) / static_cast<double>(step));
-      const int64_t passes = n % 2 != 0 ? n : n + 1;
-      for (int64_t pass = 1; pass <= passes; ++pass)
-        run.passDepths.push_back((approach + std::min(pass * step, depth)) * stepsPerPointZ);
-    }
+    run.passDepths = PassDepths(ToolByNumber(tools, objects[i].tool), zStep, scale);
     runs.push_back(run);
   }
   return runs;

@@ -38,6 +38,11 @@ struct TRoadScale {
 // The machine's position in steps of a plotter point: the drawing's lowest X and Y land on the margins.
 TXY MachineXY(const TXY& plotPoint, const TRoadScale& scale);
 
+// The Z steps below the start height of each pass of a cut with this tool and Z step in mm (0: one pass
+// at full depth; with a step the tool first goes to its approach height, then each pass one step deeper,
+// in an odd number of passes: the depth divided by the step, rounded half to even, plus one when even).
+std::vector<int64_t> PassDepths(const ToolRecord& tool, double zStep, const TRoadScale& scale);
+
 // The cuts the machine must make, in job order. zSteps holds each object's Z step in mm (0: one pass at
 // full depth; with a step the tool first goes to its approach height, then each pass one step deeper,
 // in an odd number of passes: the depth divided by the step, rounded half to even, plus one when even).

@@ -12,3 +12,8 @@ find_package(X11 REQUIRED)
 strovex_add_test(controller_process_road_test SOURCES ControllerProcessRoadTest.cpp XKeyboard.cpp
   LIBS strovex_e2e_support Qt6::Core X11::X11)
 add_dependencies(controller_process_road_test StrovexCNCManager io)
+
+# The road of a G-code program: imported through the plug-in host and PathImport.so, saved, run.
+strovex_add_test(gcode_road_test SOURCES GCodeRoadTest.cpp
+  LIBS strovex_e2e_support strovex_controller strovex_gcode_test_support Qt6::Widgets Qt6::Test)
+add_dependencies(gcode_road_test PathImport)

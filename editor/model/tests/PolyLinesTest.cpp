@@ -82,6 +82,53 @@ TEST_F(Document, DeleteShortPolyLinesKeepsTheOrderOfTheRest) {
   EXPECT_EQ(doc.PreviousObject(e), d);
 }
 
+TEST_F(Document, ReorderingKeepsTheNeighboursAndTheLastPolylineRight) {
+  TGrPolyLine* a = Line({{0, 0}, {1, 1}});
+  TGrDrill* b = doc.AddDrill();
+  TGrPolyLine* c = Line({{2, 2}});
+  a->ToolNumber = 3;
+  b->ToolNumber = 1;
+  c->ToolNumber = 3;
+  doc.ExchangeObjects(0, 2);
+  EXPECT_EQ(doc.PreviousObject(a), b);
+  EXPECT_EQ(doc.PreviousObject(b), c);
+  doc.StableSortObjects([](const TGrObj& x, const TGrObj& y) { return x.ToolNumber < y.ToolNumber; });
+  EXPECT_EQ(doc.Objects(0), b);
+  EXPECT_EQ(doc.Objects(1), c);  // equal tools keep their order
+  EXPECT_EQ(doc.PreviousObject(a), c);
+  // The last polyline is now a, which is long enough: a new one is appended, c is not reused.
+  EXPECT_NE(doc.AddPolyLine(), c);
+  EXPECT_EQ(doc.Count(), 4);
+}
+
+TEST_F(Document, DeleteObjectsIfRemovesThemFromTheSelectionToo) {
+  TGrPolyLine* a = Line({{0, 0}, {1, 1}});
+  TGrDrill* b = doc.AddDrill();
+  TGrPolyLine* c = Line({{2, 2}, {3, 3}});
+  doc.Selects.Add(b);
+  doc.Selects.Add(c);
+  doc.DeleteObjectsIf([&](const TGrObj& object) { return &object == b; });
+  ASSERT_EQ(doc.Count(), 2);
+  EXPECT_EQ(doc.PreviousObject(c), a);
+  EXPECT_EQ(doc.Selects.Count(), 1);
+  EXPECT_EQ(doc.Selects.Objects(0), c);
+}
+
+TEST_F(Document, VerticesAreDeletedByFlagAndReversedWithWhatTheyCarry) {
+  TGrPolyLine* line = Line({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+  line->Vertex(0)->PenDown = false;
+  const double on[] = {1};
+  line->Vertex(3)->Commands.AddCommand(cmdAux1, on);
+  line->DeleteVertices({false, true, false, false});
+  ASSERT_EQ(line->VertexCount(), 3);
+  EXPECT_EQ(line->Vertex(1)->X, 2);
+  EXPECT_THROW(line->DeleteVertices({true}), std::invalid_argument);
+  line->ReverseVertices();
+  EXPECT_EQ(line->Vertex(0)->X, 3);
+  EXPECT_EQ(line->Vertex(0)->Commands.Count(), 1);
+  EXPECT_FALSE(line->Vertex(2)->PenDown);
+}
+
 TEST_F(Document, BoundsOfAnEmptyDocumentAndOfObjects) {
   TIntRect empty = doc.GetBounds();
   EXPECT_EQ(empty.Left, 2147483647);

@@ -1,0 +1,46 @@
+// The G-code plug-in's reader on any file content: the program is read with its first pass, its runs are
+// handed out as items and released again, and its preview is drawn, as an import does. Loading either
+// succeeds or raises the reader's error for the operator; every point handed out must be finite.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "fuzz/FuzzInputFile.h"
+#include "plugins/common/PlugInItemArray.h"
+#include "plugins/gcode/GCodeImport.h"
+
+namespace {
+
+class TCheckingCanvas : public strovex::IPreviewCanvas {
+ public:
+  void Polyline(std::span<const strovex::TScreenPoint> points, bool) override {
+    if (points.size() < 2) std::abort();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace strovex;
+  TGCodeImport import;
+  try {
+    if (!import.Load(fuzzing::InputFile(data, size), 100)) std::abort();
+  } catch (const EGCodeError&) {
+    return 0;  // a program the reader cannot follow, refused with its line
+  }
+  for (auto& [program, editor] : import.ToolAssignmentMap) editor = program + 1;
+  PlugInItem* items = nullptr;
+  uint32_t count = 0;
+  import.GetPolylines(&items, &count, import.UnitPreset().Factor);
+  if (count != static_cast<uint32_t>(import.Reader.RunCount)) std::abort();
+  for (const PlugInItem& item : std::span(items, count)) {
+    if (item.PointCount == 1) std::abort();  // a run is never a single point
+    for (const PlugInPoint& point : std::span(item.Points, item.PointCount))
+      if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(point.Z)) std::abort();
+  }
+  FreePlugInItems(&items, count);
+  TCheckingCanvas canvas;
+  import.Reader.Draw(canvas, 380);
+  return 0;
+}

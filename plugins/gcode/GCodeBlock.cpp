@@ -1,0 +1,186 @@
+#include "plugins/gcode/GCodeBlock.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+#include "platform/AsciiText.h"
+
+namespace strovex {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Takes the characters of a number from position on: digits and signs, "." for a real, and passes over
+// the blanks among them. Leaves position at the first character it does not take. The taken characters
+// are a piece of the text itself unless blanks lie among them; then they are gathered in `gathered`.
+std::string_view TakeNumber(std::string_view text, std::size_t& position, bool real, std::string& gathered) {
+  const auto takes = [real](char c) { return IsDigit(c) || c == '+' || c == '-' || (real && c == '.'); };
+  while (position < text.size() && IsBlank(text[position])) ++position;
+  const std::size_t start = position;
+  while (position < text.size() && takes(text[position])) ++position;
+  std::size_t end = position;
+  while (position < text.size() && IsBlank(text[position])) ++position;
+  if (position == text.size() || !takes(text[position])) return text.substr(start, end - start);
+  gathered.assign(text.substr(start, end - start));
+  for (; position < text.size(); ++position) {
+    const char c = text[position];
+    if (IsBlank(c)) continue;
+    if (!takes(c)) break;
+    gathered.push_back(c);
+  }
+  return gathered;
+}
+
+// The leading number of the taken characters, as the C library's conversions read it: one optional sign,
+// then digits (with one "." for a real). A text without one gives 0.
+template <class Number>
+std::optional<Number> LeadingNumber(std::string_view taken) {
+  bool negative = false;
+  if (!taken.empty() && (taken.front() == '+' || taken.front() == '-')) {
+    negative = taken.front() == '-';
+    taken.remove_prefix(1);
+  }
+  if (taken.empty() || !(IsDigit(taken.front()) || taken.front() == '.')) return Number{0};
+  Number value{};
+  const auto [end, ec] = std::from_chars(taken.data(), taken.data() + taken.size(), value);
+  if (ec == std::errc::result_out_of_range) return std::nullopt;
+  if (ec != std::errc()) return Number{0};  // "." alone
+  if constexpr (std::is_floating_point_v<Number>) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return negative ? -value : value;
+  } else {
+    return negative ? static_cast<Number>(-value) : value;
+  }
+}
+
+}  // namespace
+
+std::optional<int32_t> CGCodeBlock::ReadInteger(std::string_view text, std::size_t& position) {
+  std::string gathered;
+  const std::string_view taken = TakeNumber(text, position, false, gathered);
+  // Read wider, so that the most negative integer and one beyond the positive end are told apart.
+  const std::optional<int64_t> value = LeadingNumber<int64_t>(taken);
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*value);
+}
+
+std::optional<double> CGCodeBlock::ReadReal(std::string_view text, std::size_t& position) {
+  std::string gathered;
+  return LeadingNumber<double>(TakeNumber(text, position, true, gathered));
+}
+
+std::optional<std::string> CGCodeBlock::ReadCommandWord(std::string_view text, std::size_t& position) {
+  const char letter = text[position];
+  std::size_t after = position + 1;
+  const std::optional<int32_t> number = ReadInteger(text, after);
+  if (!number) return std::nullopt;
+  char buffer[400];  // a letter and any finite double with one decimal
+  buffer[0] = letter;
+  std::to_chars_result result{};
+  if (after + 1 < text.size() && text[after] == '.') {
+    after = position + 1;
+    const std::optional<double> real = ReadReal(text, after);
+    if (!real) return std::nullopt;
+    result = std::to_chars(buffer + 1, buffer + sizeof buffer, *real, std::chars_format::fixed, 1);
+  } else {
+    result = std::to_chars(buffer + 1, buffer + sizeof buffer, *number);
+  }
+  position = after;
+  return std::string(buffer, result.ptr);
+}
+
+bool CGCodeBlock::Lookup(char letter, double& value) const {
+  if (!(Mask & LetterBit(letter))) return false;
+  value = Values[static_cast<std::size_t>(letter - 'A')];
+  return true;
+}
+
+bool CGCodeBlock::HasWords() const {
+  if (Mask || UnknownG || UnknownM) return true;
+  for (const auto& word : FWords)
+    if (word) return true;
+  return false;
+}
+
+bool CGCodeBlock::SetWord(EGCodeGroup group, EGCodeCommand command) {
+  auto& slot = FWords[static_cast<std::size_t>(group)];
+  if (slot) return false;
+  slot = command;
+  return true;
+}
+
+bool CGCodeBlock::Parse(std::string_view text) {
+  Mask = 0;
+  FWords.fill(std::nullopt);
+  UnknownG = UnknownM = HasGWord = false;
+
+  // The line without its comments, upper-cased.
+  FClean.clear();
+  while (!text.empty()) {
+    const std::size_t mark = text.find_first_of("(;");
+    FClean.append(text.substr(0, mark));
+    if (mark == std::string_view::npos || text[mark] == ';') break;
+    const std::size_t close = text.find(')', mark);
+    if (close == std::string_view::npos) break;
+    text.remove_prefix(close + 1);
+  }
+  for (char& c : FClean) c = UpperAscii(c);
+  const std::string_view clean = TrimText(FClean);
+  HasGWord = clean.find('G') != std::string_view::npos;
+  if (clean == "%") return true;
+  return ParseWords(clean);
+}
+
+bool CGCodeBlock::ParseWords(std::string_view text) {
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const char letter = text[position];
+    switch (letter) {
+      case 'F': case 'I': case 'J': case 'K': case 'R': case 'X': case 'Y': case 'Z': {
+        ++position;
+        const std::optional<double> value = ReadReal(text, position);
+        if (!value) return false;
+        Values[static_cast<std::size_t>(letter - 'A')] = *value;
+        Mask |= LetterBit(letter);
+        break;
+      }
+      case 'L': case 'P': case 'T': {
+        ++position;
+        const std::optional<int32_t> value = ReadInteger(text, position);
+        if (!value) return false;
+        Values[static_cast<std::size_t>(letter - 'A')] = *value;
+        Mask |= LetterBit(letter);
+        if (letter == 'T' && !SetWord(EGCodeGroup::ToolSelect, EGCodeCommand::T)) return false;
+        break;
+      }
+      case 'N': case 'S': {
+        ++position;
+        if (!ReadInteger(text, position)) return false;
+        break;
+      }
+      case 'G': case 'M': {
+        const std::optional<std::string> word = ReadCommandWord(text, position);
+        if (!word) return false;
+        const std::optional<EGCodeCommand> command = FindCommand(*word);
+        if (!command) {
+          (letter == 'G' ? UnknownG : UnknownM) = true;
+        } else if (!SetWord(CommandSpec(*command).Group, *command)) {
+          return false;
+        }
+        break;
+      }
+      default:
+        if (IsBlank(letter)) {
+          ++position;
+          break;
+        }
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace strovex

@@ -1,0 +1,55 @@
+#pragma once
+// One line of a G-code program, parsed: its command words, one slot per modal group, and the values of
+// its parameter letters in 26 slots with a bit per letter present. Letters are upper-cased ASCII and
+// numbers are read without regard to the locale.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plugins/gcode/GCodeCommand.h"
+
+namespace strovex {
+
+class CGCodeBlock {
+ public:
+  // Fills the block from one line. Comments ("(" to ")" and ";" to the end of the line) are dropped, a
+  // line holding only "%" (the tape marker) is empty. False when the line is rejected as a whole: a
+  // character outside the reader's letters, a number out of range, or two words of one group.
+  bool Parse(std::string_view text);
+
+  // Parameter letters present (bit 0 is A); F, I, J, K, L, P, R, T, X, Y, Z are kept, N and S dropped.
+  uint32_t Mask = 0;
+  std::array<double, 26> Values{};
+
+  bool Lookup(char letter, double& value) const;
+  // The command word of a group on this line.
+  std::optional<EGCodeCommand> Word(EGCodeGroup group) const { return FWords[static_cast<std::size_t>(group)]; }
+  // A G or M word the reader does not take (a canned cycle, compensation, coolant…) was on the line.
+  bool UnknownG = false;
+  bool UnknownM = false;
+  // The line held a G word, taken or not (also when Parse rejected it).
+  bool HasGWord = false;
+  bool HasWords() const;
+
+  // Number readers: read from text at position, passing over spaces and tabs, taking digits and signs
+  // (and "." for a real), and advance position past what they took. The value is the leading number
+  // of what was taken (nothing taken gives 0); none when it lies beyond the range of the result.
+  static std::optional<int32_t> ReadInteger(std::string_view text, std::size_t& position);
+  static std::optional<double> ReadReal(std::string_view text, std::size_t& position);
+  // The letter at position and its number, formatted as "%c%d" ("G01" gives "G1"), or as "%c%.1f" when
+  // a "." follows the integer and is not the last character ("G59.1"); none for a number out of range.
+  static std::optional<std::string> ReadCommandWord(std::string_view text, std::size_t& position);
+
+ private:
+  bool SetWord(EGCodeGroup group, EGCodeCommand command);
+  bool ParseWords(std::string_view text);
+
+  std::array<std::optional<EGCodeCommand>, GCodeGroupCount> FWords{};
+  std::string FClean;
+};
+
+}  // namespace strovex

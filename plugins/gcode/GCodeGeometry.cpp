@@ -1,0 +1,71 @@
+#include "plugins/gcode/GCodeGeometry.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace strovex {
+namespace {
+
+constexpr double FullTurn = 2 * std::numbers::pi;
+constexpr double Degree = std::numbers::pi / 180;
+// A point closer to the end than this angle is left out: the end itself follows exactly.
+constexpr double EndSlack = 1e-9;
+
+}  // namespace
+
+std::pair<double, double> Project(const TGCodePoint& point) {
+  const auto [x, y, z] = point;
+  return {std::numbers::sqrt3 * (y - x) * 0.5, z - (x + y) * 0.5};
+}
+
+std::optional<std::pair<double, double>> CentreFromRadius(const TGCodePoint& start, const TGCodePoint& end, double r,
+                                                          bool clockwise) {
+  const double dx = end[0] - start[0];
+  const double dy = end[1] - start[1];
+  const double chord = std::hypot(dx, dy);
+  const double half = chord / 2;
+  const double radius = std::fabs(r);
+  double h = 0;
+  if (radius >= half) {
+    h = std::sqrt((radius - half) * (radius + half));
+  } else if (half - radius > 1e-6 * chord) {
+    return std::nullopt;
+  }
+  // The unit normal on the left of the chord's direction; straight up for a chord of no length.
+  const double nx = chord > 0 ? -dy / chord : 0;
+  const double ny = chord > 0 ? dx / chord : 1;
+  const double side = (clockwise == (r < 0)) ? 1 : -1;
+  return std::pair{start[0] + dx / 2 + side * h * nx, start[1] + dy / 2 + side * h * ny};
+}
+
+TGCodeArc ArcAbout(const TGCodePoint& start, const TGCodePoint& end, double centreX, double centreY, bool clockwise) {
+  const double sx = start[0] - centreX, sy = start[1] - centreY;
+  const double ex = end[0] - centreX, ey = end[1] - centreY;
+  TGCodeArc arc{centreX, centreY, std::hypot(sx, sy), std::atan2(sy, sx), FullTurn};
+  if (start[0] != end[0] || start[1] != end[1]) {
+    // The angle from the start to the end counter-clockwise, turned into the commanded direction.
+    double sweep = std::atan2(sx * ey - sy * ex, sx * ex + sy * ey);
+    if (clockwise) sweep = -sweep;
+    if (sweep < 0) sweep += FullTurn;
+    arc.Sweep = sweep;
+  }
+  if (clockwise) arc.Sweep = -arc.Sweep;
+  return arc;
+}
+
+void AppendArcPoints(const TGCodeArc& arc, const TGCodePoint& start, const TGCodePoint& end,
+                     std::vector<PlugInPoint>& points) {
+  const double sweep = std::fabs(arc.Sweep);
+  const double direction = arc.Sweep < 0 ? -1 : 1;
+  const double rise = end[2] - start[2];
+  // By index, so that no rounding of a running angle adds or drops a step: at most 359 of them.
+  for (int i = 1; i * Degree < sweep - EndSlack; ++i) {
+    const double turned = i * Degree;
+    const double angle = arc.StartAngle + direction * turned;
+    points.push_back({arc.CentreX + arc.Radius * std::cos(angle), arc.CentreY + arc.Radius * std::sin(angle),
+                      start[2] + rise * (turned / sweep)});
+  }
+  points.push_back({end[0], end[1], end[2]});
+}
+
+}  // namespace strovex

@@ -1,0 +1,42 @@
+#pragma once
+// The geometry of a G-code toolpath: points in program units, the isometric projection of the preview,
+// and arcs in the XY plane, flattened into points one degree apart.
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "plugins/common/PlugInInterface.h"
+
+namespace strovex {
+
+using TGCodePoint = std::array<double, 3>;  // X, Y, Z
+
+// The isometric view of a point: px = √3 × (y − x) / 2, py = z − (x + y) / 2.
+std::pair<double, double> Project(const TGCodePoint& point);
+
+struct TGCodeArc {
+  double CentreX = 0;
+  double CentreY = 0;
+  double Radius = 0;      // the distance of the start point from the centre
+  double StartAngle = 0;  // of the start point about the centre
+  double Sweep = 0;       // signed, positive counter-clockwise; a whole turn when start and end coincide in XY
+};
+
+// The centre of an arc given by its radius r (G2 clockwise, G3 counter-clockwise). A positive r gives
+// the arc of at most half a turn, a negative r the longer one. When |r| is short of half the chord by
+// no more than a millionth of the chord (rounding in the program) the centre is the chord's midpoint;
+// a radius shorter still gives none.
+std::optional<std::pair<double, double>> CentreFromRadius(const TGCodePoint& start, const TGCodePoint& end, double r,
+                                                          bool clockwise);
+
+// The arc from start to end about a centre, in the commanded direction.
+TGCodeArc ArcAbout(const TGCodePoint& start, const TGCodePoint& end, double centreX, double centreY, bool clockwise);
+
+// Appends the points of the arc after its start: one on every whole degree of the sweep short of the
+// end, then the end exactly. Z moves from start to end in step with the angle (a helix).
+void AppendArcPoints(const TGCodeArc& arc, const TGCodePoint& start, const TGCodePoint& end,
+                     std::vector<PlugInPoint>& points);
+
+}  // namespace strovex

@@ -1,0 +1,441 @@
+#include "plugins/gcode/GCodeReader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+namespace strovex {
+namespace {
+
+using enum EGCodeCommand;
+
+// Program units from the origin beyond which a point is refused: a thousand kilometres or more is no
+// machine's work, and every later product (scales, extents, steps) stays finite.
+constexpr double CoordinateLimit = 1e9;
+
+std::string LineError(uint32_t line, std::string_view what) {
+  return "Error in line " + std::to_string(line) + ": " + std::string(what);
+}
+
+void CheckRange(double value, uint32_t line) {
+  if (!(std::fabs(value) <= CoordinateLimit)) throw EGCodeError(LineError(line, "the coordinates are out of range."));
+}
+
+int AxisOf(char letter) { return letter - 'X'; }
+constexpr char AxisLetters3[] = {'X', 'Y', 'Z'};
+
+// A pixel coordinate of the preview, clamped so that a far point stays a far point and converts safely.
+int Pixel(double value) {
+  constexpr double Limit = 1e6;
+  return static_cast<int>(std::trunc(std::clamp(value, -Limit, Limit)));
+}
+
+}  // namespace
+
+// Counts the runs, registers the tools changed to and measures the projected toolpath.
+class CGCodeReader::TFirstPass {
+ public:
+  void ToolChange(CGCodeReader& reader) {
+    CountRun(reader);
+    if (reader.ToolMap) reader.ToolMap->try_emplace(reader.PendingTool, 0);
+  }
+  void RunStart(CGCodeReader& reader) { CountRun(reader); }
+  void Rapid(CGCodeReader& reader, const TGCodePoint& to) { reader.Widen(to); }
+  void Line(CGCodeReader& reader, const TGCodePoint& to) { reader.Widen(to); }
+  void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
+    // The box of the projected centre ± 1.3 r holds the projection of any circle of radius r about it.
+    const auto [px, py] = Project({arc.CentreX, arc.CentreY, reader.Position[2]});
+    const double reach = 1.3 * arc.Radius;
+    reader.ViewMinX = std::min(reader.ViewMinX, px - reach);
+    reader.ViewMaxX = std::max(reader.ViewMaxX, px + reach);
+    reader.ViewMinY = std::min(reader.ViewMinY, py - reach);
+    reader.ViewMaxY = std::max(reader.ViewMaxY, py + reach);
+    reader.Widen(to);
+  }
+
+ private:
+  static void CountRun(CGCodeReader& reader) {
+    if (reader.RunCount == std::numeric_limits<int32_t>::max()) throw EGCodeError("The program has too many runs.");
+    ++reader.RunCount;
+  }
+};
+
+// Gathers each run's points and hands them out as items, at most RunCount of them.
+class CGCodeReader::TSecondPass {
+ public:
+  explicit TSecondPass(TPlugInItemArray& items) : FItems(items) {}
+
+  void ToolChange(CGCodeReader& reader) { Emit(reader); }
+  void RunStart(CGCodeReader& reader) { Emit(reader); }
+  void Rapid(CGCodeReader&, const TGCodePoint&) {}
+  void Line(CGCodeReader& reader, const TGCodePoint& to) {
+    StartAt(reader.Position);
+    FPoints.push_back({to[0], to[1], to[2]});
+  }
+  void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
+    StartAt(reader.Position);
+    AppendArcPoints(arc, reader.Position, to, FPoints);
+  }
+
+  void Emit(const CGCodeReader& reader) {
+    if (FPoints.empty()) return;
+    if (FNext >= FItems.Count()) throw std::logic_error("The second pass found more runs than the first.");
+    std::copy(FPoints.begin(), FPoints.end(), FItems.AllocatePoints(FNext, static_cast<uint32_t>(FPoints.size())));
+    FItems[FNext++].ToolNumber = reader.ActiveTool;
+    FPoints.clear();
+  }
+
+ private:
+  // A run begins where the tool stands: after a rapid move and after a tool change alike.
+  void StartAt(const TGCodePoint& position) {
+    if (FPoints.empty()) FPoints.push_back({position[0], position[1], position[2]});
+  }
+
+  TPlugInItemArray& FItems;
+  uint32_t FNext = 0;
+  std::vector<PlugInPoint> FPoints;
+};
+
+// Draws the toolpath in the isometric view: feed moves as polylines, rapid moves apart.
+class CGCodeReader::TThirdPass {
+ public:
+  TThirdPass(IPreviewCanvas& canvas, double scale, double minX, double maxY)
+      : FCanvas(canvas), FScale(scale), FMinX(minX), FMaxY(maxY) {}
+
+  void Start(const CGCodeReader& reader) { FStroke.assign(1, Screen(reader.Position)); }
+  void ToolChange(CGCodeReader&) {}
+  void RunStart(CGCodeReader&) {}
+  void Rapid(CGCodeReader&, const TGCodePoint& to) {
+    Flush();
+    const TScreenPoint rapid[] = {FStroke.back(), Screen(to)};
+    if (rapid[0] != rapid[1]) FCanvas.Polyline(rapid, true);
+    FStroke.assign(1, rapid[1]);
+  }
+  void Line(CGCodeReader&, const TGCodePoint& to) { FStroke.push_back(Screen(to)); }
+  void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
+    FArc.clear();
+    AppendArcPoints(arc, reader.Position, to, FArc);
+    for (const PlugInPoint& point : FArc) FStroke.push_back(Screen({point.X, point.Y, point.Z}));
+  }
+  void Flush() {
+    if (FStroke.size() >= 2) FCanvas.Polyline(FStroke, false);
+    FStroke.erase(FStroke.begin(), FStroke.end() - 1);
+  }
+
+ private:
+  TScreenPoint Screen(const TGCodePoint& point) const {
+    const auto [px, py] = Project(point);
+    return {Pixel(FScale * (px - FMinX)), Pixel(FScale * (FMaxY - py))};
+  }
+
+  IPreviewCanvas& FCanvas;
+  double FScale, FMinX, FMaxY;
+  std::vector<TScreenPoint> FStroke;
+  std::vector<PlugInPoint> FArc;
+};
+
+bool CGCodeReader::Load(const std::string& name) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
+  if (!file) return false;
+  Reset(true);
+  struct stat status {};
+  if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode))
+    StatementList.ReserveFor(static_cast<std::size_t>(status.st_size));
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  const std::unique_ptr<char*, void (*)(char**)> release(&buffer, [](char** held) { std::free(*held); });
+  uint32_t line = 0;
+  ssize_t length = 0;
+  while ((length = getline(&buffer, &capacity, file.get())) >= 0) {
+    if (line == std::numeric_limits<uint32_t>::max()) throw EGCodeError("The program has too many lines.");
+    std::string_view text(buffer, static_cast<std::size_t>(length));
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!TakeLine(text, ++line)) break;
+  }
+  if (std::ferror(file.get())) {
+    Reset(true);
+    return false;
+  }
+  return true;
+}
+
+void CGCodeReader::Reset(bool full) {
+  Position = {};
+  DistanceMode = 0;
+  Plane = 17;
+  PendingTool = 0;
+  ActiveTool = 0;
+  RapidFlag = 1;
+  WorkOffsetIndex = 0;
+  G92Offset = {};
+  G92Active = 0;
+  if (full) {
+    ViewMinX = ViewMinY = ViewMaxX = ViewMaxY = 0;
+    Units = 2;
+    RunCount = 0;
+    StatementList.Clear();
+    SkippedLines = 0;
+    FirstSkippedLine = 0;
+    FModalMotion.reset();
+    FInitialOffsets = WorkOffsets;
+    if (ToolMap) {
+      ToolMap->clear();
+      ToolMap->emplace(0, 0);
+    }
+  } else {
+    WorkOffsets = FInitialOffsets;
+  }
+}
+
+void CGCodeReader::SkipLine(uint32_t line) {
+  ++SkippedLines;
+  if (!FirstSkippedLine) FirstSkippedLine = line;
+}
+
+bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
+  const CGCodeBlock& block = FBlock;
+  // A line not taken whole leaves the motion mode unknown when it held a G word: it may have changed it.
+  const auto reject = [&] {
+    if (block.HasGWord) FModalMotion.reset();
+    SkipLine(line);
+    return true;
+  };
+  if (!FBlock.Parse(text)) return reject();
+  if (!block.HasWords()) return true;
+
+  bool partial = block.UnknownG || block.UnknownM;
+  if (block.UnknownG) FModalMotion.reset();
+  std::optional<EGCodeCommand> motion = block.Word(EGCodeGroup::Motion);
+  const std::optional<EGCodeCommand> nonModal = block.Word(EGCodeGroup::NonModal);
+  const bool nonModalTakesAxes = nonModal && (CommandSpec(*nonModal).Takes & AxisLetters);
+  const bool machine = block.Word(EGCodeGroup::MachineCoordinates).has_value();
+  if (motion && nonModalTakesAxes) return reject();  // two words claim the axis values
+  if (!motion && !nonModalTakesAxes && (block.Mask & AxisLetters)) {
+    // Axis words alone continue the motion mode, unless a word the reader does not take may own them
+    // (a canned cycle, a compensation move, a tool length offset).
+    if (FModalMotion && !block.UnknownG)
+      motion = FModalMotion;
+    else
+      partial = true;
+  }
+  if (machine && motion != G0 && motion != G1) return reject();
+
+  struct TPlanned {
+    EGCodeCommand Command;
+    uint32_t Letters;
+  };
+  std::array<TPlanned, GCodeGroupCount> planned{};
+  std::size_t count = 0;
+  for (int g = 0; g < GCodeGroupCount; ++g) {
+    const auto group = static_cast<EGCodeGroup>(g);
+    const std::optional<EGCodeCommand> word = group == EGCodeGroup::Motion ? motion : block.Word(group);
+    if (!word || group == EGCodeGroup::MachineCoordinates) continue;
+    const TGCodeCommandSpec& spec = CommandSpec(*word);
+    const uint32_t letters = block.Mask & spec.Takes;
+    double p = -1;
+    const bool hasP = block.Lookup('P', p);
+    double t = -1;
+    block.Lookup('T', t);
+    switch (spec.Rule) {
+      case EGCodeRule::Always:
+        break;
+      case EGCodeRule::AnyValue:
+        if (!letters) return reject();
+        break;
+      case EGCodeRule::MoveValue:
+        if (!letters) continue;  // the word only sets the motion mode
+        break;
+      case EGCodeRule::PNotNegative:
+        if (!hasP || p < 0) return reject();
+        break;
+      case EGCodeRule::PFrom1To9:
+        if (!hasP || p < 1 || p > 9) return reject();
+        break;
+      case EGCodeRule::TNotNegative:
+        if (t < 0) return reject();
+        break;
+    }
+    planned[count++] = {*word, letters};
+  }
+
+  if (const auto explicitMotion = block.Word(EGCodeGroup::Motion)) FModalMotion = explicitMotion;
+  for (std::size_t i = 0; i < count; ++i) {
+    StatementList.Append(planned[i].Command, machine && IsMotion(planned[i].Command), line, block, planned[i].Letters);
+    Execute(StatementList.Last());
+  }
+  if (partial) SkipLine(line);
+  return block.Word(EGCodeGroup::Stop) != M2;
+}
+
+TGCodePoint CGCodeReader::Target(const TGCodeStatement& statement) const {
+  TGCodePoint target = Position;
+  const TGCodePoint& work = WorkOffsets[static_cast<std::size_t>(WorkOffsetIndex)];
+  for (const char letter : AxisLetters3) {
+    double value = 0;
+    if (!StatementList.Lookup(statement, letter, value)) continue;
+    const int axis = AxisOf(letter);
+    if (statement.MachineCoordinates)
+      target[axis] = value;
+    else if (DistanceMode == 0)
+      target[axis] = value + work[axis] - (G92Active ? G92Offset[axis] : 0);
+    else
+      target[axis] += value;
+    CheckRange(target[axis], statement.Line);
+  }
+  return target;
+}
+
+TGCodeArc CGCodeReader::ArcOf(const TGCodeStatement& statement, const TGCodePoint& end) const {
+  const bool clockwise = statement.Command == G2;
+  double r = 0;
+  double centreX = 0, centreY = 0;
+  if (StatementList.Lookup(statement, 'R', r)) {
+    const auto centre = CentreFromRadius(Position, end, r, clockwise);
+    if (!centre)
+      throw EGCodeError(
+          LineError(statement.Line, "the arc's radius is shorter than half the distance between its end points."));
+    std::tie(centreX, centreY) = *centre;
+  } else {
+    centreX = Position[0] + StatementList.ValueOr(statement, 'I', 0);
+    centreY = Position[1] + StatementList.ValueOr(statement, 'J', 0);
+  }
+  CheckRange(centreX, statement.Line);
+  CheckRange(centreY, statement.Line);
+  const TGCodeArc arc = ArcAbout(Position, end, centreX, centreY, clockwise);
+  CheckRange(arc.Radius, statement.Line);
+  return arc;
+}
+
+void CGCodeReader::Widen(const TGCodePoint& point) {
+  const auto [px, py] = Project(point);
+  ViewMinX = std::min(ViewMinX, px);
+  ViewMaxX = std::max(ViewMaxX, px);
+  ViewMinY = std::min(ViewMinY, py);
+  ViewMaxY = std::max(ViewMaxY, py);
+}
+
+template <class Pass>
+void CGCodeReader::Feed(const TGCodeStatement& statement, Pass& pass) {
+  if (RapidFlag) {
+    RapidFlag = 0;
+    pass.RunStart(*this);
+  }
+  const TGCodePoint to = Target(statement);
+  // Arcs in the XZ and YZ planes are drawn as their projection on XY: the line from start to end.
+  if (statement.Command == G1 || Plane != 17)
+    pass.Line(*this, to);
+  else
+    pass.Arc(*this, ArcOf(statement, to), to);
+  Position = to;
+}
+
+template <class Pass>
+void CGCodeReader::Step(const TGCodeStatement& statement, Pass& pass) {
+  const auto value = [&](char letter) { return StatementList.ValueOr(statement, letter, 0); };
+  switch (statement.Command) {
+    case T:
+      PendingTool = static_cast<int32_t>(value('T'));
+      break;
+    case M6:
+      pass.ToolChange(*this);
+      ActiveTool = PendingTool;
+      break;
+    case G0: {
+      RapidFlag = 1;
+      const TGCodePoint to = Target(statement);
+      pass.Rapid(*this, to);
+      Position = to;
+      break;
+    }
+    case G1:
+    case G2:
+    case G3:
+      Feed(statement, pass);
+      break;
+    case G28:
+    case G30: {
+      // To the point as written: no offsets, whatever the distance mode.
+      RapidFlag = 1;
+      TGCodePoint to = Position;
+      for (const char letter : AxisLetters3)
+        if (StatementList.Lookup(statement, letter, to[AxisOf(letter)])) CheckRange(to[AxisOf(letter)], statement.Line);
+      pass.Rapid(*this, to);
+      Position = to;
+      break;
+    }
+    case G10:
+      WorkOffsets[static_cast<std::size_t>(value('P'))] = {value('X'), value('Y'), value('Z')};
+      break;
+    case G17:
+    case G18:
+    case G19:
+      Plane = 17 + static_cast<int32_t>(statement.Command) - static_cast<int32_t>(G17);
+      break;
+    case G20:
+    case G21:
+      Units = statement.Command == G20 ? 0 : 1;
+      break;
+    case G54: case G55: case G56: case G57: case G58: case G59: case G59_1: case G59_2: case G59_3:
+      WorkOffsetIndex = 1 + static_cast<int32_t>(statement.Command) - static_cast<int32_t>(G54);
+      break;
+    case G90:
+    case G91:
+      DistanceMode = statement.Command == G90 ? 0 : 1;
+      break;
+    case G92: {
+      // The current point takes the given values: with targets at value + work offset − G92 offset, the
+      // offset of each given axis becomes value + work offset − position.
+      const TGCodePoint& work = WorkOffsets[static_cast<std::size_t>(WorkOffsetIndex)];
+      for (const char letter : AxisLetters3) {
+        double given = 0;
+        const int axis = AxisOf(letter);
+        if (StatementList.Lookup(statement, letter, given)) G92Offset[axis] = given + work[axis] - Position[axis];
+      }
+      G92Active = 1;
+      break;
+    }
+    case G92_1:
+      G92Offset = {};
+      G92Active = 0;
+      break;
+    case G92_2:
+      G92Active = 0;
+      break;
+    case G92_3:
+      G92Active = 1;
+      break;
+    case G4: case G53: case M2: case M3: case M5: case M30:
+      break;
+  }
+}
+
+void CGCodeReader::Execute(const TGCodeStatement& statement) {
+  TFirstPass pass;
+  Step(statement, pass);
+}
+
+void CGCodeReader::BuildPolylines(TPlugInItemArray& items) {
+  Reset(false);
+  TSecondPass pass(items);
+  for (const TGCodeStatement& statement : StatementList) Step(statement, pass);
+  pass.Emit(*this);
+}
+
+void CGCodeReader::Draw(IPreviewCanvas& canvas, int width) {
+  if (StatementList.Empty()) return;
+  Reset(false);
+  const double span = std::max(ViewMaxX - ViewMinX, ViewMaxY - ViewMinY);
+  if (!(span > 0) || width <= 0) return;  // a program whose whole path projects onto one point
+  TThirdPass pass(canvas, width / span, ViewMinX, ViewMaxY);
+  pass.Start(*this);
+  for (const TGCodeStatement& statement : StatementList) Step(statement, pass);
+  pass.Flush();
+}
+
+}  // namespace strovex

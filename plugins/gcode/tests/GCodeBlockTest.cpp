@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "plugins/gcode/GCodeBlock.h"
+
+namespace strovex {
+namespace {
+
+TEST(GCodeNumbers, TheReadersTakeDigitsSignsAndBlanksAndReadTheLeadingNumber) {
+  const struct {
+    const char* text;
+    std::optional<double> real;
+    std::size_t realEnd;
+    std::optional<int32_t> integer;
+    std::size_t integerEnd;
+  } cases[] = {
+      {"10Y5", 10, 2, 10, 2},
+      {"-.5", -0.5, 3, 0, 1},        // the integer reader stops at "." and reads "-" as nothing
+      {"1-2X", 1, 3, 1, 3},          // the conversion stops at the second sign
+      {" 1 0 Y", 10, 5, 10, 5},      // blanks among the digits are passed over
+      {"+7.25", 7.25, 5, 7, 2},
+      {"X", 0, 0, 0, 0},             // nothing taken gives 0
+      {".", 0, 1, 0, 0},
+      {"+-5", 0, 3, 0, 3},           // one sign only
+      {"2147483647", 2147483647.0, 10, 2147483647, 10},
+      {"-2147483648", -2147483648.0, 11, INT32_MIN, 11},
+      {"2147483648", 2147483648.0, 10, std::nullopt, 10},
+  };
+  for (const auto& c : cases) {
+    std::size_t position = 0;
+    EXPECT_EQ(CGCodeBlock::ReadReal(c.text, position), c.real) << c.text;
+    EXPECT_EQ(position, c.realEnd) << c.text;
+    position = 0;
+    EXPECT_EQ(CGCodeBlock::ReadInteger(c.text, position), c.integer) << c.text;
+    EXPECT_EQ(position, c.integerEnd) << c.text;
+  }
+  std::size_t position = 0;
+  EXPECT_EQ(CGCodeBlock::ReadReal(std::string(400, '9'), position), std::nullopt) << "beyond the range of a double";
+}
+
+TEST(GCodeNumbers, CommandWordsLoseLeadingZerosAndKeepOneDecimal) {
+  const struct {
+    const char* text;
+    std::optional<std::string> word;
+    std::size_t end;
+  } cases[] = {
+      {"G01X5", "G1", 3},   {"M06", "M6", 3},      {"G59.1", "G59.1", 5}, {"G92.30", "G92.3", 6},
+      {"G 1 X", "G1", 4},   {"G1.", "G1", 2},      // "." as the last character stays for the parser
+      {"G1. X", "G1.0", 4}, {"G-3", "G-3", 3},     {"G99999999999", std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t position = 0;
+    EXPECT_EQ(CGCodeBlock::ReadCommandWord(c.text, position), c.word) << c.text;
+    if (c.word) {
+      EXPECT_EQ(position, c.end) << c.text;
+    }
+  }
+}
+
+TEST(GCodeBlockParse, WordsGoToTheirSlotsAndCommentsAreDropped) {
+  CGCodeBlock block;
+  ASSERT_TRUE(block.Parse("n10 g01 x5 y-2.5 (move) s1000 f300 ; the rest is a comment X99"));
+  EXPECT_EQ(block.Mask, LetterBit('X') | LetterBit('Y') | LetterBit('F'));
+  double value = 0;
+  EXPECT_TRUE(block.Lookup('Y', value));
+  EXPECT_EQ(value, -2.5);
+  EXPECT_EQ(block.Word(EGCodeGroup::Motion), EGCodeCommand::G1);
+
+  ASSERT_TRUE(block.Parse("G90 G17 G41 M8 T2 M6"));
+  EXPECT_EQ(block.Word(EGCodeGroup::Distance), EGCodeCommand::G90);
+  EXPECT_EQ(block.Word(EGCodeGroup::Plane), EGCodeCommand::G17);
+  EXPECT_EQ(block.Word(EGCodeGroup::ToolSelect), EGCodeCommand::T);
+  EXPECT_EQ(block.Word(EGCodeGroup::ToolChange), EGCodeCommand::M6);
+  EXPECT_TRUE(block.UnknownG);
+  EXPECT_TRUE(block.UnknownM);
+
+  ASSERT_TRUE(block.Parse("  % "));
+  EXPECT_FALSE(block.HasWords());
+  ASSERT_TRUE(block.Parse("(only a comment"));
+  EXPECT_FALSE(block.HasWords());
+}
+
+TEST(GCodeBlockParse, LinesTheReaderCannotTakeAreRejectedWhole) {
+  CGCodeBlock block;
+  for (const char* line : {"G1 X10 A5", "G43 Z15 H1", "G1 X[1+2]", "#1=5", "/G1 X5", "G0 G1 X5", "G20 G21",
+                           "T1 T2", "G1.", "L2.5", "G1 X1e5"}) {
+    EXPECT_FALSE(block.Parse(line)) << line;
+  }
+  EXPECT_TRUE(block.HasGWord) << "the last rejected line held a G word";
+}
+
+}  // namespace
+}  // namespace strovex

@@ -1,0 +1,331 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/testing/TestSupport.h"
+#include "plugins/gcode/GCodeReader.h"
+#include "plugins/gcode/tests/GCodeTestSupport.h"
+
+namespace strovex {
+namespace {
+
+using namespace gcode_test;
+
+struct TXY {
+  double X, Y;
+};
+
+void ExpectPoints(const std::vector<PlugInPoint>& points, const std::vector<TXY>& expected, const std::string& where) {
+  ASSERT_EQ(points.size(), expected.size()) << where;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(points[i].X, expected[i].X, 1e-9) << where << ", point " << i;
+    EXPECT_NEAR(points[i].Y, expected[i].Y, 1e-9) << where << ", point " << i;
+  }
+}
+
+// The distance of a point from the nearest segment of a polyline.
+double DistanceToPolyline(const std::vector<PlugInPoint>& points, TXY p) {
+  double nearest = INFINITY;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double ax = points[i - 1].X, ay = points[i - 1].Y, dx = points[i].X - ax, dy = points[i].Y - ay;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((p.X - ax) * dx + (p.Y - ay) * dy) / length, 0.0, 1.0) : 0;
+    nearest = std::min(nearest, std::hypot(ax + t * dx - p.X, ay + t * dy - p.Y));
+  }
+  return nearest;
+}
+
+class GCodeReader : public ::testing::Test {
+ protected:
+  GCodeReader() { reader.ToolMap = &map; }
+
+  void Load(const std::string& program) { ASSERT_TRUE(LoadProgram(reader, program)) << program; }
+  std::vector<TRun> Runs(const std::string& program) {
+    Load(program);
+    return BuildRuns(reader);
+  }
+
+  TToolAssignmentMap map;
+  CGCodeReader reader;
+};
+
+TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
+  const struct {
+    const char* program;
+    const char* statements;
+    int skipped;
+  } cases[] = {
+      {"g1x10y5", "G1 X10 Y5", 0},
+      {"N10 G01 X5 Y-2.5", "G1 X5 Y-2.5", 0},
+      {"G1 F300", "G1 F300", 0},
+      {"G10 L2 P1 X5", "G10 L2 P1 X5", 0},
+      {"G10 L2 P0 X5", "", 1},
+      {"T3", "T T3", 0},
+      {"T-1", "", 1},
+      {"M6\nM8\nG41\nG81", "M6", 3},
+      {"G59.1", "G59.1", 0},
+      {"G0 X-.5 Y1-2", "G0 X-0.5 Y1", 0},
+      {"G1 X10 (note)", "G1 X10", 0},
+      {"S12000 M3\nF500\nN20\n%\n\n(comment)", "M3", 0},
+      {"G4 P2\nG4 P-1", "G4 P2", 1},
+      {"G92\nG28\nG92 X1 F3", "G28 | G92 X1", 1},
+      {"G90 G94 G17", "G17 | G90", 1},
+      {"G20 G40 G80", "G20", 1},
+      {"G0 G92 X0", "", 1},
+      {"G53 G0 Z0 X1\nG53 G2 X1 I1\nG53", "G53 G0 X1 Z0", 2},
+      {"G1.", "", 1},
+      {"G1 X10\nM2\nG1 X20", "G1 X10 | M2", 0},
+      {"G1 X5\r\nG1 X6\r\n", "G1 X5 | G1 X6", 0},
+      // Mends: comments after ";", modal motion, several G words, the tool word before M6, the last line.
+      {"G1 X10 ; note", "G1 X10", 0},
+      {"; T2 M6", "", 0},
+      {"G0 X1\nX20 Y20\nG1 F100\nY5\nG2 X0 Y0 I1\nX1 J2", "G0 X1 | G0 X20 Y20 | G1 F100 | G1 Y5 | G2 I1 X0 Y0 | G2 J2 X1", 0},
+      {"X20 Y20", "", 1},
+      {"G0\nX5", "G0 X5", 0},
+      {"G0 G90 X10 Y10", "G90 | G0 X10 Y10", 0},
+      {"G1 G21 G91 G55 X1 M3 T4 M6 M2", "T T4 | M6 | M3 | G21 | G55 | G91 | G1 X1 | M2", 0},
+      {"M6 T2", "T T2 | M6", 0},
+      {"G1 X5", "G1 X5", 0},
+      // Axis words after a word the reader does not take are not read as a move.
+      {"G1 X1\nG81 X10 Y10 Z-5 R2\nX20 Y20\nG1 X3", "G1 X1 | G1 X3", 2},
+      {"G1 X1\nG43 Z15\nX2", "G1 X1", 2},
+      {"G1 X1\nG1 X2 A1\nX3", "G1 X1", 2},
+      {"G1 X1\nG41 G1 X2\nX3", "G1 X1 | G1 X2 | G1 X3", 1},
+  };
+  for (const auto& c : cases) {
+    Load(c.program);
+    EXPECT_EQ(StatementText(reader), c.statements) << c.program;
+    EXPECT_EQ(reader.SkippedLines, c.skipped) << c.program;
+  }
+}
+
+TEST_F(GCodeReader, SkippedLinesAreCountedWithTheFirstOfThem) {
+  Load("G0 X0\nG1 X1 A2\nM8\nG1 X3");
+  EXPECT_EQ(reader.SkippedLines, 2);
+  EXPECT_EQ(reader.FirstSkippedLine, 2u);
+  EXPECT_EQ(PreviewCaption(reader), "Preview - 2 lines skipped (the first is line 2)");
+  Load("G0 X0\n\nM9");
+  EXPECT_EQ(PreviewCaption(reader), "Preview - 1 line skipped (line 3)");
+  Load("G0 X0");
+  EXPECT_EQ(PreviewCaption(reader), "Preview");
+}
+
+TEST_F(GCodeReader, AFileThatCannotBeReadIsRefused) {
+  EXPECT_FALSE(reader.Load(test_support::TempPath("missing.tap")));
+  EXPECT_FALSE(reader.Load(test_support::MakeTempFolder())) << "a folder opens but cannot be read";
+}
+
+TEST_F(GCodeReader, RunsSplitAtRapidMoves) {
+  const auto runs = Runs("G0 X0 Y0\nG1 X10\nG1 Y10\nG0 Z5\nG0 X20\nG1 X30\nM2\nG1 X99");
+  EXPECT_EQ(reader.RunCount, 2);
+  ASSERT_EQ(runs.size(), 2u);
+  ExpectPoints(runs[0].Points, {{0, 0}, {10, 0}, {10, 10}}, "first run");
+  ExpectPoints(runs[1].Points, {{20, 10}, {30, 10}}, "second run");
+  EXPECT_EQ(runs[0].Tool, 0);
+  EXPECT_EQ(runs[1].Tool, 0);
+  EXPECT_EQ(runs[1].Points[0].Z, 5);
+}
+
+TEST_F(GCodeReader, ToolChangesRegisterTheirToolsAndCountARun) {
+  auto runs = Runs("T2\nM6\nG0 X0 Y0\nG1 X5");
+  EXPECT_EQ(map, (TToolAssignmentMap{{0, 0}, {2, 0}}));
+  EXPECT_EQ(reader.RunCount, 2);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Tool, 2);
+  ExpectPoints(runs[0].Points, {{0, 0}, {5, 0}}, "run of tool 2");
+  EXPECT_TRUE(runs[1].Points.empty());
+
+  // The cut after a tool change starts where the tool stands.
+  runs = Runs("G1 X10\nT2 M6\nG1 X20\nM6 T3\nG1 Y5");
+  EXPECT_EQ(map, (TToolAssignmentMap{{0, 0}, {2, 0}, {3, 0}}));
+  ASSERT_EQ(runs.size(), 3u);
+  ExpectPoints(runs[0].Points, {{0, 0}, {10, 0}}, "before the change");
+  ExpectPoints(runs[1].Points, {{10, 0}, {20, 0}}, "after the change to tool 2");
+  ExpectPoints(runs[2].Points, {{20, 0}, {20, 5}}, "after the change to tool 3");
+  EXPECT_EQ(runs[0].Tool, 0);
+  EXPECT_EQ(runs[1].Tool, 2);
+  EXPECT_EQ(runs[2].Tool, 3);
+
+  // A tool selected after its change is the next change's tool.
+  runs = Runs("T1 M6\nT2\nG1 X1\nM6\nG1 X2");
+  EXPECT_EQ(runs[0].Tool, 1);
+  EXPECT_EQ(runs[1].Tool, 2);
+}
+
+TEST_F(GCodeReader, TheSecondPassFillsNoMoreThanTheCountedRuns) {
+  const struct {
+    const char* program;
+    int runCount;
+    int filled;
+  } cases[] = {
+      {"M6\nM6\nG1 X1\nG28\nG1 X2\nG0 X3\nM6\nG2 X4 I1\nG3 X5 R2\nM6", 7, 3},
+      {"G1 X1\nG18\nG2 X2 I1\nG17\nG0 X0\nG1 F200\nG0 X1\nT5 M6 G1 X3", 4, 3},
+  };
+  for (const auto& c : cases) {
+    const auto runs = Runs(c.program);  // into exactly RunCount items
+    EXPECT_EQ(reader.RunCount, c.runCount) << c.program;
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const TRun& run) { return !run.Points.empty(); }), c.filled)
+        << c.program;
+    for (const TRun& run : runs) EXPECT_NE(run.Points.size(), 1u) << c.program << ": a run is never a drill";
+  }
+}
+
+TEST_F(GCodeReader, DistanceModesAndOffsets) {
+  ExpectPoints(Runs("G91\nG1 X5\nG1 X5")[0].Points, {{0, 0}, {5, 0}, {10, 0}}, "incremental");
+
+  // Work offsets set by G10 live on into the next program.
+  ExpectPoints(Runs("G10 L2 P1 X100\nG54\nG0 X0 Y0\nG1 X10")[0].Points, {{100, 0}, {110, 0}}, "G54 after G10");
+  ExpectPoints(Runs("G54\nG0 X0 Y0\nG1 X10")[0].Points, {{100, 0}, {110, 0}}, "the next program");
+  // Every pass sees each G10 where the program sets it.
+  ExpectPoints(Runs("G10 L2 P2 X10\nG55\nG0 X0\nG1 X1\nG10 L2 P2 X50\nG0 X0\nG1 X1")[0].Points, {{10, 0}, {11, 0}},
+               "before the second G10");
+  reader.WorkOffsets = {};
+
+  // G92 makes the current point take the given values.
+  ExpectPoints(Runs("G92 X10\nG1 X10")[0].Points, {{0, 0}, {0, 0}}, "G92 at the origin");
+  ExpectPoints(Runs("G0 X5 Y5\nG92 X0\nG92 X0\nG1 X10")[0].Points, {{5, 5}, {15, 5}}, "G92 away from the origin");
+  ExpectPoints(Runs("G0 X5\nG92 X0\nG92.2\nG1 X1\nG92.3\nG1 X2\nG92.1\nG1 X3")[0].Points, {{5, 0}, {1, 0}, {7, 0}, {3, 0}},
+               "G92.1 to G92.3");
+  ExpectPoints(Runs("G10 L2 P1 X100\nG54\nG0 X1\nG92 X0\nG1 X2")[0].Points, {{101, 0}, {103, 0}}, "G92 in G54");
+
+  // G28 and G30 go to the point as written; G53 moves in machine coordinates.
+  const auto runs = Runs("G10 L2 P1 X100\nG54 G91\nG1 X1\nG28 X7 Y8\nG1 X1\nG53 G1 X3\nG90 G1 X0");
+  ASSERT_EQ(runs.size(), 2u);
+  ExpectPoints(runs[1].Points, {{7, 8}, {8, 8}, {3, 8}, {100, 8}}, "after G28");
+  reader.WorkOffsets = {};
+}
+
+TEST_F(GCodeReader, RadiusArcsTakeTheShorterOrTheLongerWay) {
+  const struct {
+    const char* program;
+    TXY through;  // the point half way
+  } cases[] = {
+      {"G3 X10 Y0 R5", {5, -5}},
+      {"G2 X10 Y0 R5", {5, 5}},
+      {"G3 X10 Y0 R-5", {5, -5}},
+      {"G2 X10 Y0 R-5", {5, 5}},
+      {"G2 X10 Y0 R4.999996", {5, 5}},  // short of half the chord by rounding: the centre is its midpoint
+      {"G2 X10 Y0 R6", {5, 6 - std::sqrt(11.0)}},
+      {"G2 X10 Y0 R-6", {5, 6 + std::sqrt(11.0)}},
+  };
+  for (const auto& c : cases) {
+    const auto runs = Runs(c.program);
+    ASSERT_EQ(runs.size(), 1u) << c.program;
+    const auto& points = runs[0].Points;
+    EXPECT_LT(DistanceToPolyline(points, c.through), 1e-3) << c.program;
+    EXPECT_EQ(points.back().X, 10) << c.program;
+    EXPECT_EQ(points.back().Y, 0) << c.program;
+  }
+}
+
+TEST_F(GCodeReader, ARadiusTooShortForItsEndPointsIsAnErrorOfItsLine) {
+  const std::string error = test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, "G0 X0\nG2 X10 Y0 R4.9"); });
+  EXPECT_EQ(error, "Error in line 2: the arc's radius is shorter than half the distance between its end points.");
+  EXPECT_EQ(test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, "G1 X1e\nG0 X999999999999"); }),
+            "Error in line 2: the coordinates are out of range.");
+}
+
+TEST_F(GCodeReader, ArcsAreFlattenedOneDegreeApartAndEndExactlyAtTheirTarget) {
+  // A full circle: the start, 359 points and the end, which is the start again.
+  auto runs = Runs("G2 X0 Y0 I5 J0");
+  ASSERT_EQ(runs.size(), 1u);
+  auto points = runs[0].Points;
+  ASSERT_EQ(points.size(), 361u);
+  EXPECT_EQ(points.back().X, 0);
+  EXPECT_EQ(points.back().Y, 0);
+  EXPECT_GT(points[1].Y, 0) << "clockwise from the left of the centre goes up";
+  for (const PlugInPoint& point : points) EXPECT_NEAR(std::hypot(point.X - 5, point.Y), 5, 1e-9);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    EXPECT_NEAR(std::hypot(points[i].X - points[i - 1].X, points[i].Y - points[i - 1].Y), 5 * M_PI / 180, 1e-5) << i;
+
+  // A quarter turn: 90 steps, no point twice at its end.
+  points = Runs("G0 X10\nG3 X0 Y10 I-10 J0 F100\nG0 X0")[0].Points;
+  ASSERT_EQ(points.size(), 91u);
+  EXPECT_NEAR(points[45].X, 10 * std::cos(M_PI / 4), 1e-9);
+
+  // A helix keeps its Z: halfway down at half the turn, and the position after it is its target, so an
+  // incremental program does not drift.
+  points = Runs("G91\nG1 Z-1\nG3 X0 Y0 I5 J0 Z-2\nG1 X0.1")[0].Points;
+  ASSERT_EQ(points.size(), 363u);
+  EXPECT_NEAR(points[181].Z, -2, 1e-9);
+  EXPECT_EQ(points[361].Z, -3);
+  EXPECT_EQ(points.back().X, 0.1);
+  EXPECT_EQ(points.back().Z, -3);
+  EXPECT_EQ(reader.Position, (TGCodePoint{0.1, 0, -3}));
+}
+
+TEST_F(GCodeReader, ArcsOutsideTheXYPlaneBecomeTheirProjection) {
+  for (const char* program : {"G18 G2 X10 Z0 I5 K0", "G19 G3 Y10 Z0 J5 K0 R5"}) {
+    const auto runs = Runs(program);
+    ASSERT_EQ(runs.size(), 1u) << program;
+    EXPECT_EQ(runs[0].Points.size(), 2u) << program;
+  }
+}
+
+class TRecordingCanvas : public IPreviewCanvas {
+ public:
+  void Polyline(std::span<const TScreenPoint> points, bool rapid) override {
+    lines.emplace_back(points.begin(), points.end());
+    rapids.push_back(rapid);
+  }
+  std::vector<std::vector<TScreenPoint>> lines;
+  std::vector<bool> rapids;
+};
+
+// Pixels, each within one of the expected: a truncated product may land on either side of a whole number.
+void ExpectPixels(const std::vector<TScreenPoint>& actual, const std::vector<TScreenPoint>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_NEAR(actual[i].X, expected[i].X, 1) << i;
+    EXPECT_NEAR(actual[i].Y, expected[i].Y, 1) << i;
+  }
+}
+
+TEST_F(GCodeReader, ThePreviewDrawsTheIsometricViewScaledToItsWidth) {
+  Load("G0 X10 Y0\nG1 X10 Y10\nG1 X0 Y10");
+  // Projected: (0,0) → (0,0); (10,0) → (−8.66,−5); (10,10) → (0,−10); (0,10) → (8.66,−5).
+  EXPECT_NEAR(reader.ViewMinX, -8.660254, 1e-6);
+  EXPECT_NEAR(reader.ViewMaxX, 8.660254, 1e-6);
+  EXPECT_EQ(reader.ViewMinY, -10);
+  EXPECT_EQ(reader.ViewMaxY, 0);
+  TRecordingCanvas canvas;
+  reader.Draw(canvas, 200);
+  // 200 pixels for the width of 17.32: 11.547 pixels per unit.
+  ASSERT_EQ(canvas.lines.size(), 2u);
+  EXPECT_TRUE(canvas.rapids[0]);
+  ExpectPixels(canvas.lines[0], {{100, 0}, {0, 57}});
+  EXPECT_FALSE(canvas.rapids[1]);
+  ExpectPixels(canvas.lines[1], {{0, 57}, {100, 115}, {200, 57}});
+
+  // A path that projects onto one point, and no path at all, draw nothing.
+  for (const char* program : {"G1 X0 Y0 Z0", "M2", "G1 X1e"}) {
+    Load(program);
+    TRecordingCanvas empty;
+    reader.Draw(empty, 200);
+    EXPECT_TRUE(empty.lines.empty()) << program;
+  }
+}
+
+TEST_F(GCodeReader, InIncrementalModeThePreviewFollowsTheImportedPath) {
+  Load("G91\nG0 X5 Y5\nG1 X10\nG3 X-5 Y5 R5\nG1 Y-5");
+  const auto runs = BuildRuns(reader);
+  TRecordingCanvas canvas;
+  reader.Draw(canvas, 500);
+  ASSERT_EQ(canvas.lines.size(), 2u);
+  const double scale = 500 / std::max(reader.ViewMaxX - reader.ViewMinX, reader.ViewMaxY - reader.ViewMinY);
+  ASSERT_EQ(runs.size(), 1u);
+  const auto& points = runs[0].Points;
+  ASSERT_EQ(canvas.lines[1].size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto [px, py] = Project({points[i].X, points[i].Y, points[i].Z});
+    EXPECT_EQ(canvas.lines[1][i].X, static_cast<int>(scale * (px - reader.ViewMinX))) << i;
+    EXPECT_EQ(canvas.lines[1][i].Y, static_cast<int>(scale * (reader.ViewMaxY - py))) << i;
+  }
+}
+
+}  // namespace
+}  // namespace strovex
