@@ -1,5 +1,6 @@
 #include "plugins/dxf/DxfPolyEntities.h"
 
+#include <algorithm>
 #include <array>
 
 #include "plugins/dxf/DxfFields.h"
@@ -38,7 +39,6 @@ constexpr int32_t FollowFlagCode = 66;
 
 constexpr std::array LwPolylineFields = {
     IntField(70, "Flags", &CDxfLwPolyline::Flags),
-    IntField(90, "VertexCount", &CDxfLwPolyline::VertexCount),
     RealField(43, "ConstantWidth", &CDxfLwPolyline::ConstantWidth),
 };
 
@@ -134,6 +134,12 @@ bool CDxfLwPolyline::ReadOwnGroup(const CDxfTokenizer& groups) {
     case 41:
     case 42:
       return !Vertices.empty() && Vertices.back().ReadOwnGroup(groups);  // before the first 10: warned about
+    case 90:
+      // The vertex count comes before the vertices: room for them at once, within reason, as the list
+      // is built from the groups 10 whatever the count says.
+      VertexCount = groups.IntValue();
+      if (Vertices.empty() && VertexCount > 0) Vertices.reserve(static_cast<std::size_t>(std::min(VertexCount, 4096)));
+      return true;
     default:
       return ReadField(*this, LwPolylineFields, groups);
   }

@@ -1,0 +1,99 @@
+// Imports a DXF drawing through the DXF plug-in's own functions, every colour on tool 1 and one drawing
+// unit a millimetre, and with --dump writes the items as the editor receives them: a "# tool N" line
+// before each item, then one "x y" line per point in millimetres (Y growing downward), so that results
+// and times can be compared with other programs on the same files.
+//   dxf2items --input FILE [--dump OUT]
+#include <sys/resource.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugins/dxf/DxfImport.h"
+#include "platform/AtomicFile.h"
+
+using namespace strovex;
+
+namespace {
+
+// The tool-assignment step answered without a window.
+class TEveryColourOnToolOne : public IDxfImportUi {
+ public:
+  TDxfUnitChoice AssignTools(TToolAssignmentMap& tools, const std::vector<ToolRecord>&) override {
+    for (const int32_t colour : tools.Keys()) tools.Assign(colour, 1);
+    return {};
+  }
+  void ShowError(const std::string& message) override { Error = message; }
+  std::string Error;
+};
+
+void AppendReal(std::string& text, double value) {
+  char buffer[32];
+  text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, dump;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--input") == 0)
+      input = argv[i + 1];
+    else if (std::strcmp(argv[i], "--dump") == 0)
+      dump = argv[i + 1];
+  }
+  if (input.empty()) {
+    std::fprintf(stderr, "usage: %s --input FILE [--dump OUT]\n", argv[0]);
+    return 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  TEveryColourOnToolOne ui;
+  TDxfImport import(ui);
+  if (import.LoadFile(input.c_str(), 100) == 0) {
+    std::fprintf(stderr, "%s\n", ui.Error.empty() ? "File not found!" : ui.Error.c_str());
+    return 1;
+  }
+  const auto loaded = std::chrono::steady_clock::now();
+  PlugInItem* items = nullptr;
+  uint32_t count = 0;
+  import.GetPolylines(&items, &count);
+  if (!ui.Error.empty()) {
+    std::fprintf(stderr, "%s\n", ui.Error.c_str());
+    return 1;
+  }
+  const auto converted = std::chrono::steady_clock::now();
+
+  uint64_t points = 0;
+  for (uint32_t i = 0; i < count; ++i) points += items[i].PointCount;
+  if (!dump.empty()) {
+    std::string text;
+    text.reserve(points * 24 + count * 12);
+    for (uint32_t i = 0; i < count; ++i) {
+      text += "# tool " + std::to_string(items[i].ToolNumber) + "\n";
+      for (uint32_t j = 0; j < items[i].PointCount; ++j) {
+        AppendReal(text, items[i].Points[j].X);
+        text += ' ';
+        AppendReal(text, items[i].Points[j].Y);
+        text += '\n';
+      }
+    }
+    try {
+      WriteFileAtomically(dump, text, dump + ".tmp");
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      return 1;
+    }
+  }
+  TDxfImport::FreeMemory(&items, count);
+
+  const auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
+  std::size_t entities = import.Document.Entities->Items.size();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%zu entities, %u items, %llu points; read %.3f s, converted %.3f s, total %.3f s; peak %ld KiB\n",
+              entities, count, static_cast<unsigned long long>(points), seconds(start, loaded), seconds(loaded, converted),
+              seconds(start, std::chrono::steady_clock::now()), usage.ru_maxrss);
+}
