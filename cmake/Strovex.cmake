@@ -19,3 +19,30 @@ function(strovex_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# strovex_add_plugin(NAME SOURCES file... LIBS lib... [OUTPUT_DIRECTORY dir] [NO_EXPORT_CHECK])
+# An import plug-in: NAME.so (no "lib" prefix) in the program folder's PlugIns/ unless OUTPUT_DIRECTORY
+# names another folder. Hidden visibility and the plug-in version script leave the five functions of the
+# plug-in interface as its only exports, and a test reads the file's symbol table to check that. Once
+# loaded it stays in memory (-z nodelete): its dialogs create Qt objects.
+set(STROVEX_PLUGIN_EXPORTS_MAP ${PROJECT_SOURCE_DIR}/plugins/common/PlugInExports.map)
+function(strovex_add_plugin name)
+  cmake_parse_arguments(P "NO_EXPORT_CHECK" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_OUTPUT_DIRECTORY)
+    set(P_OUTPUT_DIRECTORY ${STROVEX_BIN_DIR}/PlugIns)
+  endif()
+  add_library(${name} MODULE ${P_SOURCES})
+  target_compile_definitions(${name} PRIVATE STROVEX_BUILDING_PLUGIN)
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY}
+    LINK_DEPENDS ${STROVEX_PLUGIN_EXPORTS_MAP})
+  target_link_options(${name} PRIVATE -Wl,--version-script=${STROVEX_PLUGIN_EXPORTS_MAP}
+    -Wl,-z,nodelete -Wl,--no-undefined)
+  if(NOT P_NO_EXPORT_CHECK)
+    add_test(NAME ${name}_exports COMMAND plugin_export_check $<TARGET_FILE:${name}>)
+  endif()
+endfunction()

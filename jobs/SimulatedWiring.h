@@ -13,7 +13,7 @@ inline TSimWiring SimulatedWiring(const TManagerConfig& c) {
   TSimPins pins;
   pins.step = {c.pinStepX, c.pinStepY, c.pinStepZ};
   pins.direction = {c.pinDirectionX, c.pinDirectionY, c.pinDirectionZ};
-  pins.enable = {c.pinEnabledX, c.pinEnabledY, c.pinEnabledZ};
+  pins.power = {c.pinEnabledX, c.pinEnabledY, c.pinEnabledZ};
   pins.limit = {c.pinLimitX, c.pinLimitY, c.pinLimitZ};
   pins.aux = {c.pinAux1, c.pinAux2, c.pinAux3};
   return WireByPins(

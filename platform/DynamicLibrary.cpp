@@ -26,10 +26,10 @@ TDynamicLibrary& TDynamicLibrary::operator=(TDynamicLibrary&& other) noexcept {
   return *this;
 }
 
-bool TDynamicLibrary::Open(const std::string& path) {
+bool TDynamicLibrary::Open(const std::string& path, bool keepLoaded) {
   Close();
   error_.clear();
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | (keepLoaded ? RTLD_NODELETE : 0));
   if (!handle_) error_ = LoaderError("cannot load " + path);
   return handle_ != nullptr;
 }

@@ -386,7 +386,10 @@ TEST_F(JobEngine, EveryJobStartsFromTheHomingDirectionForBacklash) {
 TEST_F(JobEngine, OutputsPersistFromJobToJob) {
   Run("PointsPerMm 40\r\nPowerXYZ 1,0,1\r\nAux2 1\r\n");
   Run("PointsPerMm 40\r\nMoveXY 1,1\r\n");
-  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{40, 0, 0}));
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{40, 40, 0}));  // Y at reduced power steps all the same
+  EXPECT_TRUE(machine.Axis(0).fullPower);
+  EXPECT_FALSE(machine.Axis(1).fullPower);
+  EXPECT_TRUE(machine.Axis(2).fullPower);
   EXPECT_TRUE(machine.Aux(1));
 }
 

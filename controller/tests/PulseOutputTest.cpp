@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t StepXBit = 1u << 0;  // pin 2
 constexpr uint32_t EnableXBit = 1u << 2;  // pin 4
+constexpr uint32_t EnableYBit = 1u << 5;  // pin 7
 
 class PulseOutput : public SenderFixture {
  protected:
@@ -78,11 +79,18 @@ TEST_F(PulseOutput, StepPatternsAndCountsOfSimpleMoves) {
   }
 }
 
-TEST_F(PulseOutput, DisabledDrivesDoNotStep) {
+// A drive-enable level of 0 puts the drive at reduced current: every step word carries it, and the drive
+// still steps.
+TEST_F(PulseOutput, DrivesAtReducedPowerStillStep) {
   sender->DriveEnableX = 0;
   Mark();
   EXPECT_TRUE(sender->ChangeToolMoveXY(3, 3));
-  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{0, 3, 0}));
+  EXPECT_EQ(Positions(), (std::array<int64_t, 3>{3, 3, 0}));
+  ASSERT_FALSE(writes.empty());
+  for (const TSimWrite& write : writes) {
+    EXPECT_FALSE(write.word & EnableXBit) << std::hex << write.word;
+    EXPECT_TRUE(write.word & EnableYBit) << std::hex << write.word;
+  }
 }
 
 TEST_F(PulseOutput, RampWaitsOfALongAndAShortMove) {
@@ -319,7 +327,7 @@ TEST_F(PulseOutput, OutputCommandsPutTheirLevelsOnThePinsTheSettingsName) {
     ASSERT_EQ(writes.size(), 2u);  // one pulse without steps
     EXPECT_EQ(Positions(), (std::array<int64_t, 3>{0, 0, 0}));
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(machine.Axis(i).enabled, c.enabled[static_cast<size_t>(i)]) << GetCommandById(c.id).Name << i;
+      EXPECT_EQ(machine.Axis(i).fullPower, c.enabled[static_cast<size_t>(i)]) << GetCommandById(c.id).Name << i;
       EXPECT_EQ(machine.Aux(i), c.aux[static_cast<size_t>(i)]) << GetCommandById(c.id).Name << i;
     }
     EXPECT_EQ((clock.Now() - before) / TicksPerMicrosecond, static_cast<uint64_t>(3 + c.wait));

@@ -18,6 +18,7 @@
 #include "controller/ui/TUiServices.h"
 #include "foundation/Format.h"
 #include "foundation/JpegImage.h"
+#include "foundation/OverrideCursor.h"
 #include "jobs/TManagerConfig.h"
 
 namespace strovex {
@@ -101,15 +102,6 @@ QToolButton* CaptionButton(const char* name, const char* caption, QWidget* paren
   button->setPalette(QApplication::palette());
   return button;
 }
-
-// Restores the arrow cursor over the dialog while a job shows its busy cursor.
-class TArrowCursor {
- public:
-  TArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-  ~TArrowCursor() { QApplication::restoreOverrideCursor(); }
-  TArrowCursor(const TArrowCursor&) = delete;
-  TArrowCursor& operator=(const TArrowCursor&) = delete;
-};
 
 }  // namespace
 
@@ -389,7 +381,7 @@ bool ToolChangeDialog(int toolNumber, TPortSender& sender, TChangeToolHost& host
   try {
     TfChangeTool dialog(sender, host.JobSender());
     dialog.SetMessage(text);
-    TArrowCursor arrow;
+    TOverrideCursor arrow(Qt::ArrowCursor);  // over the dialog while a job shows its busy cursor
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window == &dialog || !window->isEnabled()) continue;
       window->setEnabled(false);
@@ -438,7 +430,7 @@ int RunPausedVariant(TChangeToolHost& host, const QString& caption, const QStrin
   TfChangeTool dialog(sender, job, host.MainWindow());
   dialog.UsePausedLook(caption, message);
   if (!canStop) dialog.findChild<QToolButton*>("bStop")->hide();
-  TArrowCursor arrow;
+  TOverrideCursor arrow(Qt::ArrowCursor);  // over the dialog while a job shows its busy cursor
   const int result = dialog.exec();
   handBack();
   if (dialog.Error) std::rethrow_exception(dialog.Error);

@@ -25,7 +25,7 @@ TSimWiring WireByPins(const TSimPins& pins, const std::function<int(int pin)>& p
   for (size_t i = 0; i < 3; ++i) {
     wiring.axes[i].step = Wire(pins.step[i], pinToBit, isInverted);
     wiring.axes[i].direction = Wire(pins.direction[i], pinToBit, isInverted);
-    wiring.axes[i].enable = Wire(pins.enable[i], pinToBit, isInverted);
+    wiring.axes[i].power = Wire(pins.power[i], pinToBit, isInverted);
     wiring.axes[i].limit = Wire(pins.limit[i], pinToBit, isInverted);
     wiring.aux[i] = Wire(pins.aux[i], pinToBit, isInverted);
   }
@@ -52,19 +52,21 @@ void TSimulatedMachine::SpendAccessCost() {
   if (FAccessCost != 0) FClock.WaitUntil(FClock.ReadTSC() + FAccessCost);
 }
 
-// A drive steps when its step signal goes into the active level while the drive is enabled; it moves in
-// the direction its direction signal has at that moment. Levels are signals, so an inverted pin's bit is
-// flipped before it is looked at, exactly as the controller flipped it when composing the word.
+// A drive steps when its step signal goes into the active level, in the direction its direction signal
+// has at that moment. Its power signal only switches the drive between full and reduced current, so a
+// drive at reduced power still steps: the editor's default power commands put every drive at reduced
+// power for a plunge. Levels are signals, so an inverted pin's bit is flipped before it is looked at,
+// exactly as the controller flipped it when composing the word.
 void TSimulatedMachine::Write(uint32_t word) {
   uint64_t tick = FClock.ReadTSC();
   SpendAccessCost();
   for (size_t i = 0; i < 3; ++i) {
     const TSimAxisWiring& wires = FWiring.axes[i];
     TSimAxis& axis = FAxes[i];
-    axis.enabled = Level(word, wires.enable);
+    axis.fullPower = Level(word, wires.power);
     axis.forward = Level(word, wires.direction);
     bool step = Level(word, wires.step);
-    if (step && !FStepLevel[i] && axis.enabled) {
+    if (step && !FStepLevel[i]) {
       axis.position += axis.forward ? 1 : -1;
       ++axis.steps;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The machine behind the parallel port, simulated: three stepper drives with step, direction and enable
+// The machine behind the parallel port, simulated: three stepper drives with step, direction and power
 // inputs, a limit switch at the home end of each axis, and three auxiliary outputs. The controller's
 // port words go in, the switch levels come back, and every step is counted, so tests and the simulated
 // port library see exactly what the machine would have done.
@@ -22,7 +22,7 @@ struct TSimSignal {
 struct TSimAxisWiring {
   TSimSignal step;
   TSimSignal direction;
-  TSimSignal enable;
+  TSimSignal power;
   TSimSignal limit;
 };
 
@@ -33,7 +33,7 @@ struct TSimWiring {
 
 // Builds the wiring from pin numbers, the way the controller maps pins to bits and inverts them.
 struct TSimPins {
-  std::array<int, 3> step{}, direction{}, enable{}, limit{};
+  std::array<int, 3> step{}, direction{}, power{}, limit{};
   std::array<int, 3> aux{};
 };
 TSimWiring WireByPins(const TSimPins& pins, const std::function<int(int pin)>& pinToBit,
@@ -42,7 +42,7 @@ TSimWiring WireByPins(const TSimPins& pins, const std::function<int(int pin)>& p
 struct TSimAxis {
   int64_t position = 0;  // steps from the home end; the limit switch is active at 0 and below
   uint64_t steps = 0;    // steps taken in either direction
-  bool enabled = false;
+  bool fullPower = false;  // the power signal's level: full drive current when set, reduced when clear
   bool forward = false;  // the direction signal's level: true moves toward positive positions
 };
 

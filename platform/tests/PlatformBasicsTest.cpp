@@ -5,8 +5,10 @@
 #include "platform/LittleEndian.h"
 #include "platform/LogEscape.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <time.h>
 #include <vector>
@@ -48,6 +50,22 @@ TEST(DynamicLibrary, BindsExportsAndExplainsFailures) {
   TDynamicLibrary missing;
   EXPECT_FALSE(missing.Open("/nonexistent/dll/io.so"));
   EXPECT_NE(missing.Error().find("/nonexistent/dll/io.so"), std::string::npos) << missing.Error();
+}
+
+TEST(DynamicLibrary, ALibraryOpenedToStayLoadedOutlivesItsHandle) {
+  // A copy under its own name, so that no other test's handle keeps it in the process.
+  const std::string path = std::string(std::getenv("STROVEX_TEST_TMP")) + "/kept_module.so";
+  std::filesystem::copy_file(STROVEX_TEST_MODULE, path, std::filesystem::copy_options::overwrite_existing);
+  const auto inProcess = [&] {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+  };
+  {
+    TDynamicLibrary library(path, true);
+    ASSERT_TRUE(library.Loaded()) << library.Error();
+  }
+  EXPECT_TRUE(inProcess());
 }
 
 TEST(LogEscape, ControlCharactersBecomeVisible) {

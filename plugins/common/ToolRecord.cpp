@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace strovex {
 
@@ -64,6 +65,17 @@ void EncodeToolRecord(const ToolRecord& record, std::span<uint8_t, ToolRecordSiz
   Put(bytes, offToolColor, record.ToolColor);
   Put(bytes, offZToolOffset, record.ZToolOffset);
   std::memcpy(bytes.data() + offReserved, record.Reserved.data(), ToolReservedSize);
+}
+
+std::vector<ToolRecord> DecodeToolBlock(const uint8_t* block, int32_t count) {
+  std::vector<ToolRecord> records;
+  if (count <= 0) return records;
+  if (!block) throw std::invalid_argument("No tool block for " + std::to_string(count) + " tool records.");
+  records.reserve(static_cast<std::size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    records.push_back(DecodeToolRecord(
+        std::span<const uint8_t, ToolRecordSize>(block + static_cast<std::size_t>(i) * ToolRecordSize, ToolRecordSize)));
+  return records;
 }
 
 }  // namespace strovex

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace strovex {
 
@@ -33,5 +34,9 @@ struct ToolRecord {
 
 ToolRecord DecodeToolRecord(std::span<const uint8_t, ToolRecordSize> bytes);
 void EncodeToolRecord(const ToolRecord& record, std::span<uint8_t, ToolRecordSize> bytes);
+
+// The count records of a block of records back to back, as a plug-in's SetTools receives them; a count
+// of 0 or below gives none. A block missing for a positive count raises.
+std::vector<ToolRecord> DecodeToolBlock(const uint8_t* block, int32_t count);
 
 }  // namespace strovex

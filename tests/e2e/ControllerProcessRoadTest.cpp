@@ -110,10 +110,10 @@ class ControllerProcessRoad : public ::testing::Test {
     return text;
   }
 
-  // The editor's side: the plotter drawing read and saved as a job file, the way its Save does.
+  // The editor's side: the plotter drawing read and saved as a job file, the way its Save does, with the
+  // editor's default settings (power commands on) but for the speeds.
   void SaveJobFromPlot(const fs::path& jobFile) {
     TEditorSettings settings;
-    settings.cUsePower = false;  // the editor's power lines switch the Z drive off for every plunge
     // Speeds whose step delays stay below the 4096 µs from which waits let the window handle messages.
     settings.cCommonMaxSpeedTravelXY = 20;
     settings.cCommonMaxSpeedCuttingXY = 10;

@@ -1,11 +1,13 @@
 // The road of one job inside one process: a plotter drawing read and saved as a job file by the editor's
-// code, the job run by the controller's job sender on the simulated machine with the virtual clock, alone
-// or picked up from the spool folder, the operator answering every tool change after a while. The
-// machine's steps must cut exactly what was drawn.
+// code with its default settings (power commands on), the job run by the controller's job sender on the
+// simulated machine with the virtual clock, alone or picked up from the spool folder, the operator
+// answering every tool change after a while. The machine's steps must cut exactly what was drawn.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +21,9 @@
 #include "controller/tests/SenderFixture.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
+#include "jobs/JobCommandTable.h"
+#include "jobs/PinMapping.h"
+#include "jobs/TKFFileReader.h"
 #include "tests/e2e/CutPathCheck.h"
 #include "tests/e2e/RoadDrawing.h"
 #include "tests/e2e/SpoolRun.h"
@@ -30,6 +35,12 @@ using namespace e2e;
 
 // The operator takes this long to change a tool: no step may fall into it.
 constexpr uint64_t OperatorSeconds = 30;
+
+using TPower = std::array<bool, 3>;  // the power levels of the X, Y and Z drives
+
+std::string PowerText(const TPower& power) {
+  return std::to_string(power[0]) + ", " + std::to_string(power[1]) + ", " + std::to_string(power[2]);
+}
 
 struct TRoadCase {
   const char* name;
@@ -56,8 +67,6 @@ class RoadOfOneJob : public SenderFixture {
     Config().HardWarePointsPerMmXY = scale.stepsPerMmXY;
     Config().HardWarePointsPerMmZ = scale.stepsPerMmZ;
     tools.Records = RoadTools();
-    // The editor's "Use Power Commands" off: its power lines switch the Z drive off for every plunge.
-    settings.cUsePower = false;
     prompts.onToolChange = [this](int tool, TPortSender&) {
       const size_t before = writes.size();
       clock.Advance(OperatorSeconds * 1000000 * TicksPerMicrosecond);
@@ -123,6 +132,57 @@ class RoadOfOneJob : public SenderFixture {
     }
   }
 
+  // One move of a job as the machine made it: the job's command, the power levels of the job's last
+  // PowerXYZ line before it, and the levels on the machine's power inputs at each of its steps.
+  struct TPoweredMove {
+    TDrvCommandRec command;
+    TPower written{};
+    std::vector<TPower> steps;
+  };
+
+  // The moves of a job that runs straight through its file (one pass per object), matched with the
+  // machine's writes since Mark(): a move's steps are the writes that move an axis until the machine
+  // stands where the move ends.
+  std::vector<TPoweredMove> PoweredMoves(const std::string& jobFile) const {
+    TKFFileReader job(-1);
+    job.LoadFromFile(jobFile);
+    const int64_t stepsXY = scale.stepsPerMmXY / scale.pointsPerMm, stepsZ = scale.stepsPerMmZ / scale.pointsPerMm;
+    const auto toSteps = [](double points, int64_t perPoint) { return static_cast<int64_t>(std::nearbyint(points)) * perPoint; };
+    const TManagerConfig& c = *ManagerConfig;
+    std::vector<TPoweredMove> moves;
+    TPower power{};
+    TAxes at = startPositions, end = startPositions;
+    size_t next = 0;
+    for (int i = 0; i < job.Commands.Count(); ++i) {
+      const TDrvCommandRec& command = *job.Commands.GetCommand(i);
+      switch (command.Id) {
+        case cmdPowerXYZ:
+          power = {command.Params[0] != 0, command.Params[1] != 0, command.Params[2] != 0};
+          continue;
+        case cmdMoveXY:
+        case cmdDrill:
+          end[0] += toSteps(command.Params[0], stepsXY);
+          end[1] += toSteps(command.Params[1], stepsXY);
+          break;
+        case cmdMoveZ: end[2] += toSteps(command.Params[0], stepsZ); break;
+        case cmdHome: end = {0, 0, 0}; break;
+        case cmdHomeZ: end[2] = 0; break;
+        case cmdHomeXY: end[0] = end[1] = 0; break;
+        default: continue;
+      }
+      TPoweredMove move{command, power, {}};
+      for (; at != end && next < writes.size(); ++next) {
+        const TSimWrite& write = writes[next];
+        if (write.positions != at)
+          move.steps.push_back({ReadPin(write.word, c.pinEnabledX), ReadPin(write.word, c.pinEnabledY),
+                                ReadPin(write.word, c.pinEnabledZ)});
+        at = write.positions;
+      }
+      moves.push_back(move);
+    }
+    return moves;
+  }
+
   TRoadScale scale;
   TEditorSettings settings;
   TToolTable tools;
@@ -177,6 +237,37 @@ TEST_F(RoadOfOneJob, SpooledJobIsPickedUpCutAndFiled) {
   };
   EXPECT_TRUE(logged(" [!] FINAL processing of file \"road.kf\" !!!"));
   ExpectCutAsDrawn(c);
+}
+
+// With the editor's default power commands every step the machine makes carries, on each drive's power
+// pin, the level the job wrote for that move: 1 for the axes that move in XY, 0 for every drive around a
+// plunge and 1 only for Z in the lift that ends a cut; a drill keeps Z at 1 for its hole.
+TEST_F(RoadOfOneJob, EveryStepCarriesThePowerLevelsTheJobWrote) {
+  const TRoadCase& c = RoadCases.front();
+  for (int axis = 0; axis < 3; ++axis) machine.SetPosition(axis, c.start[static_cast<size_t>(axis)]);
+  const std::string job = SaveJobFromPlot(folder + "/road.kf", c);
+  Mark();
+  sender->ProcessFile(job);
+  const std::vector<TPoweredMove> moves = PoweredMoves(job);
+  ASSERT_FALSE(moves.empty());
+  TPower drillPower{};
+  bool drilling = false;
+  for (const TPoweredMove& move : moves) {
+    const TDrvCommandRec& command = move.command;
+    SCOPED_TRACE(CommandToText(command));
+    EXPECT_FALSE(move.steps.empty()) << "the machine made no step";
+    for (const TPower& step : move.steps) ASSERT_EQ(PowerText(step), PowerText(move.written));
+    TPower wanted{true, true, true};  // homing: the header's levels first, the drill's at the end
+    if (command.Id == cmdMoveXY || command.Id == cmdDrill) {
+      drilling = command.Id == cmdDrill;
+      wanted = {command.Params[0] != 0, command.Params[1] != 0, drilling};
+      if (drilling) drillPower = wanted;
+    } else if (command.Id == cmdMoveZ) {
+      wanted = drilling ? drillPower : TPower{false, false, command.Params[0] < 0};
+    }
+    EXPECT_EQ(PowerText(move.written), PowerText(wanted));
+  }
+  EXPECT_EQ(AxesText(Positions()), AxesText({0, 0, 0}));
 }
 
 // An operator who cancels a tool change stops the job there: the objects before it are cut whole, the

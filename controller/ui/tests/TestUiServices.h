@@ -1,5 +1,5 @@
 #pragma once
-// Test stand-ins: a QApplication for the whole test program and services that answer instead of a person.
+// Test stand-ins: services that answer instead of a person (the QApplication comes from QtTestSupport.h).
 
 #include <QApplication>
 #include <QDir>
@@ -9,22 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "controller/ui/TUiServices.h"
+#include "platform/testing/QtTestSupport.h"
 
 namespace strovex {
-
-class TQtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) FApp = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete FApp; }
-
- private:
-  QApplication* FApp = nullptr;
-};
 
 class TTestUiServices : public TUiServices {
  public:
@@ -49,16 +36,5 @@ class TTestUiServices : public TUiServices {
   QStringList questions, warnings, errors, folderStarts;
   int beeps = 0;
 };
-
-// With STROVEX_SCREENSHOTS naming a folder (run under Xvfb on the xcb platform), a window is shown and
-// saved there as <name>.png, to be looked at by a person.
-inline void SaveScreenshot(QWidget* window, const QString& name) {
-  const QByteArray folder = qgetenv("STROVEX_SCREENSHOTS");
-  if (folder.isEmpty()) return;
-  window->show();
-  for (int i = 0; i < 10; ++i) QApplication::processEvents();
-  QDir().mkpath(QString::fromLocal8Bit(folder));
-  window->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-}
 
 }  // namespace strovex

@@ -30,7 +30,7 @@ TSimPins DefaultPins() {
   TSimPins pins;
   pins.step = {2, 5, 8};
   pins.direction = {3, 6, 9};
-  pins.enable = {4, 7, 17};
+  pins.power = {4, 7, 17};
   pins.limit = {15, 13, 12};
   pins.aux = {1, 14, 16};
   return pins;
@@ -53,13 +53,13 @@ struct TBench {
   uint32_t Idle() const {
     uint32_t word = 0;
     for (int axis = 0; axis < 3; ++axis)
-      for (int pin : {Pins.step[axis], Pins.direction[axis], Pins.enable[axis], Pins.aux[axis]}) Set(word, pin, false);
+      for (int pin : {Pins.step[axis], Pins.direction[axis], Pins.power[axis], Pins.aux[axis]}) Set(word, pin, false);
     return word;
   }
-  // One step pulse of an axis: step active, then inactive, with its enable and direction held.
-  void Pulse(int axis, bool forward, bool enabled = true) {
+  // One step pulse of an axis: step active, then inactive, with its power and direction held.
+  void Pulse(int axis, bool forward, bool fullPower = true) {
     uint32_t word = Idle();
-    Set(word, Pins.enable[axis], enabled);
+    Set(word, Pins.power[axis], fullPower);
     Set(word, Pins.direction[axis], forward);
     Set(word, Pins.step[axis], true);
     Machine.Write(word);
@@ -79,16 +79,19 @@ const std::set<int> EveryOutputInverted = {1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 16, 17
 
 class SimulatedMachineWiring : public testing::TestWithParam<std::set<int>> {};
 
-TEST_P(SimulatedMachineWiring, CountsStepsInTheDirectionOfTheDirectionPinWhileEnabled) {
+// The power signal switches a drive between full and reduced current: the drive steps at either level.
+TEST_P(SimulatedMachineWiring, CountsStepsInTheDirectionOfTheDirectionPinWhateverThePowerLevel) {
   TBench bench(GetParam());
   for (int axis = 0; axis < 3; ++axis) {
     for (int i = 0; i < 5; ++i) bench.Pulse(axis, true);
     for (int i = 0; i < 2; ++i) bench.Pulse(axis, false);
-    for (int i = 0; i < 4; ++i) bench.Pulse(axis, true, false);  // drive disabled: no motion
+    for (int i = 0; i < 4; ++i) bench.Pulse(axis, true, false);
+    EXPECT_FALSE(bench.Machine.Axis(axis).fullPower) << "axis " << axis;
+    for (int i = 0; i < 3; ++i) bench.Pulse(axis, false, false);
   }
   for (int axis = 0; axis < 3; ++axis) {
-    EXPECT_EQ(bench.Machine.Axis(axis).position, 3) << "axis " << axis;
-    EXPECT_EQ(bench.Machine.Axis(axis).steps, 7u) << "axis " << axis;
+    EXPECT_EQ(bench.Machine.Axis(axis).position, 4) << "axis " << axis;
+    EXPECT_EQ(bench.Machine.Axis(axis).steps, 14u) << "axis " << axis;
   }
 }
 
@@ -97,29 +100,29 @@ TEST_P(SimulatedMachineWiring, StepsOnTheEdgeIntoTheActiveLevelOnly) {
   std::vector<int64_t> positions;
   bench.Machine.OnWrite([&](const TSimWrite& write) { positions.push_back(write.positions[2]); });
   uint32_t idle = bench.Idle();
-  bench.Set(idle, 17, true);  // Z enabled
+  bench.Set(idle, 17, true);  // Z at full power
   bench.Set(idle, 9, true);   // Z forward
   uint32_t active = idle;
   bench.Set(active, 8, true);
   for (uint32_t word : {idle, active, active, idle, idle, active}) bench.Machine.Write(word);
   EXPECT_EQ(positions, (std::vector<int64_t>{0, 1, 1, 1, 1, 2}));
-  EXPECT_TRUE(bench.Machine.Axis(2).enabled);
+  EXPECT_TRUE(bench.Machine.Axis(2).fullPower);
   EXPECT_TRUE(bench.Machine.Axis(2).forward);
 }
 
-TEST_P(SimulatedMachineWiring, KeepsAuxiliaryAndEnableLevels) {
+TEST_P(SimulatedMachineWiring, KeepsAuxiliaryAndPowerLevels) {
   TBench bench(GetParam());
   uint32_t word = bench.Idle();
   bench.Set(word, 1, true);   // aux 1
   bench.Set(word, 16, true);  // aux 3
-  bench.Set(word, 7, true);   // Y enabled
+  bench.Set(word, 7, true);   // Y at full power
   bench.Machine.Write(word);
   EXPECT_TRUE(bench.Machine.Aux(0));
   EXPECT_FALSE(bench.Machine.Aux(1));
   EXPECT_TRUE(bench.Machine.Aux(2));
-  EXPECT_FALSE(bench.Machine.Axis(0).enabled);
-  EXPECT_TRUE(bench.Machine.Axis(1).enabled);
-  EXPECT_FALSE(bench.Machine.Axis(2).enabled);
+  EXPECT_FALSE(bench.Machine.Axis(0).fullPower);
+  EXPECT_TRUE(bench.Machine.Axis(1).fullPower);
+  EXPECT_FALSE(bench.Machine.Axis(2).fullPower);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wirings, SimulatedMachineWiring,
@@ -152,9 +155,9 @@ TEST(SimulatedMachine, SwitchesOnOneInputActWhenAnyIsActive) {
 
 TEST(SimulatedMachine, ReadsBackOutputsAndTheBitsOutsideThem) {
   TBench bench(PlainWiring);
-  for (int axis = 0; axis < 3; ++axis) bench.Machine.SetPosition(axis, 1);
+  for (int axis = 0; axis < 3; ++axis) bench.Machine.SetPosition(axis, 2);
   bench.Machine.SetInputBits(0xFFFFFFFFu);
-  bench.Machine.Write(0x12345678u);
+  bench.Machine.Write(0x12345678u);  // steps Y forward and Z back, to 1
   // Outputs as written (data and the four control outputs); every other bit from the inputs, the
   // limit inputs inactive (clear) since every axis is away from home.
   uint32_t limits = (1u << 11) | (1u << 12) | (1u << 13);

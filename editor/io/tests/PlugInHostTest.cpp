@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "IoTestSupport.h"
+#include "editor/io/FileDialogFilter.h"
+#include "editor/io/PlugInList.h"
+#include "editor/io/ToolTable.h"
+#include "editor/model/PolyLines.h"
+#include "platform/testing/QtTestSupport.h"
+
+namespace strovex {
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+const std::string TestPlugIns = STROVEX_TEST_PLUGIN_DIR;
+const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+TEST(PlugInScan, LoadsTheGoodLibrariesInNameOrderAndNamesTheOthers) {
+  const fs::path folder = test_support::MakeTempDir();
+  fs::create_symlink(TestPlugIns + "TestImport.so", folder / "b.so");
+  fs::copy_file(TestPlugIns + "TestImport.so", folder / "A.so");
+  fs::create_symlink(TestPlugIns + "TestWithoutFreeMemory.so", folder / "c.so");
+  test_support::WriteFile((folder / "d.so").string(), "not a library");
+  fs::create_directory(folder / "e.so");
+  fs::copy_file(TestPlugIns + "TestImport.so", folder / "f.so.txt");
+
+  TPlugInList list;
+  list.ScanPlugIns(folder.string() + "/");
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Entries(0).DllPath, folder.string() + "/A.so");
+  EXPECT_EQ(list.Entries(1).DllPath, folder.string() + "/b.so");
+  EXPECT_EQ(list.Entries(0).FileTypes, "Test drawings (*.tst)|*.tst");
+  EXPECT_EQ(list.ExtendFilter("Plot files (*.plt)|*.plt"),
+            "Plot files (*.plt)|*.plt|Test drawings (*.tst)|*.tst|Test drawings (*.tst)|*.tst");
+
+  ASSERT_EQ(list.ScanMessages().size(), 2u);
+  EXPECT_EQ(list.ScanMessages()[0],
+            "The plug-in \"" + folder.string() + "/c.so\" is skipped: not found function in DLL \"FreeMemory\"");
+  EXPECT_EQ(list.ScanMessages()[1].rfind("The plug-in \"" + folder.string() + "/d.so\" is skipped: cannot be loaded: ", 0), 0u)
+      << list.ScanMessages()[1];
+}
+
+TEST(PlugInScan, AMissingFolderHoldsNoPlugIns) {
+  TPlugInList list;
+  list.ScanPlugIns(test_support::MakeTempFolder() + "PlugIns/");
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_TRUE(list.ScanMessages().empty());
+  EXPECT_EQ(list.ExtendFilter("All|*.*"), "All|*.*");
+}
+
+TEST(PlugInChoice, TheExtensionIsLookedUpInTheFileTypesInUpperCase) {
+  const struct {
+    const char* fileTypes;
+    const char* fileName;
+    bool found;
+  } cases[] = {
+      {"AutoCAD DXF files (*.dxf)|*.dxf", "part.DXF", true},
+      {"AutoCAD DXF files (*.dxf)|*.dxf", "/home/op/x.dx", true},  // a prefix of a listed extension
+      {"AutoCAD DXF files (*.dxf)|*.dxf", "part", false},
+      {"AutoCAD DXF files (*.dxf)|*.dxf", "/home/op/drawings.dxf/part", false},  // the dot of a folder
+      {"AutoCAD DXF files (*.dxf)|*.dxf", "a.b.dxf", true},
+      {"AutoCAD DXF files (*.dxf)|*.dxf", "a.plt", false},
+      {"G-Code files (*.dnc;*.tap)|*.dnc;*.tap", "job.Tap", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileTypesContainExtension(c.fileTypes, c.fileName), c.found) << c.fileName;
+}
+
+TEST(FileDialogFilter, PatternsInBothLetterCasesForQt) {
+  const struct {
+    const char* filter;
+    const char* qt;
+  } cases[] = {
+      {"AutoCAD DXF files (*.dxf)|*.dxf", "AutoCAD DXF files (*.dxf *.DXF)"},
+      {"G-Code files (*.dnc;*.tap)|*.dnc;*.tap", "G-Code files (*.dnc *.DNC *.tap *.TAP)"},
+      {"Plot files|*.PLT; *.hpg|All files (*.*)|*.*", "Plot files (*.plt *.PLT *.hpg *.HPG);;All files (*.*)"},
+      {"Lonely description", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QtFileDialogFilter(c.filter), c.qt) << c.filter;
+}
+
+class PlugInImport : public ::testing::Test {
+ protected:
+  PlugInImport() {
+    for (uint16_t number : {3, 5, 7}) tools.Records.push_back(MakeTool(number, number + 10));
+    tools.OnBeep = [this] { ++beeps; };
+    setenv("STROVEX_TEST_PLUGIN_LOG", logName.c_str(), 1);
+    list.ScanPlugIns(TestPlugIns);
+  }
+  ~PlugInImport() override { unsetenv("STROVEX_TEST_PLUGIN_LOG"); }
+
+  // Imports a file whose first word chooses what the test plug-in returns.
+  bool Import(const std::string& scenario, int32_t percent = 100) {
+    const std::string fileName = WriteTemp("drawing.tst", scenario + "\n");
+    const TPlugIn* plugIn = list.FindPlugInForFile(fileName);
+    if (!plugIn) throw std::logic_error("the test plug-in was not found");
+    return ImportWithPlugIn(*plugIn, document, tools, fileName, percent);
+  }
+  std::string Calls() const { return ReadText(logName); }
+  template <class T>
+  T* Object(int index) {
+    return dynamic_cast<T*>(document.Objects(index));
+  }
+
+  const std::string logName = test_support::MakeTempFolder() + "calls.log";
+  TEditorSettings settings;
+  TToolTable tools;
+  TPolyLines document{settings};
+  TPlugInList list;
+  int beeps = 0;
+};
+
+TEST_F(PlugInImport, ItemsBecomePolylinesAndDrillsWithTheirToolsInPoints) {
+  ASSERT_TRUE(Import("items"));
+  EXPECT_EQ(Calls(),
+            "LoadFile 100\nSetTools 3 3:Tool 3 5:Tool 5 7:Tool 7\nGetPolylines\nGetPolylines returned 4\nFreeMemory 4\n");
+  ASSERT_EQ(document.Count(), 3);  // the item without points adds nothing
+
+  auto* line = Object<TGrPolyLine>(0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->ToolNumber, 3);
+  EXPECT_EQ(line->PenNumber, 13);
+  ASSERT_EQ(line->VertexCount(), 3);
+  EXPECT_EQ(line->Vertex(1)->X, 400);  // 10 mm at 40 points per mm
+  EXPECT_EQ(line->Vertex(2)->Y, -200);  // the plug-in already turned Y downward
+
+  auto* drill = Object<TGrDrill>(1);
+  ASSERT_NE(drill, nullptr);
+  EXPECT_EQ(drill->ToolNumber, 7);
+  EXPECT_EQ(drill->X, 400);
+  EXPECT_EQ(drill->Y, -200);
+
+  // A tool the table lacks keeps its number, takes the first tool's values and beeps once.
+  auto* unknown = Object<TGrPolyLine>(2);
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(unknown->ToolNumber, 99);
+  EXPECT_EQ(unknown->Color, static_cast<TColor>(tools.Records[0].ToolColor));
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(document.UpdateLock, 0);
+}
+
+TEST_F(PlugInImport, ALongItemIsSplitAtTenThousandVerticesAndContinuesFromTheJoint) {
+  ASSERT_TRUE(Import("long"));
+  ASSERT_EQ(document.Count(), 3);
+  const int expected[] = {10000, 10000, 5002};
+  double lastX = -1;
+  for (int i = 0; i < 3; ++i) {
+    auto* piece = Object<TGrPolyLine>(i);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->VertexCount(), expected[i]) << i;
+    EXPECT_EQ(piece->ToolNumber, 5);
+    if (i > 0) {
+      EXPECT_EQ(piece->Vertex(0)->X, lastX) << "piece " << i << " starts where the one before ended";
+    }
+    lastX = piece->Vertex(piece->VertexCount() - 1)->X;
+    // Each piece is laid out over its own points: 0.4 points per vertex along X.
+    EXPECT_NEAR(piece->Width - 2 * piece->Margin, 0.4 * (expected[i] - 1), 1.0) << i;
+  }
+  EXPECT_NEAR(lastX, 0.4 * 24999, 1e-6);
+}
+
+TEST_F(PlugInImport, ACancelledLoadEndsTheImportWithoutFurtherCalls) {
+  EXPECT_FALSE(Import("cancel"));
+  EXPECT_EQ(Calls(), "LoadFile 100\n");
+  EXPECT_EQ(document.Count(), 0);
+  EXPECT_EQ(document.UpdateLock, 0);
+}
+
+TEST_F(PlugInImport, APlugInThatFailsInsideReturnsNothingAndTheEditorGoesOn) {
+  EXPECT_TRUE(Import("throw"));
+  EXPECT_EQ(Calls(), "LoadFile 100\nSetTools 3 3:Tool 3 5:Tool 5 7:Tool 7\nGetPolylines\nGetPolylines returned 0\nFreeMemory 0\n");
+  EXPECT_EQ(document.Count(), 0);
+  // The same library serves the next import.
+  std::filesystem::remove(logName);
+  EXPECT_TRUE(Import("items"));
+  EXPECT_EQ(document.Count(), 3);
+}
+
+TEST_F(PlugInImport, UnsoundItemsAreRefusedWithAMessageAndStillFreed) {
+  const struct {
+    const char* scenario;
+    const char* message;
+    const char* freed;
+  } cases[] = {
+      {"nan", "\" returned item 1 with point 1 outside the numbers a drawing can hold.", "FreeMemory 2\n"},
+      {"nopoints", "\" returned item 0 with 2 points but no point array.", "FreeMemory 1\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(logName);
+    const std::string message = test_support::ErrorOf([&] { Import(c.scenario); });
+    EXPECT_EQ(message, "The plug-in \"TestImport.so" + std::string(c.message)) << c.scenario;
+    EXPECT_TRUE(Calls().ends_with(c.freed)) << Calls();
+    EXPECT_EQ(document.Count(), 0) << c.scenario;
+    EXPECT_EQ(document.UpdateLock, 0);
+  }
+}
+
+TEST_F(PlugInImport, AScaleOrResolutionOfZeroIsRefusedBeforeThePlugInIsCalled) {
+  EXPECT_EQ(test_support::ErrorOf([&] { Import("items", 0); }), "The scale must be above 0 percent (it is 0).");
+  document.PointsPerMm = 0;
+  EXPECT_EQ(test_support::ErrorOf([&] { Import("items"); }), "PointsPerMm must be above 0 (it is 0).");
+  EXPECT_FALSE(std::filesystem::exists(logName));
+}
+
+TEST_F(PlugInImport, TheScaleInPercentReachesThePlugIn) {
+  ASSERT_TRUE(Import("items", 50));
+  EXPECT_TRUE(Calls().starts_with("LoadFile 50\n"));
+  EXPECT_EQ(Object<TGrPolyLine>(0)->Vertex(1)->X, 200);
+}
+
+TEST_F(PlugInImport, ThePlugInShowsItsToolsDialogInTheEditorsApplication) {
+  // The operator picks the second tool for colour 2 and inches; colour 1 keeps tool 0.
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->windowTitle(), "Tools");
+    auto* grid = dialog->findChild<QTableWidget*>("grid");
+    ASSERT_EQ(grid->rowCount(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+    QWidget* picker = dialog->focusWidget();
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::mouseClick(dialog->findChild<QRadioButton*>("rbImperial"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bContinue"), Qt::LeftButton);
+  });
+  ASSERT_TRUE(Import("dialog"));
+  ASSERT_EQ(document.Count(), 2);
+  EXPECT_EQ(Object<TGrPolyLine>(0)->ToolNumber, 0);
+  EXPECT_EQ(Object<TGrPolyLine>(1)->ToolNumber, 5);
+  EXPECT_DOUBLE_EQ(Object<TGrPolyLine>(1)->Vertex(1)->X, 25.4 * 40);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(PlugInImport, AFileNoPlugInReadsIsNotSupported) {
+  EXPECT_EQ(test_support::ErrorOf([&] { list.ImportFile(document, tools, WriteTemp("x.dxf", "items")); }),
+            "Format not supported!");
+  EXPECT_TRUE(list.ImportFile(document, tools, WriteTemp("x.TST", "items")));
+  EXPECT_EQ(document.Count(), 3);
+}
+
+}  // namespace
+}  // namespace strovex

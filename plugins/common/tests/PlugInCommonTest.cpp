@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/testing/TestSupport.h"
+#include "plugins/common/ExportGuard.h"
+#include "plugins/common/PlugInItemArray.h"
+#include "plugins/common/PlugInScale.h"
+#include "plugins/common/ToolAssignment.h"
+
+namespace strovex {
+namespace {
+
+ToolRecord Tool(uint16_t number, const std::string& name) {
+  ToolRecord tool;
+  tool.ToolNumber = number;
+  tool.PenNumber = static_cast<uint16_t>(number + 10);
+  tool.SetName(name);
+  tool.ToolDiameter = 0.5;
+  tool.ToolDepth = 1.25;
+  return tool;
+}
+
+TEST(ExportGuard, AnErrorBecomesTheFailureValueAndItsMessageGoesToStderr) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(GuardExport("LoadFile", 0, []() -> int { throw std::runtime_error("disk on fire"); }), 0);
+  GuardExport("GetPolylines", [] { throw 42; });
+  const std::string output = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(output.find(": LoadFile: disk on fire\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(": GetPolylines: unknown error\n"), std::string::npos) << output;
+  EXPECT_EQ(GuardExport("LoadFile", 0, [] { return 1; }), 1);
+}
+
+TEST(PlugInItemArray, HandsOverZeroedItemsAndNothingForNone) {
+  PlugInItem sentinel{};
+  PlugInItem* items = &sentinel;
+  uint32_t count = 7;
+  TPlugInItemArray none(0);
+  none.HandOver(&items, &count);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(items, &sentinel);  // the host's pointer is left as it was
+
+  TPlugInItemArray array(3);
+  PlugInPoint* points = array.AllocatePoints(1, 4);
+  points[3].X = 2.5;
+  array[2].ToolNumber = 9;
+  EXPECT_THROW(array[3], std::out_of_range);
+  array.HandOver(&items, &count);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(items[0].Points, nullptr);
+  EXPECT_EQ(items[0].PointCount, 0u);
+  EXPECT_EQ(items[1].PointCount, 4u);
+  EXPECT_EQ(items[1].Points[0].X, 0.0);
+  EXPECT_EQ(items[1].Points[3].X, 2.5);
+  EXPECT_EQ(items[2].ToolNumber, 9);
+  FreePlugInItems(&items, count);
+  EXPECT_EQ(array.Count(), 0u);  // the array went to the host; its destructor frees nothing twice
+}
+
+TEST(ToolBlock, DecodesTheRecordsSetToolsReceives) {
+  std::vector<uint8_t> block(2 * ToolRecordSize);
+  EncodeToolRecord(Tool(3, "Mill"), std::span<uint8_t, ToolRecordSize>(block.data(), ToolRecordSize));
+  EncodeToolRecord(Tool(8, "Drill"), std::span<uint8_t, ToolRecordSize>(block.data() + ToolRecordSize, ToolRecordSize));
+  const std::vector<ToolRecord> tools = DecodeToolBlock(block.data(), 2);
+  ASSERT_EQ(tools.size(), 2u);
+  EXPECT_EQ(tools[1].ToolNumber, 8);
+  EXPECT_EQ(tools[1].Name(), "Drill");
+  EXPECT_TRUE(DecodeToolBlock(nullptr, 0).empty());
+  EXPECT_TRUE(DecodeToolBlock(block.data(), -1).empty());
+  EXPECT_EQ(test_support::ErrorOf([] { DecodeToolBlock(nullptr, 2); }), "No tool block for 2 tool records.");
+}
+
+TEST(PlugInScale, PercentBecomesAFactorAndZeroIsRefused) {
+  EXPECT_EQ(ScaleFromPercent(100), 1.0);
+  EXPECT_EQ(ScaleFromPercent(250), 2.5);
+  EXPECT_EQ(ScaleFromPercent(-1), 4294967295 * 0.01);  // taken as an unsigned number
+  EXPECT_EQ(test_support::ErrorOf([] { ScaleFromPercent(0); }), "The scale must be above 0 percent (it is 0).");
+}
+
+class ToolAssignment : public ::testing::Test {
+ protected:
+  TToolAssignmentMap map{{7, 0}, {1, 0}, {256, 0}};
+  std::vector<ToolRecord> tools{Tool(3, "Mill 3"), Tool(5, "Mill"), Tool(12, "Engraver")};
+};
+
+TEST_F(ToolAssignment, RowsInAscendingKeyOrderAndChosenToolsWrittenAtContinue) {
+  TToolAssignment assignment(map, tools);
+  ASSERT_EQ(assignment.RowCount(), 3);
+  EXPECT_EQ(assignment.Key(0), 1);
+  EXPECT_EQ(assignment.Key(1), 7);
+  EXPECT_EQ(assignment.Key(2), 256);
+  assignment.Choose(0, 1);  // by row: "Mill", although "Mill 3" comes first and begins with the same name
+  assignment.Choose(2, 2);
+  EXPECT_EQ(map.at(1), 0);  // nothing is written before Continue
+  EXPECT_EQ(assignment.Continue("1"), std::nullopt);
+  EXPECT_EQ(map, (TToolAssignmentMap{{1, 5}, {7, 0}, {256, 12}}));
+  EXPECT_THROW(assignment.Choose(0, 3), std::out_of_range);
+}
+
+TEST_F(ToolAssignment, ARowWithoutChoiceKeepsItsValue) {
+  map[7] = 4;
+  TToolAssignment assignment(map, {});
+  EXPECT_EQ(assignment.Continue(""), std::nullopt);
+  EXPECT_EQ(map, (TToolAssignmentMap{{1, 0}, {7, 4}, {256, 0}}));
+}
+
+TEST_F(ToolAssignment, UnitChoices) {
+  TToolAssignment assignment(map, tools);
+  EXPECT_EQ(assignment.FactorText(), "1");
+  assignment.SetImperial();
+  EXPECT_EQ(assignment.FactorText(), "25.4");
+  EXPECT_EQ(assignment.Continue("whatever the disabled edit holds"), std::nullopt);
+  EXPECT_EQ(assignment.Unit().UnitIndex, UnitImperial);
+  EXPECT_EQ(assignment.Unit().Factor, 25.4);
+
+  assignment.SetCustom();
+  EXPECT_EQ(assignment.Continue(" 10 "), std::nullopt);
+  EXPECT_EQ(assignment.Unit().UnitIndex, UnitCustom);
+  EXPECT_EQ(assignment.Unit().Factor, 10.0);
+
+  assignment.SetMetric();
+  EXPECT_EQ(assignment.Continue("10"), std::nullopt);
+  EXPECT_EQ(assignment.Unit().Factor, 1.0);
+}
+
+TEST_F(ToolAssignment, ACustomFactorMustBeANumberAbove0) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {{"abc", "Please enter a number."}, {"", "Please enter a number."}, {"1,5", "Please enter a number."},
+               {"nan", "Please enter a number."}, {"0", "Please enter a factor above 0."}, {"-2", "Please enter a factor above 0."}};
+  for (const auto& c : cases) {
+    TToolAssignment assignment(map, tools, {UnitCustom, 3.0});
+    assignment.Choose(0, 0);
+    EXPECT_EQ(assignment.Continue(c.text), c.message) << c.text;
+    EXPECT_EQ(assignment.Unit().Factor, 3.0);
+    EXPECT_EQ(map.at(1), 0) << "a refused Continue writes nothing";
+  }
+}
+
+TEST(ToolListTexts, NameNumberPenDiameterAndDepth) {
+  EXPECT_EQ(ToolListTexts(Tool(3, "Mill")), (std::vector<std::string>{"Mill", "3", "13", "0.500000", "1.250000"}));
+}
+
+}  // namespace
+}  // namespace strovex
