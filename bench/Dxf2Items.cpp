@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "plugins/dxf/DxfImport.h"
@@ -22,8 +23,8 @@ namespace {
 // The tool-assignment step answered without a window.
 class TEveryColourOnToolOne : public IDxfImportUi {
  public:
-  TDxfUnitChoice AssignTools(TToolAssignmentMap& tools, const std::vector<ToolRecord>&) override {
-    for (const int32_t colour : tools.Keys()) tools.Assign(colour, 1);
+  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord>) override {
+    for (auto& [colour, tool] : tools) tool = 1;
     return {};
   }
   void ShowError(const std::string& message) override { Error = message; }

@@ -4,6 +4,7 @@
 // import with a message for the operator; none may run out of memory or time.
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "fuzz/FuzzInputFile.h"
@@ -15,9 +16,9 @@ using namespace strovex;
 
 class TFuzzUi : public IDxfImportUi {
  public:
-  TDxfUnitChoice AssignTools(TToolAssignmentMap& tools, const std::vector<ToolRecord>&) override {
-    for (const int32_t colour : tools.Keys()) tools.Assign(colour, 1);
-    return {1, 0};
+  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord>) override {
+    for (auto& [colour, tool] : tools) tool = 1;
+    return {UnitImperial, MillimetresPerInch};
   }
   // An allocation the input could make unbounded is a fault, never an expected error.
   void ShowError(const std::string& message) override {

@@ -1,13 +1,13 @@
 // The DXF import plug-in, PlugIns/DrawImport.so: the library's state and its five exports. Everything
-// the exports do is TDxfImport's; this file adds the windows of an import inside the editor.
-#define STROVEX_BUILDING_PLUGIN
-#include "plugins/common/PlugInInterface.h"
-
+// the exports do is TDxfImport's; this file adds the windows of an import inside the editor: the
+// "Tools" dialog and the message that tells why an import ended without a drawing.
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
 
+#include "plugins/common/PlugInInterface.h"
+#include "plugins/common/ToolsDialog.h"
 #include "plugins/dxf/DxfImport.h"
 
 namespace {
@@ -16,19 +16,20 @@ using namespace strovex;
 
 class TDrawImportUi final : public IDxfImportUi {
  public:
-  // Every colour keeps tool 0 and the unit is the millimetre until the tool-assignment dialog of the
-  // plug-ins' shared windows is wired here.
-  TDxfUnitChoice AssignTools(TToolAssignmentMap&, const std::vector<ToolRecord>&) override { return {}; }
+  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable) override {
+    return RunToolsDialog(tools, toolTable, TToolRowKind::ColorNumbers);
+  }
 
   void ShowError(const std::string& message) override {
+    const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-      QMessageBox::critical(nullptr, "DXF import", QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+      QMessageBox::critical(QApplication::activeWindow(), "DXF import", text);
     else
       std::fprintf(stderr, "DXF import: %s\n", message.c_str());
   }
 };
 
-// The library's state lives from its loading to its unloading.
+// The library's state lives from its loading to the end of the process.
 TDrawImportUi Ui;
 TDxfImport PlugIn(Ui);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -95,7 +94,7 @@ class TEntityWalker {
 class TCountVisitor {
  public:
   TCountVisitor(TToolAssignmentMap& tools, TDxfWarnings& warnings) : FTools(tools), FWarnings(warnings) {}
-  void Entity(const CDxfEntity& entity) { FTools.Register(entity.Color); }
+  void Entity(const CDxfEntity& entity) { FTools.try_emplace(entity.Color, 0); }
   void Item(const CDxfEntity&) { ++Items; }
   void Enter(const CDxfInsert&, const CDxfBlock&) {}
   void Leave() {}
@@ -122,7 +121,7 @@ TDxfPlacement InsertPlacement(const CDxfInsert& insert, const CDxfBlock& block) 
 class TConvertVisitor {
  public:
   TConvertVisitor(const TToolAssignmentMap& tools, double scaleFactor, const TDxfPlacement& output,
-                  std::span<PlugInItem> items, const TDxfConversionLimits& limits)
+                  TPlugInItemArray& items, const TDxfConversionLimits& limits)
       : FTools(tools), FScale(scaleFactor), FItems(items), FLimits(limits), FPlacements{output} {}
 
   void Entity(const CDxfEntity&) {}
@@ -145,10 +144,10 @@ class TConvertVisitor {
 
   const TToolAssignmentMap& FTools;
   double FScale;
-  std::span<PlugInItem> FItems;
+  TPlugInItemArray& FItems;
   const TDxfConversionLimits& FLimits;
   std::vector<TDxfPlacement> FPlacements;  // the innermost INSERT's placement last
-  std::size_t FIndex = 0;
+  uint32_t FIndex = 0;
   uint64_t FPoints = 0;
   std::vector<TDxfXY> FScratch;  // the current item's points before placement
   std::vector<const CDxfVertex*> FOutline;
@@ -217,7 +216,6 @@ void TConvertVisitor::AddPolyline(const std::vector<CDxfVertex>& vertices, bool 
 }
 
 void TConvertVisitor::Item(const CDxfEntity& entity) {
-  if (FIndex >= FItems.size()) throw std::logic_error("The conversion gave more items than it counted");
   FScratch.clear();
   TDxfPlacement place = FPlacements.back();
   switch (entity.TypeCode) {
@@ -270,16 +268,15 @@ void TConvertVisitor::Item(const CDxfEntity& entity) {
     default:
       break;
   }
-  PlugInItem& item = FItems[FIndex++];
-  item.ToolNumber = FTools.ToolFor(entity.Color);
-  if (FScratch.empty()) return;
-  item.Points = new PlugInPoint[FScratch.size()]();
-  item.PointCount = static_cast<uint32_t>(FScratch.size());
+  const uint32_t index = FIndex++;
+  const auto tool = FTools.find(entity.Color);
+  FItems[index].ToolNumber = tool == FTools.end() ? 0 : tool->second;
+  PlugInPoint* points = FItems.AllocatePoints(index, static_cast<uint32_t>(FScratch.size()));
   FPoints += FScratch.size();
   for (std::size_t i = 0; i < FScratch.size(); ++i) {
     const TDxfXY xy = place.Apply(FScratch[i].X, FScratch[i].Y);
-    item.Points[i].X = xy.X;
-    item.Points[i].Y = xy.Y;
+    points[i].X = xy.X;
+    points[i].Y = xy.Y;
   }
 }
 
@@ -294,18 +291,10 @@ uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools,
 }
 
 void ConvertEntities(const CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
-                     const TDxfPlacement& output, std::span<PlugInItem> items, const TDxfConversionLimits& limits) {
+                     const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits) {
   TEntityWalker walker(document, limits);
   TConvertVisitor visitor(tools, scaleFactor, output, items, limits);
   walker.Walk(document.Entities->Items, visitor);
-}
-
-void ReleaseItemPoints(std::span<PlugInItem> items) {
-  for (PlugInItem& item : items) {
-    delete[] item.Points;
-    item.Points = nullptr;
-    item.PointCount = 0;
-  }
 }
 
 double ArcStep(double radius, double scaleFactor) {

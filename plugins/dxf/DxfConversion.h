@@ -6,15 +6,14 @@
 // Every other kind gives no item.
 
 #include <cstdint>
-#include <span>
 #include <string>
 
-#include "plugins/common/PlugInInterface.h"
+#include "plugins/common/PlugInItemArray.h"
+#include "plugins/common/ToolAssignment.h"
 #include "plugins/dxf/DxfDocument.h"
 #include "plugins/dxf/DxfPlacement.h"
 #include "plugins/dxf/DxfPolyEntities.h"
 #include "plugins/dxf/DxfWarnings.h"
-#include "plugins/dxf/ToolAssignmentMap.h"
 
 namespace strovex {
 
@@ -34,14 +33,11 @@ uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools,
                         TDxfWarnings& warnings);
 
 // Conversion pass: fills items (all fields zero, as many as the count pass gave) in entity order. Each
-// item's tool is the map's tool of its entity's colour; its points are in drawing units, arcs flattened
-// for a drawing scale of scaleFactor millimetres per unit, then mapped by output. Raises EDxfError when
-// the points exceed the limit; the items filled so far keep their points for the caller to release.
+// item's tool is the map's tool of its entity's colour (0 for a colour that is not there); its points
+// are in drawing units, arcs flattened for a drawing scale of scaleFactor millimetres per unit, then
+// mapped by output. Raises EDxfError when the points exceed the limit.
 void ConvertEntities(const CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
-                     const TDxfPlacement& output, std::span<PlugInItem> items, const TDxfConversionLimits& limits);
-
-// Releases the points of every item and sets them to no points.
-void ReleaseItemPoints(std::span<PlugInItem> items);
+                     const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits);
 
 // The angle in degrees between two flattened points of an arc of that radius (drawing units) at that
 // scale: about 1.57 mm of arc per started 50 mm of radius, at most 10 degrees.

@@ -1,18 +1,12 @@
 #include "plugins/dxf/DxfImport.h"
 
-#include <memory>
 #include <new>
-#include <span>
 
+#include "plugins/common/PlugInItemArray.h"
+#include "plugins/common/PlugInScale.h"
 #include "plugins/dxf/DxfErrors.h"
 
 namespace strovex {
-
-namespace {
-
-constexpr double MillimetresPerInch = 25.4;
-
-}  // namespace
 
 const char* TDxfImport::FileTypes() {
   static const char fileTypes[] = "AutoCAD DXF files (*.dxf)|*.dxf";
@@ -39,8 +33,8 @@ void TDxfImport::ShowCurrentError() {
 }
 
 int32_t TDxfImport::LoadFile(const char* fileName, int32_t percent) {
-  ScaleFactor = static_cast<uint32_t>(percent) * 0.01;
   try {
+    ScaleFactor = ScaleFromPercent(percent);
     Document.Load(fileName != nullptr ? fileName : "");
     return 1;
   } catch (const FileNotFoundError&) {
@@ -53,12 +47,7 @@ int32_t TDxfImport::LoadFile(const char* fileName, int32_t percent) {
 
 void TDxfImport::SetTools(const uint8_t* block, int32_t count) {
   try {
-    ToolArray.clear();
-    if (block == nullptr || count <= 0) return;
-    ToolArray.reserve(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-      ToolArray.push_back(DecodeToolRecord(std::span<const uint8_t, ToolRecordSize>(
-          block + static_cast<std::size_t>(i) * ToolRecordSize, ToolRecordSize)));
+    ToolArray = DecodeToolBlock(block, count);
   } catch (...) {
     ToolArray.clear();
     ShowCurrentError();
@@ -69,34 +58,23 @@ void TDxfImport::GetPolylines(PlugInItem** items, uint32_t* count) {
   if (items == nullptr || count == nullptr) return;
   *count = 0;
   try {
-    ToolAssignmentMap.Clear();
+    ToolAssignmentMap.clear();
     const uint32_t itemCount = CountPolylines(Document, ToolAssignmentMap, Limits, Document.Warnings);
     if (itemCount == 0) return;
-    std::unique_ptr<PlugInItem[]> array(new PlugInItem[itemCount]());
-    const std::span<PlugInItem> filled(array.get(), itemCount);
+    TPlugInItemArray array(itemCount);
 
-    const TDxfUnitChoice unit = FUi.AssignTools(ToolAssignmentMap, ToolArray);
-    if (unit.UnitIndex == 1) ScaleFactor *= MillimetresPerInch;
-    if (unit.UnitIndex == 2) ScaleFactor *= unit.Factor;
+    const TUnitChoice unit = FUi.AssignTools(ToolAssignmentMap, ToolArray);
+    if (unit.UnitIndex == UnitImperial) ScaleFactor *= MillimetresPerInch;
+    if (unit.UnitIndex == UnitCustom) ScaleFactor *= unit.Factor;
 
     const TDxfPlacement millimetres{ScaleFactor, 0, 0, -ScaleFactor, 0, 0};  // Y grows downward in the editor
-    try {
-      ConvertEntities(Document, ToolAssignmentMap, ScaleFactor, millimetres, filled, Limits);
-    } catch (...) {
-      ReleaseItemPoints(filled);
-      throw;
-    }
-    *items = array.release();
-    *count = itemCount;
+    ConvertEntities(Document, ToolAssignmentMap, ScaleFactor, millimetres, array, Limits);
+    array.HandOver(items, count);
   } catch (...) {
     ShowCurrentError();
   }
 }
 
-void TDxfImport::FreeMemory(PlugInItem** items, uint32_t count) {
-  if (items == nullptr || *items == nullptr) return;
-  ReleaseItemPoints(std::span<PlugInItem>(*items, count));
-  if (count != 0) delete[] *items;
-}
+void TDxfImport::FreeMemory(PlugInItem** items, uint32_t count) { FreePlugInItems(items, count); }
 
 }  // namespace strovex

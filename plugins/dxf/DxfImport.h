@@ -5,32 +5,26 @@
 // and failures the operator must know of are shown through the import's windows.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "plugins/common/PlugInInterface.h"
+#include "plugins/common/ToolAssignment.h"
 #include "plugins/common/ToolRecord.h"
 #include "plugins/dxf/DxfConversion.h"
 #include "plugins/dxf/DxfDocument.h"
-#include "plugins/dxf/ToolAssignmentMap.h"
 
 namespace strovex {
 
-// The drawing unit the operator chose: 0 metric (1 unit = 1 mm), 1 imperial (1 unit = 1 inch),
-// 2 custom (1 unit = Factor mm).
-struct TDxfUnitChoice {
-  int32_t UnitIndex = 0;
-  double Factor = 1.0;
-};
-
-// The windows of an import. The plug-in library shows the tool-assignment dialog and message boxes;
-// tests and the benchmark driver answer without windows.
+// The windows of an import. The plug-in library shows the "Tools" dialog and message boxes; tests and
+// the benchmark driver answer without windows.
 class IDxfImportUi {
  public:
   virtual ~IDxfImportUi() = default;
   // Lets the operator choose a tool of toolTable for each colour of tools (writing the chosen tool
   // numbers into it; a colour left alone keeps 0) and the drawing unit.
-  virtual TDxfUnitChoice AssignTools(TToolAssignmentMap& tools, const std::vector<ToolRecord>& toolTable) = 0;
+  virtual TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable) = 0;
   // Tells the operator why the import ends without a drawing.
   virtual void ShowError(const std::string& message) = 0;
 };
@@ -42,9 +36,10 @@ class TDxfImport {
   // "AutoCAD DXF files (*.dxf)|*.dxf"; the same text on every call, for the life of the library.
   static const char* FileTypes();
   // Sets ScaleFactor to percent / 100 (percent taken as unsigned) and loads the file into the document.
-  // 0 when the file cannot be opened (nothing is shown) or is no drawing (the reason is shown); else 1.
+  // 0 when the file cannot be opened (nothing is shown), or the percent is 0 or the file is no drawing
+  // (the reason is shown); else 1.
   int32_t LoadFile(const char* fileName, int32_t percent);
-  // Replaces ToolArray by count records of PlugInToolRecordSize bytes each; the block stays the caller's.
+  // Replaces ToolArray by count records of ToolRecordSize bytes each; the block stays the caller's.
   void SetTools(const uint8_t* block, int32_t count);
   // Counts the items (registering every colour), lets the operator assign tools and the unit, converts.
   // Nothing converts: *count is 0, no window is shown and *items is left alone. Otherwise *items gets an

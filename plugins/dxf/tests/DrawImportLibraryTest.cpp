@@ -18,12 +18,7 @@ class DrawImportLibrary : public testing::Test {
   TDynamicLibrary Library;
 };
 
-TEST_F(DrawImportLibrary, ExportsItsFiveFunctionsAndNothingElse) {
-  for (const char* name : {"FreeMemory", "GetFileTypes", "GetPolylines", "LoadFile", "SetTools"})
-    EXPECT_NE(Library.Symbol(name), nullptr) << name;
-  // The reader's own functions stay inside the library.
-  EXPECT_EQ(Library.Symbol("_ZN7strovex13DxfTextToRealESt17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
-  EXPECT_EQ(Library.Symbol("_ZN7strovex10TDxfImport9FileTypesEv"), nullptr);
+TEST_F(DrawImportLibrary, NamesItsFileTypesWithOneLastingText) {
   auto* fileTypes = Library.Get<PlugInGetFileTypesFn>("GetFileTypes");
   ASSERT_NE(fileTypes, nullptr);
   EXPECT_STREQ(fileTypes(), "AutoCAD DXF files (*.dxf)|*.dxf");

@@ -40,15 +40,11 @@ TConverted Convert(const std::string& text, double scaleFactor = 1, const TDxfCo
   dxf_test::ReadText(document, text);
   TConverted result;
   const uint32_t count = CountPolylines(document, result.tools, limits, result.warnings);
-  for (const auto& [colour, tool] : assignments) result.tools.Assign(colour, tool);
-  std::vector<PlugInItem> items(count);
-  try {
-    ConvertEntities(document, result.tools, scaleFactor, {}, items, limits);
-  } catch (...) {
-    ReleaseItemPoints(items);
-    throw;
-  }
-  for (const PlugInItem& item : items) {
+  for (const auto& [colour, tool] : assignments) result.tools[colour] = tool;
+  TPlugInItemArray items(count);
+  ConvertEntities(document, result.tools, scaleFactor, {}, items, limits);
+  for (uint32_t i = 0; i < count; ++i) {
+    const PlugInItem& item = items[i];
     TItem& converted = result.items.emplace_back();
     converted.tool = item.ToolNumber;
     for (uint32_t i = 0; i < item.PointCount; ++i) {
@@ -57,7 +53,6 @@ TConverted Convert(const std::string& text, double scaleFactor = 1, const TDxfCo
     }
     EXPECT_EQ(item.Points == nullptr, item.PointCount == 0);
   }
-  ReleaseItemPoints(items);
   return result;
 }
 
@@ -292,7 +287,7 @@ TEST(DxfConversion, OnlyTheFirstBlockOfANameIsUsedInBothPasses) {
                                                                       Block("B", 0, 0, {{0, "LINE"}, {62, "2"}})})));
   ASSERT_EQ(converted.items.size(), 1u);
   EXPECT_EQ(converted.items[0].points.size(), 1u);
-  EXPECT_EQ(converted.tools.Count(), 2u) << "the INSERT's colour and the point's";
+  EXPECT_EQ(converted.tools.size(), 2u) << "the INSERT's colour and the point's";
 }
 
 TEST(DxfConversion, ABlockThatInsertsItselfIsExpandedNoFurther) {
@@ -346,7 +341,7 @@ TEST(DxfConversion, EveryColourIsRegisteredAndEachItemGetsItsColoursTool) {
                                 Insert("B", 0, 0, 1, 0, {{62, "3"}})}),
                           Block("B", 0, 0, {{0, "CIRCLE"}, {62, "1"}, {40, "0"}})),
               1, {}, {{1, 7}, {256, 9}});
-  EXPECT_EQ(converted.tools.Keys(), (std::vector<int32_t>{3, 5, 1, 256}));
+  EXPECT_EQ(converted.tools, (TToolAssignmentMap{{1, 7}, {3, 0}, {5, 0}, {256, 9}}));
   ASSERT_EQ(converted.items.size(), 3u);
   EXPECT_EQ(converted.items[0].tool, 7);
   EXPECT_EQ(converted.items[1].tool, 9) << "an entity without colour has colour 256";
@@ -355,17 +350,6 @@ TEST(DxfConversion, EveryColourIsRegisteredAndEachItemGetsItsColoursTool) {
 
 TEST(DxfConversion, KindsThatDoNotConvertGiveNoItems) {
   EXPECT_TRUE(Items({{0, "TEXT"}, {0, "SPLINE"}, {10, "1"}, {0, "3DFACE"}, {0, "SOLID"}, {0, "DIMENSION"}}).empty());
-}
-
-TEST(ToolAssignmentMap, ListsItsKeysBucketByBucketNewestFirst) {
-  TToolAssignmentMap map;
-  for (int32_t key : {1, 256, 2, 17, 16, -1, 2}) map.Register(key);
-  map.Assign(1, 4);
-  // buckets: 1 and 2 -> 0, 16 and 17 -> 1, -1 -> 0x0FFFFFFF mod 17 = 15, 256 -> 16
-  EXPECT_EQ(map.Keys(), (std::vector<int32_t>{2, 1, 16, 17, -1, 256}));
-  EXPECT_EQ(map.ToolFor(1), 4);
-  EXPECT_EQ(map.ToolFor(2), 0);
-  EXPECT_EQ(map.ToolFor(99), 0);
 }
 
 }  // namespace

@@ -21,17 +21,18 @@ using dxf_test::TGroups;
 // Answers the tool-assignment step as the test says and records what the import showed.
 class TTestUi : public IDxfImportUi {
  public:
-  TDxfUnitChoice AssignTools(TToolAssignmentMap& tools, const std::vector<ToolRecord>& toolTable) override {
+  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable) override {
     ++AssignCalls;
-    KeysShown = tools.Keys();
-    ToolsShown = toolTable;
-    for (const auto& [colour, tool] : Choices) tools.Assign(colour, tool);
+    KeysShown.clear();
+    for (const auto& [colour, tool] : tools) KeysShown.push_back(colour);
+    ToolsShown.assign(toolTable.begin(), toolTable.end());
+    for (const auto& [colour, tool] : Choices) tools[colour] = tool;
     return Unit;
   }
   void ShowError(const std::string& message) override { Errors.push_back(message); }
 
   std::vector<std::pair<int32_t, int32_t>> Choices;
-  TDxfUnitChoice Unit;
+  TUnitChoice Unit;
   int AssignCalls = 0;
   std::vector<int32_t> KeysShown;
   std::vector<ToolRecord> ToolsShown;
@@ -84,7 +85,7 @@ TEST(DxfImport, ADrawingWithoutItemsShowsNoDialogAndLeavesTheItemsAlone) {
   EXPECT_EQ(polylines.Count, 0u);
   EXPECT_EQ(polylines.Items, &polylines.Untouched);
   EXPECT_EQ(ui.AssignCalls, 0);
-  EXPECT_EQ(import.ToolAssignmentMap.Keys(), (std::vector<int32_t>{3, 256})) << "every entity's colour";
+  EXPECT_EQ(import.ToolAssignmentMap, (TToolAssignmentMap{{3, 0}, {256, 0}})) << "every entity's colour";
 }
 
 std::vector<uint8_t> ToolBlock(const std::vector<ToolRecord>& tools) {
@@ -115,7 +116,7 @@ TEST(DxfImport, AssignsTheChosenToolsAndGivesMillimetresWithYDownward) {
   ASSERT_EQ(ui.ToolsShown.size(), 2u);
   EXPECT_EQ(ui.ToolsShown[0].Name(), "Mill");
   EXPECT_EQ(ui.ToolsShown[0].ToolDiameter, 3);
-  EXPECT_EQ(ui.KeysShown, (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(ui.KeysShown, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(import.ScaleFactor, 25.4);
 
   const PlugInItem& line = polylines.Items[0];
