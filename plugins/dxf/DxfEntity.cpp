@@ -77,62 +77,39 @@ constexpr std::array ShapeFields = {
     RealField(51, "ObliqueAngle", &CDxfShape::ObliqueAngle),
 };
 
+constexpr std::array TextEntityFields = {
+    PointField(10, "InsertionPoint", &CDxfTextEntity::InsertionPoint, X),
+    PointField(20, "InsertionPoint", &CDxfTextEntity::InsertionPoint, Y),
+    PointField(30, "InsertionPoint", &CDxfTextEntity::InsertionPoint, Z),
+    RealField(40, "Height", &CDxfTextEntity::Height),
+    RealField(50, "Rotation", &CDxfTextEntity::Rotation),
+    RealField(41, "XScale", &CDxfTextEntity::XScale),
+    RealField(51, "ObliqueAngle", &CDxfTextEntity::ObliqueAngle),
+    TextField(7, "Style", &CDxfTextEntity::Style),
+    IntField(71, "GenerationFlags", &CDxfTextEntity::GenerationFlags),
+    IntField(72, "HorizontalJustification", &CDxfTextEntity::HorizontalJustification),
+    PointField(11, "AlignmentPoint", &CDxfTextEntity::AlignmentPoint, X),
+    PointField(21, "AlignmentPoint", &CDxfTextEntity::AlignmentPoint, Y),
+    PointField(31, "AlignmentPoint", &CDxfTextEntity::AlignmentPoint, Z),
+};
+
 constexpr std::array TextFields = {
-    PointField(10, "InsertionPoint", &CDxfText::InsertionPoint, X),
-    PointField(20, "InsertionPoint", &CDxfText::InsertionPoint, Y),
-    PointField(30, "InsertionPoint", &CDxfText::InsertionPoint, Z),
-    RealField(40, "Height", &CDxfText::Height),
     TextField(1, "Value", &CDxfText::Value),
-    RealField(50, "Rotation", &CDxfText::Rotation),
-    RealField(41, "XScale", &CDxfText::XScale),
-    RealField(51, "ObliqueAngle", &CDxfText::ObliqueAngle),
-    TextField(7, "Style", &CDxfText::Style),
-    IntField(71, "GenerationFlags", &CDxfText::GenerationFlags),
-    IntField(72, "HorizontalJustification", &CDxfText::HorizontalJustification),
-    PointField(11, "AlignmentPoint", &CDxfText::AlignmentPoint, X),
-    PointField(21, "AlignmentPoint", &CDxfText::AlignmentPoint, Y),
-    PointField(31, "AlignmentPoint", &CDxfText::AlignmentPoint, Z),
 };
 
 constexpr std::array AttdefFields = {
-    PointField(10, "InsertionPoint", &CDxfAttdef::InsertionPoint, X),
-    PointField(20, "InsertionPoint", &CDxfAttdef::InsertionPoint, Y),
-    PointField(30, "InsertionPoint", &CDxfAttdef::InsertionPoint, Z),
-    RealField(40, "Height", &CDxfAttdef::Height),
     TextField(1, "DefaultValue", &CDxfAttdef::DefaultValue),
     TextField(2, "Tag", &CDxfAttdef::Tag),
     TextField(3, "Prompt", &CDxfAttdef::Prompt),
     IntField(70, "Flags", &CDxfAttdef::Flags),
     IntField(73, "FieldLength", &CDxfAttdef::FieldLength),
-    RealField(50, "Rotation", &CDxfAttdef::Rotation),
-    RealField(41, "XScale", &CDxfAttdef::XScale),
-    RealField(51, "ObliqueAngle", &CDxfAttdef::ObliqueAngle),
-    TextField(7, "Style", &CDxfAttdef::Style),
-    IntField(71, "GenerationFlags", &CDxfAttdef::GenerationFlags),
-    IntField(72, "HorizontalJustification", &CDxfAttdef::HorizontalJustification),
-    PointField(11, "AlignmentPoint", &CDxfAttdef::AlignmentPoint, X),
-    PointField(21, "AlignmentPoint", &CDxfAttdef::AlignmentPoint, Y),
-    PointField(31, "AlignmentPoint", &CDxfAttdef::AlignmentPoint, Z),
 };
 
 constexpr std::array AttributeFields = {
-    PointField(10, "InsertionPoint", &CDxfAttribute::InsertionPoint, X),
-    PointField(20, "InsertionPoint", &CDxfAttribute::InsertionPoint, Y),
-    PointField(30, "InsertionPoint", &CDxfAttribute::InsertionPoint, Z),
-    RealField(40, "Height", &CDxfAttribute::Height),
     TextField(1, "Value", &CDxfAttribute::Value),
     TextField(2, "Tag", &CDxfAttribute::Tag),
     IntField(70, "Flags", &CDxfAttribute::Flags),
     IntField(73, "FieldLength", &CDxfAttribute::FieldLength),
-    RealField(50, "Rotation", &CDxfAttribute::Rotation),
-    RealField(41, "XScale", &CDxfAttribute::XScale),
-    RealField(51, "ObliqueAngle", &CDxfAttribute::ObliqueAngle),
-    TextField(7, "Style", &CDxfAttribute::Style),
-    IntField(71, "GenerationFlags", &CDxfAttribute::GenerationFlags),
-    IntField(72, "HorizontalJustification", &CDxfAttribute::HorizontalJustification),
-    PointField(11, "AlignmentPoint", &CDxfAttribute::AlignmentPoint, X),
-    PointField(21, "AlignmentPoint", &CDxfAttribute::AlignmentPoint, Y),
-    PointField(31, "AlignmentPoint", &CDxfAttribute::AlignmentPoint, Z),
 };
 
 constexpr std::array DimensionFields = {
@@ -203,11 +180,19 @@ bool CDxf3dFace::ReadOwnGroup(const CDxfTokenizer& groups) {
 
 bool CDxfShape::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, ShapeFields, groups); }
 
-bool CDxfText::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, TextFields, groups); }
+bool CDxfTextEntity::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, TextEntityFields, groups); }
 
-bool CDxfAttdef::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, AttdefFields, groups); }
+bool CDxfText::ReadOwnGroup(const CDxfTokenizer& groups) {
+  return CDxfTextEntity::ReadOwnGroup(groups) || ReadField(*this, TextFields, groups);
+}
 
-bool CDxfAttribute::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, AttributeFields, groups); }
+bool CDxfAttdef::ReadOwnGroup(const CDxfTokenizer& groups) {
+  return CDxfTextEntity::ReadOwnGroup(groups) || ReadField(*this, AttdefFields, groups);
+}
+
+bool CDxfAttribute::ReadOwnGroup(const CDxfTokenizer& groups) {
+  return CDxfTextEntity::ReadOwnGroup(groups) || ReadField(*this, AttributeFields, groups);
+}
 
 bool CDxfDimension::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, DimensionFields, groups); }
 

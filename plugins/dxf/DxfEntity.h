@@ -147,12 +147,11 @@ class CDxfShape : public CDxfEntity {
   bool ReadOwnGroup(const CDxfTokenizer& groups) override;
 };
 
-class CDxfText : public CDxfEntity {
+// What TEXT, ATTDEF and ATTRIBUTE share: where the text stands and how it is set.
+class CDxfTextEntity : public CDxfEntity {
  public:
-  CDxfText() : CDxfEntity(DxfTypeCode::Other) {}
   CPoint3D InsertionPoint;              // 10, 20, 30
   double Height = 0;                    // 40
-  std::string Value;                    // 1
   double Rotation = 0;                  // 50
   double XScale = 1.0;                  // 41
   double ObliqueAngle = 0;              // 51
@@ -162,48 +161,37 @@ class CDxfText : public CDxfEntity {
   CPoint3D AlignmentPoint;              // 11, 21, 31
 
  protected:
+  CDxfTextEntity() : CDxfEntity(DxfTypeCode::Other) {}
   bool ReadOwnGroup(const CDxfTokenizer& groups) override;
 };
 
-class CDxfAttdef : public CDxfEntity {
+class CDxfText : public CDxfTextEntity {
  public:
-  CDxfAttdef() : CDxfEntity(DxfTypeCode::Other) {}
-  CPoint3D InsertionPoint;              // 10, 20, 30
-  double Height = 0;                    // 40
-  std::string DefaultValue;             // 1
-  std::string Tag;                      // 2
-  std::string Prompt;                   // 3
-  int32_t Flags = 0;                    // 70
-  int32_t FieldLength = 0;              // 73
-  double Rotation = 0;                  // 50
-  double XScale = 1.0;                  // 41
-  double ObliqueAngle = 0;              // 51
-  std::string Style = "STANDART";       // 7
-  int32_t GenerationFlags = 0;          // 71
-  int32_t HorizontalJustification = 0;  // 72
-  CPoint3D AlignmentPoint;              // 11, 21, 31
+  std::string Value;  // 1
+
+ protected:
+  bool ReadOwnGroup(const CDxfTokenizer& groups) override;
+};
+
+class CDxfAttdef : public CDxfTextEntity {
+ public:
+  std::string DefaultValue;  // 1
+  std::string Tag;           // 2
+  std::string Prompt;        // 3
+  int32_t Flags = 0;         // 70
+  int32_t FieldLength = 0;   // 73
 
  protected:
   bool ReadOwnGroup(const CDxfTokenizer& groups) override;
 };
 
 // An attribute, as an entity of its own or as a record of an INSERT's sequence (held by value there).
-class CDxfAttribute : public CDxfEntity {
+class CDxfAttribute : public CDxfTextEntity {
  public:
-  CDxfAttribute() : CDxfEntity(DxfTypeCode::Other) {}
-  CPoint3D InsertionPoint;              // 10, 20, 30
-  double Height = 0;                    // 40
-  std::string Value;                    // 1
-  std::string Tag;                      // 2
-  int32_t Flags = 0;                    // 70
-  int32_t FieldLength = 0;              // 73
-  double Rotation = 0;                  // 50
-  double XScale = 1.0;                  // 41
-  double ObliqueAngle = 0;              // 51
-  std::string Style = "STANDART";       // 7
-  int32_t GenerationFlags = 0;          // 71
-  int32_t HorizontalJustification = 0;  // 72
-  CPoint3D AlignmentPoint;              // 11, 21, 31
+  std::string Value;        // 1
+  std::string Tag;          // 2
+  int32_t Flags = 0;        // 70
+  int32_t FieldLength = 0;  // 73
 
  protected:
   bool ReadOwnGroup(const CDxfTokenizer& groups) override;
