@@ -241,6 +241,15 @@ TEST(DxfConversion, ObjectCoordinatesAreTakenToTheWorldByTheExtrusion) {
   ExpectPoint(items[2].points[0], 1, 1, "an extrusion of (0, 0, 0) is (0, 0, 1)");
   ExpectPoint(items[3].points[1], 2, 2, "a line is in world coordinates");
 
+  // A 2-D POLYLINE and a TRACE lie in object coordinates, a 3-D POLYLINE in the world.
+  const auto polylines = Items(Join({{{0, "POLYLINE"}, {70, "0"}}, mirrored, Vertex(1, 2), Vertex(3, 4), {{0, "SEQEND"}},
+                                     {{0, "POLYLINE"}, {70, "8"}}, mirrored, Vertex(1, 2), {{0, "SEQEND"}},
+                                     {{0, "TRACE"}, {10, "1"}, {20, "1"}}, mirrored}));
+  ASSERT_EQ(polylines.size(), 3u);
+  ExpectPoint(polylines[0].points[1], -3, 4);
+  ExpectPoint(polylines[1].points[0], 1, 2);
+  ExpectPoint(polylines[2].points[0], -1, 1);
+
   // An extrusion along world X: object X is world Y, object Y is world Z, the height is world X.
   const auto tilted = Items({{0, "CIRCLE"}, {10, "1"}, {20, "2"}, {30, "3"}, {210, "1"}, {220, "0"}, {230, "0"}});
   ExpectPoint(tilted[0].points[0], 3, 1);

@@ -98,6 +98,21 @@ TEST(DxfDocument, OnlyGroupsWithCodeZeroStartSectionsAndEntities) {
   EXPECT_EQ(document.Entities->Items[1]->TypeCode, DxfTypeCode::Point);
 }
 
+TEST(DxfDocument, StructuralWordsInGroupsOfOtherCodesAreOnlyNames) {
+  CDxfDocument document;
+  ReadText(document, DxfText(Join({Section("TABLES", {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "ENDTAB"},
+                                                      {0, "LAYER"}, {2, "TABLE"}, {0, "ENDTAB"}}),
+                                   Section("BLOCKS", {{0, "BLOCK"}, {2, "ENDBLK"}, {0, "LINE"}, {0, "ENDBLK"},
+                                                      {2, "BLOCK"}, {0, "BLOCK"}, {2, "B"}, {0, "ENDBLK"}}),
+                                   {{0, "EOF"}}})));
+  ASSERT_EQ(document.Tables->LayerTable.Entries.size(), 2u);
+  EXPECT_EQ(document.Tables->LayerTable.Entries[0].Name, "ENDTAB");
+  ASSERT_EQ(document.Blocks->Items.size(), 2u);
+  EXPECT_EQ(document.Blocks->Items[0]->Name, "ENDBLK");
+  EXPECT_EQ(document.Blocks->Items[0]->Entities.size(), 1u);
+  EXPECT_EQ(document.Blocks->Items[1]->Name, "B");
+}
+
 TEST(DxfDocument, ABlockPassesOverTheGroupsOfEntitiesItDoesNotKeep) {
   CDxfDocument document;
   ReadText(document,
