@@ -19,6 +19,7 @@ TIoLibraryPort::TIoLibraryPort(const std::string& path) {
   FPortDWordOut = Bind<TPortDWordOut>(FLibrary, "PortDWordOut", path);
   FPortDWordIn = Bind<TPortDWordIn>(FLibrary, "PortDWordIn", path);
   FIsDriverInstalled = Bind<TIsDriverInstalled>(FLibrary, "IsDriverInstalled", path);
+  FSimulated = FLibrary.Symbol("SimGetAxis") != nullptr;
 }
 
 }  // namespace strovex

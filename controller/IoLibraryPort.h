@@ -18,12 +18,15 @@ class TIoLibraryPort final : public TPortBackEnd {
   bool IsDriverInstalled() { return (FIsDriverInstalled() & 0xFFu) != 0; }
   void Write(uint16_t port, uint32_t value) override { FPortDWordOut(port, value); }
   uint32_t Read(uint16_t port) override { return FPortDWordIn(port); }
+  // Only the simulated machine's library exports SimGetAxis.
+  bool Simulated() const override { return FSimulated; }
 
  private:
   TDynamicLibrary FLibrary;
   TPortDWordOut* FPortDWordOut = nullptr;
   TPortDWordIn* FPortDWordIn = nullptr;
   TIsDriverInstalled* FIsDriverInstalled = nullptr;
+  bool FSimulated = false;
 };
 
 }  // namespace strovex

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <set>
+#include <vector>
 
 #include "foundation/ISimpleLog.h"
 #include "platform/FileError.h"
@@ -72,7 +74,7 @@ bool TJobPickup::FirstJobSettled(const std::string& found) {
 void TJobPickup::ObserveQuietly() {
   // Between pick-ups a missing or unreadable spool folder is not reported: the pick-up reports it.
   try {
-    FirstJobSettled(FindFirstJob(FFolders.SpoolDir));
+    FirstJobSettled(FindFirstSpoolJob());
   } catch (const ESpoolError&) {
     FLastSeen.reset();
   } catch (const EFileError&) {
@@ -80,10 +82,29 @@ void TJobPickup::ObserveQuietly() {
   }
 }
 
+std::string TJobPickup::FindFirstSpoolJob() {
+  std::vector<std::string> links;
+  const std::string found = FindFirstJob(FFolders.SpoolDir, &links);
+  // Each link is named in the log once while it stays; one that comes back later is named again.
+  std::set<std::string> present(links.begin(), links.end());
+  for (const std::string& link : present)
+    if (!FReportedLinks.count(link)) ReportLink(link);
+  FReportedLinks = std::move(present);
+  return found;
+}
+
+void TJobPickup::ReportLink(const std::string& path) {
+  FLog.LogFmt(" [!] The file \"%s\" is a symbolic link and is left alone", EscapeForLog(path));
+}
+
 std::string TJobPickup::TakeNextJob() {
-  const std::string found = FindFirstJob(FFolders.SpoolDir);
+  const std::string found = FindFirstSpoolJob();
   // A file still being copied in changes between ticks; it is taken once it has stood still for one.
   if (!FirstJobSettled(found)) return {};
+  // Only that same regular file is taken, and only once no process has it open for writing: a writer
+  // may pause for longer than a tick. Where the system cannot tell, standing still decides alone.
+  const std::optional<TJobFileLook> look = LookIntoJobFile(found);
+  if (!look || look->state != *FLastSeen || look->writers == TWriters::Present) return {};
   FLog.LogFmt(" [~] Found file \"%s\" !", EscapeForLog(found));
   std::string target;
   try {
@@ -96,6 +117,11 @@ std::string TJobPickup::TakeNextJob() {
   }
   FLastSeen.reset();
   FLog.LogFmt(" [*] Moved the file \"%s\" Into \"%s\"!!!", EscapeForLog(found), EscapeForLog(target));
+  // A link put in the file's place just before the move arrives as a link: it is never run.
+  if (!ReadJobFileState(target)) {
+    ReportLink(target);
+    return {};
+  }
   return target;
 }
 

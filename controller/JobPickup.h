@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "controller/SpoolFolders.h"
@@ -76,7 +77,8 @@ class TJobPickup {
 
   // Moves the first job file of the spool folder into the jobs-processing folder under a free name and
   // returns its new path; empty when there is none, when it changed since the previous tick (it may be
-  // still being copied in), or when it vanished before it could be moved.
+  // still being copied in), when another process still has it open for writing, or when it vanished
+  // before it could be moved. Symbolic links are never taken or followed.
   std::string TakeNextJob();
   // Runs the job file at path and files it in the completed-jobs folder. A failed job stays where it is,
   // switches searching off and is shown as an error; it never raises.
@@ -94,6 +96,9 @@ class TJobPickup {
   // previous look.
   bool FirstJobSettled(const std::string& found);
   void ObserveQuietly();
+  // FindFirstJob on the spool folder; the symbolic links found there are logged, each once.
+  std::string FindFirstSpoolJob();
+  void ReportLink(const std::string& path);
 
   TISimpleLog& FLog;
   TJobRunner& FRunner;
@@ -104,6 +109,7 @@ class TJobPickup {
   bool FSearching = false;
   int FPosition = 0;
   std::optional<TJobFileState> FLastSeen;
+  std::set<std::string> FReportedLinks;
 };
 
 }  // namespace strovex

@@ -105,7 +105,7 @@ const std::array<TCheckBoxInfo, 14> CheckBoxTable = {{
     {"cbBeginSearchAfterLoad", "Spool directory on start up.", General, "", &C::BeginSearchAfterLoad},
     {"cbMinimazeInTheTray", "Minimise to the tray on start up.", General, "", &C::MinimazeInTheTray},
     {"cbUseTestMode", "Use test mode.", General, "", &C::UseTestMode},
-    {"cbSoftMode", "With direct mode (soft mode)", Port, "", &C::UseDirectTVICHW32Mode},
+    {"cbSoftMode", "With direct I/O instead of the driver (needs root)", Port, "", &C::UseDirectTVICHW32Mode},
     {"cbUseRump", "Use Ramp Move X and Y", Ramp, "", &C::UseRump},
     {"cbBeforeMoveZRampMode", "Use ramp only before MoveZ command", Ramp, "", &C::BeforeMoveZRampMode},
     {"cbUseZRamp", "Use ramp move for Z axis", Ramp, "", &C::UseZRamp},

@@ -84,6 +84,8 @@ void PortClose() {
 
 bool PortIsOpen() { return State.open != nullptr; }
 
+bool PortIsSimulated() { return State.open && State.open->Simulated(); }
+
 void WriteOutputs(uint32_t word) {
   const TManagerConfig& config = Config();
   if (config.prepareDataBeforeSend) KeepInputBits(word);

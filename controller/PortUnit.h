@@ -25,6 +25,8 @@ bool PortOpen(bool hardAccess);
 // Closes the back end that is open, whichever it is.
 void PortClose();
 bool PortIsOpen();
+// The open back end is the simulated machine.
+bool PortIsSimulated();
 
 // Writes word at BasePort, merged first by KeepInputBits with prepareDataBeforeSend.
 void WriteOutputs(uint32_t word);

@@ -14,6 +14,7 @@ class TSimulatedPort final : public TPortBackEnd {
     if (port == FBase) FMachine.Write(value);
   }
   uint32_t Read(uint16_t port) override { return port == FBase ? FMachine.Read() : 0xFFFFFFFFu; }
+  bool Simulated() const override { return true; }
 
  private:
   TSimulatedMachine& FMachine;

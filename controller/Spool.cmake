@@ -7,4 +7,4 @@ target_link_libraries(strovex_spool PUBLIC strovex_log strovex_platform)
 
 strovex_add_test(controller_spool_test
   SOURCES tests/SpoolFoldersTest.cpp tests/JobPickupTest.cpp
-  LIBS strovex_spool)
+  LIBS strovex_spool strovex_jobs)

@@ -1,11 +1,13 @@
 #include "controller/SpoolFolders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
 #include "foundation/ISimpleLog.h"
 #include "jobs/JobCommandTable.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
 #include "platform/FileMover.h"
 #include "platform/FolderListing.h"
@@ -54,9 +56,11 @@ void EnsureDirectory(const std::string& folder, bool create, TISimpleLog& log) {
   log.LogFmt(" [*] The directory \"%s\" has been created!", EscapeForLog(folder));
 }
 
-std::string FindFirstJob(const std::string& folder) {
+std::string FindFirstJob(const std::string& folder, std::vector<std::string>* links) {
   RequireFolder(folder);
-  const std::vector<std::string> names = ListFolderFiles(folder, JobFileMask);
+  const std::vector<std::string> names = ListFolderFiles(folder, JobFileMask, links);
+  if (links)
+    for (std::string& link : *links) link = JoinPath(folder, link);
   return names.empty() ? std::string() : JoinPath(folder, names.front());
 }
 
@@ -83,9 +87,9 @@ std::string MoveToUniqueName(TFileMover& mover, const std::string& path, const s
   }
 }
 
-std::optional<TJobFileState> ReadJobFileState(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+namespace {
+
+TJobFileState StateOf(const std::string& path, const struct stat& st) {
   TJobFileState state;
   state.path = path;
   state.device = st.st_dev;
@@ -93,6 +97,21 @@ std::optional<TJobFileState> ReadJobFileState(const std::string& path) {
   state.size = st.st_size;
   state.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
   return state;
+}
+
+}  // namespace
+
+std::optional<TJobFileState> ReadJobFileState(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return StateOf(path, st);
+}
+
+std::optional<TJobFileLook> LookIntoJobFile(const std::string& path) {
+  const TFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return TJobFileLook{StateOf(path, st), WritersOf(fd.Get())};
 }
 
 }  // namespace strovex

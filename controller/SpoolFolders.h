@@ -6,6 +6,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/FileLease.h"
 
 namespace strovex {
 
@@ -29,10 +32,11 @@ std::string RemoveFileExt(const std::string& name);
 // create: makes the folder (one level; a missing parent fails with "Cannot Create <folder>") and logs it.
 void EnsureDirectory(const std::string& folder, bool create, TISimpleLog& log);
 
-// The path of the first job file of folder in name order, or empty. Only regular files count: folders,
-// FIFOs and devices whose names match are passed over and never opened. A folder that does not exist
-// raises "Directory <folder> does not exist!".
-std::string FindFirstJob(const std::string& folder);
+// The path of the first job file of folder in name order, or empty. Only regular files that are not
+// symbolic links count: links, folders, FIFOs and devices whose names match are passed over and never
+// opened; with links, the paths of the matching links go there. A folder that does not exist raises
+// "Directory <folder> does not exist!".
+std::string FindFirstJob(const std::string& folder, std::vector<std::string>* links = nullptr);
 
 // A path in folder for fileName that no entry takes yet: the base name with ".kf", then base_2.kf,
 // base_3.kf, and so on. Raises "Directory <folder> does not exist!" for a missing folder.
@@ -53,7 +57,18 @@ struct TJobFileState {
   bool operator==(const TJobFileState&) const = default;
 };
 
-// The state of the regular file at path, or none when it is gone or not a regular file.
+// The state of the regular file at path, or none when it is gone, a link or not a regular file.
 std::optional<TJobFileState> ReadJobFileState(const std::string& path);
+
+// A job file as its open descriptor shows it.
+struct TJobFileLook {
+  TJobFileState state;
+  TWriters writers;
+};
+
+// Opens the job file at path for reading without following a link (O_NOFOLLOW; a FIFO does not block)
+// and checks the open descriptor with fstat: none when it cannot be opened, is a link or is not a
+// regular file. Tells whether another process has it open for writing.
+std::optional<TJobFileLook> LookIntoJobFile(const std::string& path);
 
 }  // namespace strovex

@@ -5,6 +5,7 @@
 
 #include "foundation/RealText.h"
 #include "jobs/TDrvCommandList.h"
+#include "platform/LogEscape.h"
 
 namespace strovex {
 
@@ -18,7 +19,7 @@ TJobCommand GetCommandByName(std::string_view word) {
   const std::string_view trimmed = TrimText(word);
   for (const TJobCommand& command : JobCommandTable)
     if (SameName(command.Name, trimmed)) return command;
-  throw std::runtime_error("Unknown command \"" + UpperCaseText(trimmed) + "\"");
+  throw std::runtime_error("Unknown command \"" + EscapeForLog(UpperCaseText(trimmed), FileTextLimit) + "\"");
 }
 
 void SplitParams(std::string_view text, std::vector<std::string>& list, char separator) {

@@ -66,6 +66,9 @@ void TKFFileReader::LoadFromFile(const std::string& fileName) {
   Reset();
   Commands.Clear();
   FileName = fileName;
+  std::size_t linesRead = 0;
+  // The line whose parsing failed, so that the operator can find it; 0 for failures to open or read.
+  std::size_t failedLine = 0;
   try {
     errno = 0;
     std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
@@ -78,11 +81,19 @@ void TKFFileReader::LoadFromFile(const std::string& fileName) {
         if (std::ferror(file.get())) throw std::runtime_error(std::strerror(errno ? errno : EIO));
         break;
       }
-      ParseLine(std::string_view(buffer.data, static_cast<std::size_t>(length)));
+      ++linesRead;
+      try {
+        ParseLine(std::string_view(buffer.data, static_cast<std::size_t>(length)));
+      } catch (...) {
+        failedLine = linesRead;
+        throw;
+      }
     }
   } catch (const std::exception& error) {
-    throw std::runtime_error("Error reading file \"" + EscapeForLog(fileName) + "\" \r\nSys. error is:\"" + error.what() +
-                             "\"");
+    std::string message =
+        "Error reading file \"" + EscapeForLog(fileName) + "\" \r\nSys. error is:\"" + error.what() + "\"";
+    if (failedLine > 0) message += " in line " + std::to_string(failedLine);
+    throw std::runtime_error(message);
   }
 }
 
@@ -103,15 +114,15 @@ void TKFFileReader::ParseLine(std::string_view line) {
   FPieces.clear();
   SplitParams(TrimText(rest), FPieces, ',');
   if (FPieces.size() != static_cast<std::size_t>(command.ParamCount))
-    throw std::runtime_error("Incorrect count of parameters for Command \"" + std::string(word) + "\" in line \"" +
-                             std::string(line) + "\"\r\nThe parameters count must be = " +
-                             std::to_string(command.ParamCount));
+    throw std::runtime_error("Incorrect count of parameters for Command \"" + EscapeForLog(word, FileTextLimit) +
+                             "\" in line \"" + EscapeForLog(line, FileTextLimit) +
+                             "\"\r\nThe parameters count must be = " + std::to_string(command.ParamCount));
 
   if (FPieces.empty()) return;
   record->Params = TRealArray(FPieces.size());
   for (std::size_t i = 0; i < FPieces.size(); ++i)
     if (!TryTextToReal(FPieces[i], record->Params[i]))
-      throw std::runtime_error("'" + FPieces[i] + "' is not a valid floating point value");
+      throw std::runtime_error("'" + EscapeForLog(FPieces[i], FileTextLimit) + "' is not a valid floating point value");
 }
 
 }  // namespace strovex

@@ -27,8 +27,10 @@ class TKFFileReader {
   // Back to the state of a new job: scale unknown, delays from the pulse width, tool at the top.
   void Reset();
   // Replaces the command list with the file's commands. Any failure raises
-  // "Error reading file "<name>" \r\nSys. error is:"<message>""; the records parsed before the
-  // failing line (and, when the line's command word was known, the failing line's record) stay.
+  // "Error reading file "<name>" \r\nSys. error is:"<message>"", followed by " in line <n>" when the
+  // failure is in a line (text taken from the file is escaped and cut short in the message); the
+  // records parsed before the failing line (and, when the line's command word was known, the failing
+  // line's record) stay.
   void LoadFromFile(const std::string& fileName);
   // Parses one line and appends its record (none for blank and comment lines).
   void ParseLine(std::string_view line);

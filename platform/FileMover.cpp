@@ -76,7 +76,8 @@ void TFileMover::Copy(const std::string& from, const std::string& to) { CopyData
 void TFileMover::CopyData(const std::string& from, const std::string& to, bool keepTimes) {
   const char* verb = keepTimes ? "move" : "copy";
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below as not a regular file.
-  TFd source(open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // A move takes the entry itself, as a rename does: a link is refused, never copied as what it points to.
+  TFd source(open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (keepTimes ? O_NOFOLLOW : 0)));
   if (source.Get() < 0) Fail(verb, from, to, errno);
   struct stat st {};
   if (fstat(source.Get(), &st) != 0) Fail(verb, from, to, errno);

@@ -36,13 +36,27 @@ bool MatchesFilePattern(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-std::vector<std::string> ListFolderFiles(const std::string& folder, std::string_view pattern) {
+namespace {
+
+// Sorted by the upper-cased name, then by the name's bytes.
+std::vector<std::string> SortedNames(std::vector<std::pair<std::string, std::string>>& found) {
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  for (auto& [key, name] : found) names.push_back(std::move(name));
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFolderFiles(const std::string& folder, std::string_view pattern,
+                                         std::vector<std::string>* links) {
   DIR* dir = opendir(folder.c_str());
   if (!dir) {
     const int code = errno;
     throw EFileError("Cannot read the folder \"" + EscapeForLog(folder) + "\": " + std::strerror(code), code);
   }
-  std::vector<std::pair<std::string, std::string>> found;  // upper-cased name, name
+  std::vector<std::pair<std::string, std::string>> files, foundLinks;  // upper-cased name, name
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
@@ -57,15 +71,15 @@ std::vector<std::string> ListFolderFiles(const std::string& folder, std::string_
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !MatchesFilePattern(pattern, name)) continue;
     struct stat st {};
-    if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.emplace_back(UpperCaseText(name), std::string(name));
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode))
+      files.emplace_back(UpperCaseText(name), std::string(name));
+    else if (S_ISLNK(st.st_mode) && links)
+      foundLinks.emplace_back(UpperCaseText(name), std::string(name));
   }
   closedir(dir);
-  std::sort(found.begin(), found.end());
-  std::vector<std::string> names;
-  names.reserve(found.size());
-  for (auto& [key, name] : found) names.push_back(std::move(name));
-  return names;
+  if (links) *links = SortedNames(foundLinks);
+  return SortedNames(files);
 }
 
 }  // namespace strovex

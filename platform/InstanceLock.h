@@ -22,6 +22,13 @@ class TInstanceLock {
   const std::string& Path() const { return path_; }
 
   static std::string LockPath(std::string_view name);
+  // The local socket beside the lock file on which the holder listens, so that a later start can ask
+  // it to show itself. Only the holder creates it; a file left there by a holder that was killed is
+  // stale, and the next holder replaces it.
+  static std::string SocketPath(std::string_view name);
+  // A later start's side: connects to the holder's socket, which asks the holder to show its window.
+  // False when nobody listens there (yet).
+  static bool SignalHolder(std::string_view name);
 
  private:
   std::string path_;

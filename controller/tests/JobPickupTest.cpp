@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <iconv.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 #include "controller/tests/SpoolFixture.h"
+#include "jobs/TKFFileReader.h"
+#include "platform/FileDescriptor.h"
+#include "platform/LogEscape.h"
 
 namespace strovex {
 namespace {
@@ -14,7 +22,39 @@ namespace {
 using test_support::ReadFile;
 using test_support::WriteFile;
 
-class JobPickupTest : public test_support::SpoolFixture {};
+class JobPickupTest : public test_support::SpoolFixture {
+ protected:
+  // What the job sender does first with a job file: its errors quote text of the file.
+  static void ReadLikeTheSender(const std::string& path) {
+    TKFFileReader reader(-1);
+    reader.LoadFromFile(path);
+  }
+  long LogCount(const std::string& line) const { return std::count(log->lines.begin(), log->lines.end(), line); }
+  bool LogMentions(const std::string& text) const {
+    return std::any_of(log->lines.begin(), log->lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+};
+
+// Well-formed UTF-8 (as the C library's converter judges it) without control characters other than the
+// CR LF of line breaks.
+bool ReadableText(const std::string& text) {
+  iconv_t converter = iconv_open("UTF-32LE", "UTF-8");
+  std::string input = text;
+  std::string output(4 * text.size() + 4, '\0');
+  char* in = input.data();
+  char* out = output.data();
+  size_t inLeft = input.size(), outLeft = output.size();
+  const bool wellFormed = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+  iconv_close(converter);
+  if (!wellFormed) return false;
+  for (size_t i = 0; i < output.size() - outLeft; i += 4) {
+    const auto b = reinterpret_cast<const unsigned char*>(output.data() + i);
+    const uint32_t c = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    if ((c < 0x20 && c != '\r' && c != '\n') || (c >= 0x7F && c <= 0x9F)) return false;
+  }
+  return true;
+}
 
 TEST_F(JobPickupTest, RunsOneJobPerIntervalInNameOrderAndFilesIt) {
   pickup->SetSearchInterval(5);
@@ -184,10 +224,93 @@ TEST_F(JobPickupTest, ControlCharactersInFileNamesAreEscapedInTheLog) {
   WriteFile(Spool("evil\nname\x1b.kf"), "A");
   Ticks(2);
   ASSERT_EQ(runner.runs.size(), 1u);
-  EXPECT_TRUE(log->Has(" [!] Start processing the file \"evil\\nname\\x1B.kf\"..."));
+  EXPECT_TRUE(log->Has(" [!] Start processing the file \"evil\\x0Aname\\x1B.kf\"..."));
   for (const auto& line : log->lines) {
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+  }
+}
+
+TEST_F(JobPickupTest, SymbolicLinksAreNeverTakenNorFollowedAndAreLoggedOnce) {
+  runner.job = ReadLikeTheSender;
+  const std::string secret = root + "passwd";
+  WriteFile(secret, "root:x:0:0:secret first line\n");
+  std::filesystem::create_symlink(secret, Spool("a.kf"));
+  std::filesystem::create_symlink(root + "nowhere", Spool("b.kf"));
+  pickup->SetSearchInterval(0);
+  pickup->SetSearching(true);
+  Ticks(6);
+  EXPECT_TRUE(runner.runs.empty());
+  EXPECT_TRUE(Exists(Spool("a.kf")));
+  for (const char* name : {"a.kf", "b.kf"})
+    EXPECT_EQ(LogCount(" [!] The file \"" + Spool(name) + "\" is a symbolic link and is left alone"), 1) << name;
+
+  // A regular job file behind the links is taken as usual.
+  WriteFile(Spool("c.kf"), "PointsPerMm 40\r\n");
+  Ticks(2);
+  EXPECT_EQ(runner.runs, std::vector<std::string>{Temp("c.kf")});
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_FALSE(LogMentions("secret"));
+  // Gone and back: named again.
+  std::filesystem::remove(Spool("b.kf"));
+  Ticks(1);
+  std::filesystem::create_symlink(root + "nowhere", Spool("b.kf"));
+  Ticks(1);
+  EXPECT_EQ(LogCount(" [!] The file \"" + Spool("b.kf") + "\" is a symbolic link and is left alone"), 2);
+}
+
+TEST_F(JobPickupTest, ALinkPutInTheFilesPlaceJustBeforeTheMoveIsNeverRun) {
+  runner.job = ReadLikeTheSender;
+  const std::string secret = root + "passwd";
+  WriteFile(secret, "root:x:0:0:secret first line\n");
+  WriteFile(Spool("a.kf"), "PointsPerMm 40\r\n");
+  mover.beforeMove = [&](const std::string& from) {
+    std::filesystem::remove(from);
+    std::filesystem::create_symlink(secret, from);
+  };
+  pickup->SetSearchInterval(0);
+  pickup->SetSearching(true);
+  Ticks(2);
+  EXPECT_TRUE(runner.runs.empty());
+  EXPECT_TRUE(log->Has(" [!] The file \"" + Temp("a.kf") + "\" is a symbolic link and is left alone"));
+  EXPECT_FALSE(LogMentions("secret"));
+  EXPECT_TRUE(view.errors.empty());
+}
+
+TEST_F(JobPickupTest, AFileStillOpenForWritingIsTakenOnlyOnceClosed) {
+  pickup->SetSearchInterval(0);
+  pickup->SetSearching(true);
+  WriteFile(Spool("a.kf"), "PointsPerMm 40\r\n");
+  {
+    // The writer pauses for longer than a tick between its lines: the file stands still meanwhile.
+    TFd writer(open(Spool("a.kf").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_GE(writer.Get(), 0);
+    Ticks(5);
+    EXPECT_TRUE(runner.runs.empty());
+    EXPECT_TRUE(Exists(Spool("a.kf")));
+  }
+  Ticks(1);
+  EXPECT_EQ(runner.runs, std::vector<std::string>{Temp("a.kf")});
+}
+
+TEST_F(JobPickupTest, AJobOfRandomBytesLeavesTheLogAndTheErrorReadable) {
+  runner.job = ReadLikeTheSender;
+  std::mt19937 random(22);
+  std::string noise(1 << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string digits = "PointsPerMm " + std::string(100000, '4');
+  for (const std::string& text : {noise, digits}) {
+    WriteFile(Temp("noise.kf"), text);
+    view.errors.clear();
+    pickup->ProcessJob(Temp("noise.kf"));
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_TRUE(ReadableText(view.errors[0])) << EscapeForLog(view.errors[0]);
+    EXPECT_LT(view.errors[0].size(), 1000u);
+    EXPECT_NE(view.errors[0].find(" in line 1"), std::string::npos) << view.errors[0];
+  }
+  for (const std::string& line : log->lines) {
+    EXPECT_TRUE(ReadableText(line)) << EscapeForLog(line);
+    EXPECT_LT(line.size(), 1000u);
   }
 }
 

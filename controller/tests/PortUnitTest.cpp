@@ -168,6 +168,7 @@ TEST_F(PortUnit, TheDriverIsAskedASecondTime) {
   EXPECT_TRUE(PortOpen(true));
   EXPECT_TRUE(Boxes.empty());
   EXPECT_TRUE(PortIsOpen());
+  EXPECT_FALSE(PortIsSimulated()) << "a port I/O library other than the simulated machine's";
 }
 
 TEST_F(PortUnit, ADriverThatIsNotInstalledLeavesNothingOpen) {
@@ -186,6 +187,7 @@ TEST_F(PortUnit, ADriverThatIsNotInstalledLeavesNothingOpen) {
 
 TEST_F(PortUnit, TheSimulatedMachineLibraryMovesTheAxes) {
   ASSERT_TRUE(PortOpen(true));
+  EXPECT_TRUE(PortIsSimulated());
   void* library = dlopen((ProgramFolder() + "dll/io.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);
   auto* reset = reinterpret_cast<TSimReset*>(dlsym(library, "SimReset"));
@@ -231,6 +233,7 @@ TEST_F(PortUnit, ThePortKitIsUsedWithHardOrDirectAccess) {
 
   Devices.available = true;
   ASSERT_TRUE(PortOpen(false));
+  EXPECT_FALSE(PortIsSimulated());
   WriteOutputs(0x00020001u);
   EXPECT_EQ(Devices.ports[0x378].log, (std::vector<std::string>{"direct", "w0=1", "w2=2"}));
   EXPECT_EQ(Devices.ports[0x378].open, 1);

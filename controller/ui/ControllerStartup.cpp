@@ -2,18 +2,21 @@
 
 #include <QMessageBox>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "controller/PortUnit.h"
 #include "controller/TArchiveLog.h"
 #include "controller/ui/TDesktopDialogs.h"
 #include "controller/ui/TMainForm.h"
 #include "controller/ui/TMyPortSender.h"
-#include "controller/ui/TUiServices.h"
+#include "controller/ui/TShowRequestServer.h"
+#include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"
@@ -42,6 +45,20 @@ void ReopenManagerPort() {
   throw std::runtime_error("IO.DLL has not strarted! Try again or use TVICHW32!");
 }
 
+std::unique_ptr<TShowRequestServer> ListenForLaterStarts() {
+  return std::make_unique<TShowRequestServer>(TInstanceLock::SocketPath(ManagerInstanceLockName), [] {
+    if (MainForm) MainForm->Open();
+  });
+}
+
+int SecondStart() {
+  // The running one may be starting up itself and not listen yet; it is given a moment.
+  for (int attempt = 0; attempt < 20 && !TInstanceLock::SignalHolder(ManagerInstanceLockName); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::fputs("StrovexCNCManager is already running.\n", stderr);
+  return 1;
+}
+
 namespace {
 
 // An error before any window exists: the error box, and the end of the program with exit code 1.
@@ -54,12 +71,12 @@ int ApplicationError(const std::string& text) {
 }  // namespace
 
 int RunManager(int argc, char** argv) {
-  // Before anything else: a second start ends here, silently, without touching the log.
+  // Before anything else: a second start ends here, without touching the log.
   std::unique_ptr<TInstanceLock> instance;
   std::string lockError;
   try {
     instance = std::make_unique<TInstanceLock>(ManagerInstanceLockName);
-    if (!instance->Held()) return 0;
+    if (!instance->Held()) return SecondStart();
   } catch (const std::exception& error) {
     lockError = error.what();
   }
@@ -67,6 +84,11 @@ int RunManager(int argc, char** argv) {
   TManagerApplication application(argc, argv);
   // Without the lock another start could pack and delete the same logs: nothing else is touched.
   if (!lockError.empty()) return ApplicationError(lockError);
+  const std::unique_ptr<TShowRequestServer> laterStarts = ListenForLaterStarts();
+  // The program runs on; a later start then only says that this one runs.
+  if (!laterStarts->Listening())
+    std::fprintf(stderr, "Later starts cannot reach this one: %s\n",
+                 laterStarts->ErrorString().toLocal8Bit().constData());
   application.setQuitOnLastWindowClosed(false);
   SetPortErrorBox([](const std::string& text) { UiServices().Warn(MainForm, "Error", QString::fromStdString(text)); });
 
@@ -88,7 +110,7 @@ int RunManager(int argc, char** argv) {
     TMainFormServices services{
         *managerLog, *ManagerConfig, dialogs,
         [&](TMainForm& form) { return MakeJobSender(form, *managerLog, dialogs); },
-        ReopenManagerPort, nullptr};
+        ReopenManagerPort, nullptr, PortIsSimulated};
     TMainForm form(std::move(services));
     form.FormCreate();
     result = application.exec();

@@ -5,9 +5,10 @@ qt_add_library(strovex_manager_ui STATIC
   TDesktopDialogs.cpp
   TMainForm.cpp
   TMyPortSender.cpp
+  TShowRequestServer.cpp
 )
 target_link_libraries(strovex_manager_ui PUBLIC strovex_controller_ui strovex_spool strovex_version
-  strovex_foundation_widgets Qt6::Widgets)
+  strovex_foundation_widgets Qt6::Widgets Qt6::Network)
 
 qt_add_executable(StrovexCNCManager main.cpp)
 target_link_libraries(StrovexCNCManager PRIVATE strovex_manager_ui)

@@ -21,10 +21,7 @@ TAboutBox::TAboutBox(QWidget* parent, const QString& programFile) : QDialog(pare
   font.setPointSize(font.pointSize() + 4);
   title->setFont(font);
   layout->addWidget(title);
-  auto* address = new QLabel("https://strovex.example.org", this);
-  address->setObjectName("lbWebAddress");
-  address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(address);
+  // The product has no web address of its own to show.
   auto* version = new QLabel(this);
   version->setObjectName("Version");
   layout->addWidget(version);

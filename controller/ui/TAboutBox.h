@@ -1,5 +1,5 @@
 #pragma once
-// The about box: the product's title, its web address and the version of the program file.
+// The about box: the product's title and the version of the program file.
 
 #include <QDialog>
 

@@ -9,7 +9,7 @@
 
 #include "controller/LogArchive.h"
 #include "controller/TArchiveLog.h"
-#include "controller/ui/TUiServices.h"
+#include "foundation/TUiServices.h"
 
 namespace strovex {
 namespace {

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,9 +32,9 @@
 #include "controller/SpoolFolders.h"
 #include "controller/ui/TAboutBox.h"
 #include "controller/ui/TControllerDialogs.h"
-#include "controller/ui/TUiServices.h"
 #include "foundation/ISimpleLog.h"
 #include "foundation/ITrayIcon.h"
+#include "foundation/TUiServices.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/FileMover.h"
@@ -149,6 +150,9 @@ TMainForm::TMainForm(TMainFormServices services, QWidget* parent)
   });
   layout->addWidget(pcPages, 1);
   setCentralWidget(central);
+  lbPortBackEnd = new QLabel(this);
+  lbPortBackEnd->setObjectName("lbPortBackEnd");
+  statusBar()->addWidget(lbPortBackEnd);
   resize(640, 560);
 
   timerDetail = new QTimer(this);
@@ -196,7 +200,7 @@ void TMainForm::BuildActions() {
     addAction(action);  // keys work wherever the focus is in the window
     *row.action = action;
   }
-  acSearchRun->setToolTip("Searching");
+  acSearchRun->setToolTip("Searching (F4): off");
   acRefrechLog->setToolTip("Reload today report");
   acSearchRun->setCheckable(true);
 
@@ -406,7 +410,20 @@ void TMainForm::ApplyConfig() {
   ReopenPort();
 }
 
-void TMainForm::ReopenPort() { FServices.reopenPort(); }
+void TMainForm::ReopenPort() {
+  try {
+    FServices.reopenPort();
+  } catch (...) {
+    ShowPortBackEnd();
+    throw;
+  }
+  ShowPortBackEnd();
+}
+
+void TMainForm::ShowPortBackEnd() {
+  const bool simulated = FServices.portIsSimulated && FServices.portIsSimulated();
+  lbPortBackEnd->setText(simulated ? "Simulated machine" : "");
+}
 
 void TMainForm::FillList(QListWidget* list, const std::string& folder) {
   const QString selected = list->currentItem() ? list->currentItem()->text() : QString();
@@ -477,6 +494,7 @@ void TMainForm::SearchingSwitched(bool on) {
 
 void TMainForm::ShowSearching(bool on) {
   acSearchRun->setChecked(on);
+  acSearchRun->setToolTip(on ? "Searching (F4): on" : "Searching (F4): off");
   acSearchRun->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop));
   if (FTrayIcon) {
     SetTrayHint(on ? "Searching" : "Idle");
@@ -522,20 +540,27 @@ void TMainForm::acOptionsExecute() {
   if (FServices.dialogs.RunOptions(this)) ApplyConfig();
 }
 
-void TMainForm::acExitExecute() {
+bool TMainForm::ConfirmExit() {
   if (FSender && !FSender->Idle()) {
     // The machine is moving: closing now would leave it half way. Offer to stop the job instead.
     UiServices().Beep();
     if (UiServices().Ask(this, kConfirm, "A job is running. Do you want to stop it?",
                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
       FSender->SetStopped(true);
-    return;
+    return false;
   }
-  if (UiServices().Ask(this, kConfirm, QString("Do you want to close the %1?").arg(ProductTitle),
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes)
-    return;
+  return UiServices().Ask(this, kConfirm, QString("Do you want to close the %1?").arg(ProductTitle),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+void TMainForm::EndProgram() {
   FClosing = true;
-  close();
+  hide();
+  QCoreApplication::quit();
+}
+
+void TMainForm::acExitExecute() {
+  if (ConfirmExit()) EndProgram();
 }
 
 void TMainForm::acStopProcessingExecute() {
@@ -600,15 +625,21 @@ void TMainForm::acFPDeletefileExecute() {
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (FClosing) {
     event->accept();
-    QCoreApplication::quit();
     return;
   }
+  // The close box hides the window where the tray gives a way back; elsewhere it asks like Exit and,
+  // on Yes, ends the program as Exit does. A close asked for inside this close request would be
+  // refused by the window system, so the program ends here and not through another close().
   event->ignore();
-  // The close box hides the window where the tray gives a way back; elsewhere it asks like Exit.
-  if (HidesToTray())
+  if (HidesToTray()) {
     hide();
-  else
-    Guarded([this] { acExitExecute(); });
+    return;
+  }
+  bool end = false;
+  Guarded([&] { end = ConfirmExit(); });
+  if (!end) return;
+  event->accept();
+  EndProgram();
 }
 
 void TMainForm::changeEvent(QEvent* event) {

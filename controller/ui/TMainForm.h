@@ -50,6 +50,8 @@ struct TMainFormServices {
   std::function<void()> reopenPort;
   // The notification area; none: the desktop's.
   std::unique_ptr<ITrayIconHost> trayHost;
+  // The open port is the simulated machine's; none: never.
+  std::function<bool()> portIsSimulated = {};
 };
 
 // The caption of the program's name in hints, questions and the about box.
@@ -112,6 +114,10 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void acOpenAndPrintExecute();
   void acOptionsExecute();
   void acExitExecute();
+  // Asks "Do you want to close ...?" (while a job runs, offers to stop it instead); true on Yes.
+  bool ConfirmExit();
+  // Hides the window and ends the message loop: the program ends.
+  void EndProgram();
   void acStopProcessingExecute();
   void acRefrechLogExecute();
   void acAboutExecute();
@@ -127,6 +133,8 @@ class TMainForm : public QMainWindow, private TSpoolView {
   std::string ConfirmPanelFile(const char* question);
   void FillList(QListWidget* list, const std::string& folder);
   void SetTrayHint(const char* state);
+  // The status line names the simulated machine while its back end is in use.
+  void ShowPortBackEnd();
 
   TMainFormServices FServices;
   std::unique_ptr<TFileMover> FMover;
@@ -156,6 +164,7 @@ class TMainForm : public QMainWindow, private TSpoolView {
   QListWidget* FPanelList = nullptr;
   QPlainTextEdit* mmToday = nullptr;
   QPlainTextEdit* mmErrors = nullptr;
+  QLabel* lbPortBackEnd = nullptr;
 
   QAction* acOpenAndPrint = nullptr;
   QAction* acOptions = nullptr;

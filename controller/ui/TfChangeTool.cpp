@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "controller/TPortSender.h"
-#include "controller/ui/TUiServices.h"
 #include "foundation/Format.h"
 #include "foundation/JpegImage.h"
 #include "foundation/OverrideCursor.h"
+#include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 
 namespace strovex {
@@ -227,8 +227,11 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
   static_cast<QFrame*>(pStop)->setFrameShape(QFrame::Box);
   auto* question = new QVBoxLayout(pStop);
   auto* ask = new QLabel("Do you want to stop cutting?", pStop);
+  ask->setObjectName("lStopQuestion");
   ask->setFont(PixelFont("Arial", QFont::SansSerif, 26, true));
   ask->setAlignment(Qt::AlignCenter);
+  // Painted in the panel's own colours over its whole area, so nothing beneath shows through.
+  ask->setAutoFillBackground(true);
   question->addWidget(ask, 1);
   auto* answers = new QHBoxLayout;
   answers->addStretch(1);
@@ -292,7 +295,8 @@ void TfChangeTool::bContinueClick() {
 }
 
 void TfChangeTool::bStopClick() {
-  pStop->setGeometry(0, 0, width() - 8, height() - 8);
+  // The whole client area: no edge of the buttons under the question may show beside it.
+  pStop->setGeometry(rect());
   pStop->show();
   pStop->raise();
 }

@@ -22,7 +22,7 @@
 #include <filesystem>
 
 #include "controller/ui/TRampPicture.h"
-#include "controller/ui/TUiServices.h"
+#include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 
 namespace strovex {
@@ -194,7 +194,9 @@ QWidget* TfOptions::BuildPortPage() {
   drivers->setObjectName("rgPortAccess");
   auto* v = new QVBoxLayout(drivers);
   rgPortAccess = new QButtonGroup(drivers);
-  const char* items[] = {"Use driver for Windows 95 / 98", "Use driver for all versions Windows 95 /98 /2000 / XP"};
+  // The two back ends of this system, named for what they are.
+  const char* items[] = {"Simulated machine (dll/io.so)",
+                         "Parallel port through the Linux parallel-port driver (/dev/parportN)"};
   for (int i = 0; i < 2; ++i) {
     auto* radio = new QRadioButton(items[i], drivers);
     radio->setObjectName(QString("rgPortAccessItem%1").arg(i));

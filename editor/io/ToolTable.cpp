@@ -128,14 +128,8 @@ bool TToolTable::CheckToolDepths(const TPolyLines& document, std::string& messag
 }
 
 TToolEditResult TToolTable::ApplyEdit(ToolRecord& record, const TToolEdit& edit) const {
-  auto toInt = [](const std::string& text) {
-    int value = 0;
-    const std::string_view trimmed = TrimText(text);
-    auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-    return ec == std::errc() && end == trimmed.data() + trimmed.size() ? value : 0;
-  };
-  const int toolNumber = toInt(edit.ToolNumber);
-  const int penNumber = toInt(edit.PenNumber);
+  const int toolNumber = StrToIntDef(edit.ToolNumber, 0);
+  const int penNumber = StrToIntDef(edit.PenNumber, 0);
   if (TrimText(edit.Name).empty()) return TToolEditResult::EmptyName;
   for (const ToolRecord& other : Records) {
     if (&other == &record) continue;

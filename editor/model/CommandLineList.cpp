@@ -6,6 +6,12 @@ void TCommandLineList::EndUpdate() {
   if (FUpdateCount > 0 && --FUpdateCount == 0 && OnChange) OnChange();
 }
 
+void TCommandLineList::SetItemIndex(int index) {
+  if (index == ItemIndex) return;
+  ItemIndex = index;
+  if (FUpdateCount == 0 && OnItemIndexChange) OnItemIndexChange();
+}
+
 void TCommandLineList::Clear() {
   BeginUpdate();
   Lines.clear();

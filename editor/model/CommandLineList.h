@@ -59,10 +59,14 @@ class TCommandLineList {
   TCommandLines Lines;
   int ItemIndex = -1;             // the selected line, -1 for none
   std::function<void()> OnChange;  // called when the outermost update ends
+  // Called when SetItemIndex moves the selected line outside an update (an update's end reports
+  // the whole list, its selection included, through OnChange).
+  std::function<void()> OnItemIndexChange;
 
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
   int Count() const { return static_cast<int>(Lines.size()); }
+  void SetItemIndex(int index);
   void Clear();
   int IndexOfVertex(const TGrVertex* vertex) const;
   int IndexOfDrill(const TGrDrill* drill) const;

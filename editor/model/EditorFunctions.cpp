@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "foundation/RealText.h"
 #include "foundation/RealToInt.h"
@@ -34,6 +35,31 @@ double StrToRealDef(std::string_view text, double defaultValue) {
   if (auto comma = normalised.find(','); comma != std::string::npos) normalised[comma] = '.';
   double value = 0;
   return TryTextToReal(normalised, value) ? value : defaultValue;
+}
+
+bool TryStrToInt(std::string_view text, int32_t& value) {
+  text = TrimText(text);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return false;
+  }
+  if (text.empty()) return false;
+  int32_t parsed = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  value = parsed;
+  return true;
+}
+
+int32_t StrToInt(std::string_view text) {
+  int32_t value = 0;
+  if (!TryStrToInt(text, value)) throw std::runtime_error("'" + std::string(text) + "' is not a valid integer value");
+  return value;
+}
+
+int32_t StrToIntDef(std::string_view text, int32_t defaultValue) {
+  int32_t value = 0;
+  return TryStrToInt(text, value) ? value : defaultValue;
 }
 
 TObjectBounds RealRect(double left, double top, double right, double bottom) { return {top, left, right, bottom}; }

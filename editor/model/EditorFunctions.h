@@ -25,6 +25,11 @@ int32_t RoundToInt(double value);
 double PointDistance(double x1, double y1, double x2, double y2);
 std::string FormatReal(uint8_t digits, double value);
 double StrToRealDef(std::string_view text, double defaultValue);
+// A whole decimal number with an optional sign and blanks around it, within 32 bits. StrToInt raises
+// "'%s' is not a valid integer value" for anything else; StrToIntDef gives the default.
+bool TryStrToInt(std::string_view text, int32_t& value);
+int32_t StrToInt(std::string_view text);
+int32_t StrToIntDef(std::string_view text, int32_t defaultValue);
 TObjectBounds RealRect(double left, double top, double right, double bottom);
 
 // Copies the text and a terminating NUL into a buffer of `capacity` bytes, cutting the text when

@@ -69,6 +69,6 @@ void TGrDrill::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const 
   out.push_back({"PD;", ltItem, nullptr, self});
 }
 
-void TGrDrill::SelectEditedLine(TCommandLineList& listBox) { listBox.ItemIndex = listBox.IndexOfDrill(this); }
+void TGrDrill::SelectEditedLine(TCommandLineList& listBox) { listBox.SetItemIndex(listBox.IndexOfDrill(this)); }
 
 }  // namespace strovex

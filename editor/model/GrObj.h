@@ -90,6 +90,13 @@ class TGrObj {
 
   bool IsEditing() const { return (Flags & ofEditing) != 0; }
 
+  // A document point as the writers give it: whole points, Y flipped against the page height.
+  // Every move is the difference of two such points, so rounding never accumulates along a path.
+  TJobPoint ToJobPoint(const TRealPoint& point) const;
+  // Where the tool stands before this object, as a job point: the end of the last object up to
+  // `previous` that has a point (empty polylines are passed over); the origin when none has.
+  TJobPoint StartPoint(const TGrObj* previous) const;
+
  protected:
   // Margin and control rectangle from bounds in points; attaches the control unless it is edited.
   void LayOut(const TObjectBounds& bounds);
@@ -102,12 +109,6 @@ class TGrObj {
   // manual command of the list. This is the one place generation changes the document.
   static void EmitCommands(TAdditionalList& commands, bool power, const std::array<double, 3>& values, TLineOutput out);
   virtual void SelectEditedLine(TCommandLineList& listBox) = 0;
-  // A document point as the writers give it: whole points, Y flipped against the page height.
-  // Every move is the difference of two such points, so rounding never accumulates along a path.
-  TJobPoint ToJobPoint(const TRealPoint& point) const;
-  // Where the tool stands before this object, as a job point: the end of the last object up to
-  // `previous` that has a point (empty polylines are passed over); the origin when none has.
-  TJobPoint StartPoint(const TGrObj* previous) const;
 
  private:
   friend class TPolyLines;

@@ -167,7 +167,7 @@ void TGrPolyLine::UpdateVertexLines(TGrVertex* vertex) {
 void TGrPolyLine::SelectEditedLine(TCommandLineList& listBox) {
   if (FVertices.empty()) return;
   TGrVertex* selected = View() ? View()->SelectedHandleVertex(*this) : nullptr;
-  listBox.ItemIndex = listBox.IndexOfVertex(selected ? selected : FVertices.front().get());
+  listBox.SetItemIndex(listBox.IndexOfVertex(selected ? selected : FVertices.front().get()));
 }
 
 }  // namespace strovex

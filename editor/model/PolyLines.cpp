@@ -125,6 +125,12 @@ TGrObj* TPolyLines::PreviousObject(const TGrObj* object) const {
   return index > 0 ? Objects(index - 1) : nullptr;
 }
 
+TGrObj* TPolyLines::EditedObject() const {
+  for (const auto& object : FItems)
+    if (object->IsEditing()) return object.get();
+  return nullptr;
+}
+
 std::optional<TRealPoint> TPolyLines::EndPointUpTo(const TGrObj* object) const {
   for (; object; object = PreviousObject(object)) {
     const auto* polyline = dynamic_cast<const TGrPolyLine*>(object);

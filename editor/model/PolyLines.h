@@ -59,6 +59,8 @@ class TPolyLines {
   TGrPolyLine* AppendPolyLine();
   TGrDrill* AddDrill();
   TGrObj* PreviousObject(const TGrObj* object) const;
+  // The object in edit mode, or nullptr.
+  TGrObj* EditedObject() const;
   // The end point of the last object up to and including `object` that has one: an empty polyline
   // leaves the tool where the object before it ended. Nothing when no such object comes before.
   std::optional<TRealPoint> EndPointUpTo(const TGrObj* object) const;

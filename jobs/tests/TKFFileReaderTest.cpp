@@ -27,8 +27,10 @@ std::string LoadError(TKFFileReader& reader, const std::string& path) {
   return strovex::test_support::ErrorOf([&] { reader.LoadFromFile(path); });
 }
 
-std::string Wrapped(const std::string& path, const std::string& message) {
-  return "Error reading file \"" + path + "\" \r\nSys. error is:\"" + message + "\"";
+// The reader's message as LoadFromFile wraps it; a failing line is named after it.
+std::string Wrapped(const std::string& path, const std::string& message, int line = 0) {
+  return "Error reading file \"" + path + "\" \r\nSys. error is:\"" + message + "\"" +
+         (line > 0 ? " in line " + std::to_string(line) : "");
 }
 
 std::vector<double> ParamsOf(const TDrvCommandRec* record) {
@@ -87,7 +89,7 @@ TEST(TKFFileReader, LineErrors) {
        1},
       {"  MoveZ  ", "Incorrect count of parameters for Command \"MoveZ\" in line \"MoveZ\"\r\nThe parameters count must be = 1",
        1},
-      {"MoveXY\t10,-20", "Unknown command \"MOVEXY\t10,-20\"", 0},
+      {"MoveXY\t10,-20", "Unknown command \"MOVEXY\\x0910,-20\"", 0},  // the tab shown escaped
       {"Jump 1", "Unknown command \"JUMP\"", 0},
       {"MoveXY 1,abc", "'abc' is not a valid floating point value", 1},
       {"MoveXY nan,1", "'NAN' is not a valid floating point value", 1},
@@ -115,23 +117,46 @@ TEST(TKFFileReader, LineErrors) {
 TEST(TKFFileReader, FailedLoadKeepsRecordsUpToTheFailingLine) {
   TKFFileReader reader(-1);
   const std::string path = TempFile("fails.kf", "PointsPerMm 40\r\nMoveXY 1,2\r\nMoveXY 3,x\r\nMoveXY 5,6\r\n");
-  EXPECT_EQ(LoadError(reader, path), Wrapped(path, "'x' is not a valid floating point value"));
+  EXPECT_EQ(LoadError(reader, path), Wrapped(path, "'x' is not a valid floating point value", 3));
   ASSERT_EQ(reader.Commands.Count(), 3);
   const TDrvCommandRec* failing = reader.Commands.GetCommand(2);
   EXPECT_EQ(failing->Id, cmdMoveXY);
   EXPECT_EQ(ParamsOf(failing), (std::vector<double>{3, 0})) << "parameters before the bad one are converted";
 
   const std::string unknown = TempFile("unknown.kf", "MoveXY 1,2\nFly 1\nMoveXY 5,6\n");
-  EXPECT_EQ(LoadError(reader, unknown), Wrapped(unknown, "Unknown command \"FLY\""));
+  EXPECT_EQ(LoadError(reader, unknown), Wrapped(unknown, "Unknown command \"FLY\"", 2));
   EXPECT_EQ(reader.Commands.Count(), 1);
 
   const std::string count = TempFile("count.kf", "MoveXY 1,2\nMoveXY 10\n");
   EXPECT_EQ(LoadError(reader, count),
             Wrapped(count,
                     "Incorrect count of parameters for Command \"MoveXY \" in line \"MoveXY 10\"\r\nThe parameters "
-                    "count must be = 2"));
+                    "count must be = 2",
+                    2));
   ASSERT_EQ(reader.Commands.Count(), 2);
   EXPECT_TRUE(reader.Commands.GetCommand(1)->Params.empty());
+}
+
+// A hostile file must not bring raw bytes or a flood of text into the log, the Errors page or a box.
+TEST(TKFFileReader, TextFromTheFileIsEscapedAndCutInMessages) {
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const std::string digits(100000, '9');
+  const Case cases[] = {
+      {"Fly\x1b[2J\xff\xfe", "Unknown command \"FLY\\x1B[2J\\xFF\\xFE\""},
+      {"MoveZ " + digits, "'" + std::string(200, '9') + "\u2026' is not a valid floating point value"},
+      {digits, "Unknown command \"" + std::string(200, '9') + "\u2026\""},
+      {"Home \x07" + digits,
+       "Incorrect count of parameters for Command \"Home \" in line \"Home \\x07" + std::string(191, '9') +
+           "\u2026\"\r\nThe parameters count must be = 0"},
+  };
+  for (const Case& c : cases) {
+    TKFFileReader reader(-1);
+    const std::string path = TempFile("hostile.kf", "PointsPerMm 40\r\n\r\n" + c.line + "\r\nHome\r\n");
+    EXPECT_EQ(LoadError(reader, path), Wrapped(path, c.message, 3)) << c.line.substr(0, 20);
+  }
 }
 
 TEST(TKFFileReader, MissingFileNamesTheFileAndTheSystemError) {

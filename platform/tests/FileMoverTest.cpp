@@ -97,7 +97,7 @@ TEST_P(FileMoverRoad, MissingSourceIsReportedWithItsEscapedName) {
     FAIL() << "a missing file was moved";
   } catch (const EFileError& e) {
     EXPECT_EQ(e.Code(), ENOENT);
-    EXPECT_NE(std::string(e.what()).find("gone\\n.kf\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("gone\\x0A.kf\""), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(fs::exists(dir + "b.kf"));

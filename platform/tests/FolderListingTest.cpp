@@ -31,7 +31,7 @@ TEST(FilePattern, MatchesLikeWindowsWildcards) {
     EXPECT_EQ(MatchesFilePattern(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
-TEST(FolderListing, OnlyRegularFilesSortedByUpperCasedName) {
+TEST(FolderListing, OnlyRegularFilesThatAreNoLinksSortedByUpperCasedName) {
   const std::string dir = MakeTempFolder();
   for (const char* name : {"b.kf", "A.KF", "_x.kf", "a_2.kf", "notes.txt", "target.dat"}) WriteFile(dir + name, "");
   fs::create_directory(dir + "folder.kf");
@@ -42,8 +42,12 @@ TEST(FolderListing, OnlyRegularFilesSortedByUpperCasedName) {
   fs::create_symlink(dir + "missing", dir + "dangling.kf");
 
   // Upper-cased, "_" (0x5F) sorts after the letters, though before them in the raw names.
-  const std::vector<std::string> expected = {"A.KF", "a_2.kf", "b.kf", "link.kf", "_x.kf"};
+  const std::vector<std::string> expected = {"A.KF", "a_2.kf", "b.kf", "_x.kf"};
   EXPECT_EQ(ListFolderFiles(dir, "*.kf"), expected);
+  // Links never count, also one to a regular file; they can be had by name.
+  std::vector<std::string> links;
+  EXPECT_EQ(ListFolderFiles(dir, "*.kf", &links), expected);
+  EXPECT_EQ(links, (std::vector<std::string>{"dangling.kf", "device.kf", "link.kf", "tofolder.kf"}));
 }
 
 TEST(FolderListing, MissingFolderRaises) {

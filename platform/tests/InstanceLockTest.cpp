@@ -1,11 +1,16 @@
 #include "platform/InstanceLock.h"
+#include "platform/FileDescriptor.h"
 #include "platform/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,8 +67,11 @@ TEST_F(InstanceLock, FileLivesInTheRuntimeFolderElsePerUserInTmp) {
   const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(TInstanceLock("MutexForKestrelForgePlotterManager").Path(),
             runtime + "/MutexForKestrelForgePlotterManager.lock");
+  EXPECT_EQ(TInstanceLock::SocketPath("MutexForKestrelForgePlotterManager"),
+            runtime + "/MutexForKestrelForgePlotterManager.socket");
   unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(TInstanceLock::LockPath("M"), "/tmp/M-" + std::to_string(getuid()) + ".lock");
+  EXPECT_EQ(TInstanceLock::SocketPath("M"), "/tmp/M-" + std::to_string(getuid()) + ".socket");
   for (const char* bad : {"", ".", "..", "a/b", "../M"}) EXPECT_THROW(TInstanceLock::LockPath(bad), std::invalid_argument) << bad;
 }
 
@@ -73,6 +81,34 @@ TEST_F(InstanceLock, LinkPlantedInPlaceOfTheLockFileIsRefused) {
   std::filesystem::create_symlink(runtime + "/victim", runtime + "/M.lock");
   EXPECT_THROW(TInstanceLock("M"), std::runtime_error);
   EXPECT_EQ(test_support::ReadFile(runtime + "/victim"), "keep");
+}
+
+// A unix stream socket bound at path; listening, or closed without removing its file (what a killed
+// holder leaves behind).
+TFd BoundSocket(const std::string& path, bool listening) {
+  TFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  if (listening) {
+    EXPECT_EQ(listen(fd.Get(), 4), 0);
+  }
+  return fd;
+}
+
+TEST_F(InstanceLock, ALaterStartReachesOnlyAHolderThatListens) {
+  const std::string path = TInstanceLock::SocketPath("M");
+  EXPECT_FALSE(TInstanceLock::SignalHolder("M"));
+  BoundSocket(path, false);  // closed at once: the file stays, stale
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+  EXPECT_FALSE(TInstanceLock::SignalHolder("M"));
+  std::filesystem::remove(path);
+
+  const TFd holder = BoundSocket(path, true);
+  EXPECT_TRUE(TInstanceLock::SignalHolder("M"));
+  const TFd request(accept(holder.Get(), nullptr, nullptr));
+  EXPECT_GE(request.Get(), 0);
 }
 
 }  // namespace

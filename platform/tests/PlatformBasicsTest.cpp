@@ -3,12 +3,18 @@
 #include "platform/Counters.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/LittleEndian.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileLease.h"
 #include "platform/LogEscape.h"
+#include "platform/testing/TestSupport.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <time.h>
 #include <vector>
@@ -68,20 +74,59 @@ TEST(DynamicLibrary, ALibraryOpenedToStayLoadedOutlivesItsHandle) {
   EXPECT_TRUE(inProcess());
 }
 
-TEST(LogEscape, ControlCharactersBecomeVisible) {
+TEST(LogEscape, ControlCharactersAndBytesThatAreNotUtf8BecomeVisible) {
   struct {
     std::string in, out;
   } const cases[] = {
       {"job.kf", "job.kf"},
-      {"a\r\nb\tc", "a\\r\\nb\\tc"},
+      {"a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
       {std::string("a\0b", 3), "a\\x00b"},
       {"\x1b[2Jx\x7f", "\\x1B[2Jx\\x7F"},
-      {"back\\slash", "back\\\\slash"},
+      {"back\\slash", "back\\slash"},
       {"\xc2\x9b" "31m", "\\xC2\\x9B31m"},  // C1 CSI in UTF-8
-      {"caf\xc3\xa9 \xc2\xa0", "caf\xc3\xa9 \xc2\xa0"},  // other UTF-8 passes
-      {"end\xc2", "end\xc2"},
+      {"caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x94\xa9", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x94\xa9"},
+      {"caf\xe9.kf", "caf\\xE9.kf"},                       // Latin-1
+      {"end\xc2", "end\\xC2"},                             // cut short
+      {"\x80\xbf", "\\x80\\xBF"},                           // stray continuation bytes
+      {"\xc0\xaf \xe0\x80\xaf", "\\xC0\\xAF \\xE0\\x80\\xAF"},   // overlong "/"
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},                   // a surrogate
+      {"\xf4\x90\x80\x80 \xff", "\\xF4\\x90\\x80\\x80 \\xFF"},  // above U+10FFFF, never UTF-8
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeForLog(c.in), c.out) << c.in;
+}
+
+TEST(LogEscape, CutsAfterTheLimitWithoutSplittingACharacterOrAnEscape) {
+  EXPECT_EQ(EscapeForLog(std::string(200, '7'), FileTextLimit), std::string(200, '7'));
+  EXPECT_EQ(EscapeForLog(std::string(100000, '7'), FileTextLimit), std::string(200, '7') + "\u2026");
+  // Characters count, not bytes: 200 two-byte letters fit.
+  std::string letters;
+  for (int i = 0; i < 201; ++i) letters += "\xc3\xa9";
+  EXPECT_EQ(EscapeForLog(letters, FileTextLimit), letters.substr(0, 400) + "\u2026");
+  // An escape that does not fit whole is left out.
+  EXPECT_EQ(EscapeForLog(std::string(198, 'a') + "\x01", FileTextLimit), std::string(198, 'a') + "\u2026");
+  EXPECT_EQ(EscapeForLog("ab\x01", 6), "ab\\x01");
+}
+
+TEST(FileLease, TellsWhetherTheFileIsOpenForWriting) {
+  const std::string path = test_support::TempPath("lease.kf");
+  test_support::WriteFile(path, "MoveXY 1,2\r\n");
+  TFd reader(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_GE(reader.Get(), 0);
+  EXPECT_EQ(WritersOf(reader.Get()), TWriters::None);
+  {
+    TFd writer(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_GE(writer.Get(), 0);
+    EXPECT_EQ(WritersOf(reader.Get()), TWriters::Present);
+  }
+  // The lease was given back each time: a writer opens at once, and the answer follows the writers.
+  EXPECT_EQ(WritersOf(reader.Get()), TWriters::None);
+  TFd again(open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC));
+  EXPECT_GE(again.Get(), 0) << std::strerror(errno);
+  // Where no lease can be had, nothing is claimed.
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  TFd pipeIn(pipeEnds[0]), pipeOut(pipeEnds[1]);
+  EXPECT_EQ(WritersOf(pipeIn.Get()), TWriters::Unknown);
 }
 
 // The two trims differ on purpose: the registry and INI readers take off only spaces and tabs, the job and

@@ -105,11 +105,12 @@ TEST_F(ManagerEndToEnd, RunsSpooledJobsFilesThemAndKeepsFailedOnesBack) {
   Start(first);
   ASSERT_TRUE(WaitFor([&] { return LogHas(" [+] Search run"); }, std::chrono::seconds(20))) << Log();
 
-  // A second start ends at once and leaves the log alone.
+  // A second start says so and ends at once with 1, and leaves the log alone.
   const std::string logBefore = Log();
   Start(second);
   ASSERT_TRUE(second.waitForFinished(10000));
-  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_EQ(second.readAllStandardError().toStdString(), "StrovexCNCManager is already running.\n");
   EXPECT_EQ(Log(), logBefore);
 
   // A job dropped into the spool folder runs and is filed.
@@ -137,11 +138,30 @@ TEST_F(ManagerEndToEnd, RunsSpooledJobsFilesThemAndKeepsFailedOnesBack) {
       << Log();
   EXPECT_TRUE(fs::exists(program / "TempSpool" / "bad.kf"));
   EXPECT_FALSE(fs::exists(program / "ArchiveSool" / "bad.kf"));
-  // The reader's message, wrapped with the file it came from.
+  // The reader's message, wrapped with the file it came from and naming the line.
   EXPECT_TRUE(LogHas(" [!!!] \"Error reading file \"" + (program / "TempSpool" / "bad.kf").string() +
-                     "\" \r\nSys. error is:\"Unknown command \"BOGUS\"\"\"\r\n"))
+                     "\" \r\nSys. error is:\"Unknown command \"BOGUS\"\" in line 2\"\r\n"))
       << Log();
   EXPECT_TRUE(WaitFor([&] { return LogHas(" [-] Search stop"); }, std::chrono::seconds(5)));
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(ManagerEndToEnd, AKilledInstanceLeavesNothingThatBlocksTheNextStart) {
+  Start(first);
+  ASSERT_TRUE(WaitFor([&] { return LogHas(" [+] Search run"); }, std::chrono::seconds(20))) << Log();
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(5000));
+  const fs::path socket = root / "run" / "MutexForKestrelForgePlotterManager.socket";
+  ASSERT_TRUE(fs::exists(fs::symlink_status(socket))) << "the killed instance's socket was expected to stay";
+
+  // The next start runs; a start after it reaches it through a socket of its own.
+  fs::remove_all(program / "LOG");
+  Start(first);
+  ASSERT_TRUE(WaitFor([&] { return LogHas(" [+] Search run"); }, std::chrono::seconds(20))) << Log();
+  Start(second);
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_EQ(second.readAllStandardError().toStdString(), "StrovexCNCManager is already running.\n");
   EXPECT_EQ(first.state(), QProcess::Running);
 }
 

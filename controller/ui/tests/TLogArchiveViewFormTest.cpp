@@ -11,7 +11,7 @@
 
 #include "controller/LogArchive.h"
 #include "controller/TArchiveLog.h"
-#include "controller/ui/tests/TestUiServices.h"
+#include "foundation/tests/TestUiServices.h"
 
 namespace strovex {
 namespace {

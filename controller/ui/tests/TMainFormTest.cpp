@@ -6,26 +6,33 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <stdexcept>
 
 #include "controller/tests/SpoolFixture.h"
+#include "controller/ui/ControllerStartup.h"
+#include "controller/ui/TShowRequestServer.h"
 #include "controller/ui/TAboutBox.h"
 #include "controller/ui/TControllerDialogs.h"
-#include "controller/ui/tests/TestUiServices.h"
 #include "foundation/ITrayIcon.h"
 #include "foundation/ITrayIconHost.h"
+#include "foundation/tests/TestUiServices.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/InstanceLock.h"
 
 namespace strovex {
 namespace {
@@ -103,7 +110,8 @@ class MainFormTest : public ::testing::Test {
                                  ++portOpens;
                                  if (portFails) throw std::runtime_error("IO.DLL has not strarted! Try again or use TVICHW32!");
                                },
-                               std::make_unique<TTestTrayHost>(trayAvailable)};
+                               std::make_unique<TTestTrayHost>(trayAvailable),
+                               [this] { return portSimulated; }};
     form = std::make_unique<TMainForm>(std::move(services));
     form->FormCreate();
   }
@@ -121,6 +129,7 @@ class MainFormTest : public ::testing::Test {
   TTestUiServices ui;
   int portOpens = 0;
   bool portFails = false;
+  bool portSimulated = true;
   std::unique_ptr<TMainForm> form;
 };
 
@@ -260,6 +269,68 @@ TEST_F(MainFormTest, TheCloseBoxHidesOnlyWhereTheTrayIsAWayBack) {
   EXPECT_EQ(ui.questions.size(), 1);
 }
 
+// Runs the message loop as the program does until the program ends, or gives up after a while.
+int RunUntilTheProgramEnds(const std::function<void()>& operatorAction) {
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  giveUp.start(5000);
+  QTimer::singleShot(0, operatorAction);
+  return QApplication::exec();
+}
+
+TEST_F(MainFormTest, YesToTheCloseQuestionEndsTheProgramFromTheCloseBoxAsFromExit) {
+  const std::pair<const char*, std::function<void(TMainForm&)>> ways[] = {
+      // A window manager's close request (the title bar's close, Alt+F4) reaches the window this way.
+      {"close box", [](TMainForm& window) { window.windowHandle()->close(); }},
+      {"Exit", [](TMainForm& window) { window.findChild<QAction*>("acExit")->trigger(); }},
+  };
+  for (const auto& [way, act] : ways) {
+    SCOPED_TRACE(way);
+    Create(false);  // no notification area to come back from
+    ASSERT_TRUE(form->isVisible());
+    ui.questions.clear();
+    ui.answer = QMessageBox::Yes;
+    EXPECT_EQ(RunUntilTheProgramEnds([&, act = act] { act(*form); }), 0);
+    EXPECT_EQ(ui.questions, QStringList{"Confirm: Do you want to close the Strovex CNC Manager?"});
+    EXPECT_FALSE(form->isVisible());
+    form.reset();
+  }
+}
+
+// This test program plays the running controller (the lock, the socket, the window); the real program
+// is started a second time beside it.
+TEST_F(MainFormTest, ASecondStartSaysSoEndsWithOneAndBringsTheRunningWindowToTheFront) {
+  const std::string runtime = test_support::TempPath("run");
+  std::filesystem::create_directory(runtime);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  // What a killed instance left behind stands in nobody's way.
+  test_support::WriteFile(TInstanceLock::SocketPath(ManagerInstanceLockName), "stale");
+  TInstanceLock lock(ManagerInstanceLockName);
+  ASSERT_TRUE(lock.Held());
+  const std::unique_ptr<TShowRequestServer> laterStarts = ListenForLaterStarts();
+  ASSERT_TRUE(laterStarts->Listening()) << laterStarts->ErrorString().toStdString();
+  config->MinimazeInTheTray = true;
+  Create(true);
+  ASSERT_FALSE(form->isVisible());
+
+  QProcess second;
+  second.start(STROVEX_MANAGER_EXE, {});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto done = [&] { return second.state() == QProcess::NotRunning && form->isActiveWindow(); };
+  while (std::chrono::steady_clock::now() < end && !done()) {
+    QApplication::processEvents();
+    second.waitForFinished(10);
+  }
+  ASSERT_EQ(second.state(), QProcess::NotRunning);
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_EQ(second.readAllStandardError().toStdString(), "StrovexCNCManager is already running.\n");
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->isActiveWindow());
+}
+
 TEST_F(MainFormTest, StartingInTheTrayNeedsATray) {
   config->MinimazeInTheTray = true;
   Create(true);
@@ -296,6 +367,33 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsAndKeys) {
     EXPECT_EQ(action->shortcut().toString(), row.key) << row.name;
   }
   EXPECT_EQ(form->windowTitle(), "Strovex Manager");
+}
+
+TEST_F(MainFormTest, TheStatusLineNamesTheSimulatedMachineWhileItIsInUse) {
+  Create();
+  auto* status = Child<QLabel>("lbPortBackEnd");
+  EXPECT_EQ(status->text(), "Simulated machine");
+  SaveScreenshot(form.get(), "main-window");
+  portSimulated = false;  // the options chose the parallel port
+  form->ApplyConfig();
+  EXPECT_EQ(status->text(), "");
+  portSimulated = true;
+  form->ApplyConfig();
+  EXPECT_EQ(status->text(), "Simulated machine");
+  portFails = true;  // nothing is open after a failed reopening
+  portSimulated = false;
+  EXPECT_THROW(form->ApplyConfig(), std::runtime_error);
+  EXPECT_EQ(status->text(), "");
+}
+
+TEST_F(MainFormTest, TheSearchingSwitchNamesItsKeyAndItsState) {
+  Create();
+  auto* searching = Child<QAction>("acSearchRun");
+  EXPECT_EQ(searching->toolTip(), "Searching (F4): off");
+  searching->trigger();
+  EXPECT_EQ(searching->toolTip(), "Searching (F4): on");
+  searching->trigger();
+  EXPECT_EQ(searching->toolTip(), "Searching (F4): off");
 }
 
 TEST_F(MainFormTest, TheSpoolListFollowsNewFilesWhileSearchingAfterEachRestart) {
@@ -359,7 +457,8 @@ TEST_F(MainFormTest, TheFilePanelActsOnNamesThatAreNotUtf8) {
   Child<QAction>("acFPDeletefile")->trigger();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(ErrorsText().isEmpty()) << ErrorsText().toStdString();
-  EXPECT_TRUE(log->Has(" [.*] Manually deleted the file \"" + config->ArchiveSpoolDir + "/caf\xE9.kf\" From The File Panel"));
+  EXPECT_TRUE(
+      log->Has(" [.*] Manually deleted the file \"" + config->ArchiveSpoolDir + "/caf\\xE9.kf\" From The File Panel"));
 }
 
 TEST_F(MainFormTest, TodayReportShowsTheLogFile) {
@@ -388,6 +487,8 @@ TEST(AboutBox, ShowsTheProgramVersion) {
   TAboutBox box(nullptr, STROVEX_MANAGER_EXE);
   EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.0.0.0");
   EXPECT_EQ(box.windowTitle(), "About");
+  for (const QLabel* label : box.findChildren<QLabel*>())
+    EXPECT_FALSE(label->text().contains("http")) << label->text().toStdString();
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 #include "controller/ui/TfChangeTool.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <functional>
+#include <vector>
 
 #include "controller/tests/SenderFixture.h"
 #include "foundation/JpegImage.h"
-#include "controller/ui/tests/TestUiServices.h"
+#include "foundation/tests/TestUiServices.h"
 
 namespace strovex {
 namespace {
@@ -102,7 +104,7 @@ TEST_F(TfChangeToolTest, ToolChangeStopAskedAndConfirmed) {
     Click(dialog, "bStop");
     auto* question = dialog.findChild<QWidget*>("pStop");
     EXPECT_TRUE(question->isVisible());
-    EXPECT_EQ(question->geometry(), QRect(0, 0, 606, 227));
+    EXPECT_EQ(question->geometry(), dialog.rect());
     SaveScreenshot(&dialog, "change-tool-stop");
     Click(dialog, "sbNo");
     EXPECT_FALSE(question->isVisible());
@@ -129,6 +131,29 @@ TEST_F(TfChangeToolTest, StoppedJogBeepsAndKeepsTheTotals) {
   EXPECT_TRUE(ToolChangeDialog(2, *sender, host));
 }
 
+// The red question covers the window to its edges, and its text stands on red: nothing of the window
+// under it shows, and no box of another colour is painted beside the text.
+void ExpectTheStopQuestionPaintedWhole(TfChangeTool& dialog) {
+  const QImage image = dialog.grab().toImage();
+  const QWidget* text = dialog.findChild<QWidget*>("lStopQuestion");
+  ASSERT_NE(text, nullptr);
+  const int w = image.width(), h = image.height();
+  const int textRow = text->mapTo(&dialog, text->rect().center()).y();
+  std::vector<QPoint> foreign;
+  const auto check = [&](int x, int y, bool letters) {
+    const QColor c = image.pixelColor(x, y);
+    // The letters are white, blended into the red at their edges.
+    if (c != QColor(Qt::red) && !(letters && c.red() == 255 && c.green() == c.blue())) foreign.emplace_back(x, y);
+  };
+  for (int x = 2; x < w - 2; ++x) {
+    check(x, textRow, true);
+    check(x, h - 4, false);
+  }
+  for (int y = 2; y < h - 2; ++y) check(w - 4, y, false);
+  ASSERT_TRUE(foreign.empty()) << foreign.size() << " pixels of another colour, the first at " << foreign[0].x()
+                               << "," << foreign[0].y();
+}
+
 TEST_F(TfChangeToolTest, PauseAnswers) {
   const struct {
     const char* name;
@@ -147,7 +172,13 @@ TEST_F(TfChangeToolTest, PauseAnswers) {
       EXPECT_FALSE(dialog.windowFlags() & Qt::FramelessWindowHint);
       EXPECT_EQ(Text(dialog, "l1"), "CUTTING PROCESS IS PAUSED!!!");
       if (std::string(c.name) == "Continue goes on") SaveScreenshot(&dialog, "pause");
-      for (const char* name : c.clicks) Click(dialog, name);
+      for (const char* name : c.clicks) {
+        Click(dialog, name);
+        if (std::string(c.name) == "STOP then No goes on" && std::string(name) == "bStop") {
+          ExpectTheStopQuestionPaintedWhole(dialog);
+          SaveScreenshot(&dialog, "pause-stop");
+        }
+      }
     });
     EXPECT_EQ(PauseDialog(host), c.stops);
     EXPECT_EQ(sender->Stopped, c.stops);

@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-#include "controller/ui/tests/TestUiServices.h"
+#include "foundation/tests/TestUiServices.h"
 #include "jobs/TManagerConfig.h"
 
 namespace strovex {
@@ -69,6 +69,11 @@ TEST_F(TfOptionsTest, DefaultsOpenOnGeneralWithOkEnabledAndNoTealBox) {
   EXPECT_TRUE(Find<QRadioButton>("rgPortAccessItem0")->isChecked());
   EXPECT_FALSE(Find<QCheckBox>("cbSoftMode")->isEnabled());
   EXPECT_TRUE(Find<QCheckBox>("cbUseTestMode")->isHidden());
+  // The port back ends of this system, not of another.
+  EXPECT_EQ(Find<QRadioButton>("rgPortAccessItem0")->text(), "Simulated machine (dll/io.so)");
+  EXPECT_EQ(Find<QRadioButton>("rgPortAccessItem1")->text(),
+            "Parallel port through the Linux parallel-port driver (/dev/parportN)");
+  EXPECT_EQ(Find<QCheckBox>("cbSoftMode")->text(), "With direct I/O instead of the driver (needs root)");
   EXPECT_FALSE(Edit("eSpoolPath")->isEnabled());
   EXPECT_TRUE(Edit("eTempSpoolPath")->isReadOnly());
 }

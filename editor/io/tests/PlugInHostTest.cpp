@@ -27,9 +27,11 @@ const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnv
 
 TEST(PlugInScan, LoadsTheGoodLibrariesInNameOrderAndNamesTheOthers) {
   const fs::path folder = test_support::MakeTempDir();
-  fs::create_symlink(TestPlugIns + "TestImport.so", folder / "b.so");
+  fs::copy_file(TestPlugIns + "TestImport.so", folder / "b.so");
   fs::copy_file(TestPlugIns + "TestImport.so", folder / "A.so");
-  fs::create_symlink(TestPlugIns + "TestWithoutFreeMemory.so", folder / "c.so");
+  fs::copy_file(TestPlugIns + "TestWithoutFreeMemory.so", folder / "c.so");
+  // Only regular files count, as in every folder listing of the programs: a link is passed over.
+  fs::create_symlink(TestPlugIns + "TestImport.so", folder / "b2.so");
   test_support::WriteFile((folder / "d.so").string(), "not a library");
   fs::create_directory(folder / "e.so");
   fs::copy_file(TestPlugIns + "TestImport.so", folder / "f.so.txt");

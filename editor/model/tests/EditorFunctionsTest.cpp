@@ -37,6 +37,31 @@ TEST(EditorFunctions, StrToRealDefAcceptsCommaAndFallsBackToTheDefault) {
   EXPECT_DOUBLE_EQ(StrToRealDef("1e999", 7), 7);
 }
 
+TEST(EditorFunctions, StrToIntReadsWholeDecimalNumbersWithinThirtyTwoBits) {
+  const struct {
+    const char* text;
+    bool valid;
+    int32_t value;
+  } cases[] = {{"120", true, 120},          {" -40 ", true, -40},        {"+7", true, 7},
+               {"2147483647", true, 2147483647}, {"2147483648", false, 0}, {"", false, 0},
+               {"12-3", false, 0},          {"1.5", false, 0},           {"+-1", false, 0},
+               {"0x10", false, 0},          {"1 2", false, 0}};
+  for (const auto& c : cases) {
+    int32_t value = 0;
+    EXPECT_EQ(TryStrToInt(c.text, value), c.valid) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+    }
+    EXPECT_EQ(StrToIntDef(c.text, 99), c.valid ? c.value : 99) << c.text;
+  }
+  try {
+    StrToInt("4x");
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "'4x' is not a valid integer value");
+  }
+}
+
 TEST(EditorFunctions, GeometryHelpers) {
   EXPECT_DOUBLE_EQ(PointDistance(1, 1, 4, 5), 5.0);
   EXPECT_DOUBLE_EQ(PointDistance(4, 5, 1, 1), 5.0);

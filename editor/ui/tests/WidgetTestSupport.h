@@ -1,0 +1,54 @@
+#pragma once
+// Helpers for the tests that drive the editor's windows offscreen: answering a modal window from inside
+// its message loop and finding controls by name.
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "foundation/tests/TestUiServices.h"
+
+QT_BEGIN_NAMESPACE
+// Readable texts in the messages of failed expectations.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace strovex::forms_test {
+
+// Runs script on the modal window of type W once it is up (nested windows included), from inside its
+// message loop. A window that never comes up fails the test.
+template <class W>
+void WhenModal(std::function<void(W&)> script, int triesLeft = 200) {
+  QTimer::singleShot(triesLeft == 200 ? 0 : 5, [script, triesLeft] {
+    if (auto* window = dynamic_cast<W*>(QApplication::activeModalWidget()); window && window->isVisible()) {
+      script(*window);
+      return;
+    }
+    if (triesLeft > 0)
+      WhenModal<W>(script, triesLeft - 1);
+    else
+      ADD_FAILURE() << "the modal window never came up";
+  });
+}
+
+// Shows the window and makes it the active one, so that its shortcuts answer keys.
+inline bool Activate(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
+}
+
+template <class T>
+T* Child(QWidget& parent, const char* name) {
+  T* child = parent.findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+}  // namespace strovex::forms_test
