@@ -153,6 +153,14 @@ class SenderFixture : public ::testing::Test {
     return periods;
   }
 
+  // The motor positions before write number `from` (since Mark()) and after each write from there on.
+  std::vector<std::array<int64_t, 3>> MotorAfterEachWrite(size_t from = 0) const {
+    std::vector<std::array<int64_t, 3>> positions;
+    positions.push_back(from == 0 ? startPositions : writes[from - 1].positions);
+    for (size_t i = from; i < writes.size(); ++i) positions.push_back(writes[i].positions);
+    return positions;
+  }
+
   std::array<int64_t, 3> Positions() const {
     return {machine.Axis(0).position, machine.Axis(1).position, machine.Axis(2).position};
   }

@@ -56,8 +56,7 @@ std::vector<ToolRecord> RoadTools() {
   return {testing_support::MakeTool(1, 1, 1.0, 0.5), testing_support::MakeTool(2, 2, 0.5, 0.25)};
 }
 
-TXY MachineXY(const TXY& plotPoint, const TRoadScale& scale) {
-  const TXY low = LowestCorner(RoadObjects());
+TXY MachineXY(const TXY& plotPoint, const TXY& low, const TRoadScale& scale) {
   const int64_t stepsPerPoint = scale.stepsPerMmXY / scale.pointsPerMm;
   return {(plotPoint[0] - low[0] + scale.marginX) * stepsPerPoint, (plotPoint[1] - low[1] + scale.marginY) * stepsPerPoint};
 }
@@ -78,10 +77,11 @@ std::vector<int64_t> PassDepths(const ToolRecord& tool, double zStep, const TRoa
 
 std::vector<TCutRun> ExpectedCuts(const std::vector<TDrawnObject>& objects, const std::vector<ToolRecord>& tools,
                                   const std::vector<double>& zSteps, const TRoadScale& scale) {
+  const TXY low = LowestCorner(objects);
   std::vector<TCutRun> runs;
   for (size_t i = 0; i < objects.size(); ++i) {
     TCutRun run;
-    for (const TXY& p : objects[i].points) run.vertices.push_back(MachineXY(p, scale));
+    for (const TXY& p : objects[i].points) run.vertices.push_back(MachineXY(p, low, scale));
     const double zStep = i < zSteps.size() && run.vertices.size() > 1 ? zSteps[i] : 0;
     run.passDepths = PassDepths(ToolByNumber(tools, objects[i].tool), zStep, scale);
     runs.push_back(run);

@@ -35,17 +35,17 @@ struct TRoadScale {
   int stepsPerMmZ = 1600;
 };
 
-// The machine's position in steps of a plotter point: the drawing's lowest X and Y land on the margins.
-TXY MachineXY(const TXY& plotPoint, const TRoadScale& scale);
+// The machine's position in steps of a plotter point of a drawing whose lowest X and Y are low: they
+// land on the margins.
+TXY MachineXY(const TXY& plotPoint, const TXY& low, const TRoadScale& scale);
 
 // The Z steps below the start height of each pass of a cut with this tool and Z step in mm (0: one pass
 // at full depth; with a step the tool first goes to its approach height, then each pass one step deeper,
 // in an odd number of passes: the depth divided by the step, rounded half to even, plus one when even).
 std::vector<int64_t> PassDepths(const ToolRecord& tool, double zStep, const TRoadScale& scale);
 
-// The cuts the machine must make, in job order. zSteps holds each object's Z step in mm (0: one pass at
-// full depth; with a step the tool first goes to its approach height, then each pass one step deeper,
-// in an odd number of passes: the depth divided by the step, rounded half to even, plus one when even).
+// The cuts the machine must make, in job order, the objects' lowest X and Y on the margins. zSteps holds
+// each object's Z step in mm (see PassDepths).
 std::vector<TCutRun> ExpectedCuts(const std::vector<TDrawnObject>& objects, const std::vector<ToolRecord>& tools,
                                   const std::vector<double>& zSteps, const TRoadScale& scale);
 

@@ -6,6 +6,12 @@ target_link_libraries(strovex_e2e_support PUBLIC strovex_editor_io strovex_spool
 strovex_add_test(road_of_one_job_test SOURCES RoadOfOneJobTest.cpp
   LIBS strovex_e2e_support strovex_editor_io strovex_controller strovex_spool)
 
+# The road of a DXF drawing: imported through the editor's plug-in host with the DXF plug-in, its tools
+# chosen in the plug-in's Tools dialog.
+strovex_add_test(dxf_road_test SOURCES DxfRoadTest.cpp
+  LIBS strovex_e2e_support strovex_editor_io strovex_controller Qt6::Widgets Qt6::Test)
+add_dependencies(dxf_road_test DrawImport)
+
 # The same road through the real controller program on a virtual X display, its tool-change windows
 # answered with keystrokes.
 find_package(X11 REQUIRED)

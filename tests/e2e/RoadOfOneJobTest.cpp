@@ -96,14 +96,6 @@ class RoadOfOneJob : public SenderFixture {
     Config().bc_Z = static_cast<double>(steps[2]) / scale.stepsPerMmZ;
   }
 
-  // The motor positions before write number `from` and after each write from there on.
-  std::vector<TAxes> MotorAfterEachWrite(size_t from = 0) const {
-    std::vector<TAxes> positions;
-    positions.push_back(from == 0 ? startPositions : writes[from - 1].positions);
-    for (size_t i = from; i < writes.size(); ++i) positions.push_back(writes[i].positions);
-    return positions;
-  }
-
   // Everything the machine must have done with the job of case c.
   void ExpectCutAsDrawn(const TRoadCase& c) {
     const std::vector<TDrawnObject> objects = RoadObjects();

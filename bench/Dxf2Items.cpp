@@ -1,0 +1,110 @@
+// Imports a DXF drawing through the DXF plug-in's own functions, every colour on tool 1 and one drawing
+// unit a millimetre, and with --dump writes the items as the editor receives them: a "# tool N" line
+// before each item, then one "x y" line per point in millimetres (Y growing downward), so that results
+// and times can be compared with other programs on the same files.
+//   dxf2items --input FILE [--dump OUT]
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "plugins/dxf/DxfImport.h"
+
+using namespace strovex;
+
+namespace {
+
+// The tool-assignment step answered without a window.
+class TEveryColourOnToolOne : public IDxfImportUi {
+ public:
+  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord>) override {
+    for (auto& [colour, tool] : tools) tool = 1;
+    return {};
+  }
+  void ShowError(const std::string& message) override { Error = message; }
+  std::string Error;
+};
+
+void AppendReal(std::string& text, double value) {
+  char buffer[32];
+  text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// Writes the items a piece at a time, so that a dump of millions of points never stands in memory whole.
+bool Dump(const std::string& fileName, const PlugInItem* items, uint32_t count) {
+  std::FILE* out = std::fopen(fileName.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::string text;
+  bool written = true;
+  const auto flush = [&] {
+    written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    text.clear();
+  };
+  for (uint32_t i = 0; i < count; ++i) {
+    text += "# tool " + std::to_string(items[i].ToolNumber) + "\n";
+    for (uint32_t j = 0; j < items[i].PointCount; ++j) {
+      AppendReal(text, items[i].Points[j].X);
+      text += ' ';
+      AppendReal(text, items[i].Points[j].Y);
+      text += '\n';
+      if (text.size() >= (1 << 20)) flush();
+    }
+  }
+  flush();
+  return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, dump;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--input") == 0)
+      input = argv[i + 1];
+    else if (std::strcmp(argv[i], "--dump") == 0)
+      dump = argv[i + 1];
+  }
+  if (input.empty()) {
+    std::fprintf(stderr, "usage: %s --input FILE [--dump OUT]\n", argv[0]);
+    return 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  TEveryColourOnToolOne ui;
+  TDxfImport import(ui);
+  if (import.LoadFile(input.c_str(), 100) == 0) {
+    std::fprintf(stderr, "%s\n", ui.Error.empty() ? "File not found!" : ui.Error.c_str());
+    return 1;
+  }
+  const auto loaded = std::chrono::steady_clock::now();
+  PlugInItem* items = nullptr;
+  uint32_t count = 0;
+  import.GetPolylines(&items, &count);
+  if (!ui.Error.empty()) {
+    std::fprintf(stderr, "%s\n", ui.Error.c_str());
+    return 1;
+  }
+  const auto converted = std::chrono::steady_clock::now();
+
+  uint64_t points = 0;
+  for (uint32_t i = 0; i < count; ++i) points += items[i].PointCount;
+  if (!dump.empty() && !Dump(dump, items, count)) {
+    std::fprintf(stderr, "Cannot write \"%s\": %s\n", dump.c_str(), std::strerror(errno));
+    TDxfImport::FreeMemory(&items, count);
+    return 1;
+  }
+  TDxfImport::FreeMemory(&items, count);
+
+  const auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
+  std::size_t entities = import.Document.Entities->Items.size();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%zu entities, %u items, %llu points; read %.3f s, converted %.3f s, total %.3f s; peak %ld KiB\n",
+              entities, count, static_cast<unsigned long long>(points), seconds(start, loaded), seconds(loaded, converted),
+              seconds(start, std::chrono::steady_clock::now()), usage.ru_maxrss);
+}
