@@ -36,7 +36,7 @@ inline TChunkHeader* ChunkOf(uintptr_t sliceBits) {
 }
 
 inline void ReleaseChunk(TChunkHeader* chunk) {
-  if (--chunk->refs == 0) ::operator delete(chunk, ChunkBytes, std::align_val_t{ChunkBytes});
+  if (--chunk->refs == 0) ::operator delete(chunk, std::align_val_t{ChunkBytes});
 }
 
 }  // namespace shared_array
