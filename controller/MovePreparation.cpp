@@ -111,10 +111,7 @@ void TKFFileReader::PrepareMoveXY(bool raw) {
 
   Current.Pulses.Renew(static_cast<std::size_t>(major));
   for (uint32_t& word : Current.Pulses) {
-    if (err >= 0)
-      err -= minor;
-    else
-      err += diff;
+    err += err >= 0 ? -minor : diff;
     word = err < 0 ? diagonalWord : majorWord;
   }
 }
