@@ -34,13 +34,13 @@ class TMnemonic {
   uint8_t FLength = 0;
 };
 
-// One parsed plotter statement.
+// One parsed plotter statement. The small fields come first, so that a record takes three words.
 struct TglRec {
-  uint8_t Pen = 0;    // pen state after the statement: 0 up, else down
-  TMnemonic Command;  // the two-letter mnemonic
-  TInlineVector<int32_t, 2> Params;  // one point without an allocation
+  uint8_t Pen = 0;       // pen state after the statement: 0 up, else down
+  TMnemonic Command;     // the two-letter mnemonic
   uint8_t PenType = 0;   // pen number in force
   uint8_t LineType = 0;  // line type in force
+  TInlineVector<int32_t, 2> Params;  // one point without an allocation
 };
 
 // A header or trailer line of a written file; it belongs to no object.
