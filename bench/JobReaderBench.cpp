@@ -1,14 +1,19 @@
 // Reading a job file of a million MoveXY lines, against a loop that only splits the same file into
-// lines; and preparing the step words of one long move.
+// lines, with the memory the list takes per line; and preparing the step words of one long move.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "jobs/JobCommandTable.h"
@@ -34,52 +39,89 @@ const std::string& JobFile() {
   return path;
 }
 
-double ResidentMegabytes() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Bytes the heap has handed out and not yet taken back, mapped blocks included.
+double HeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The floor: the same file split into lines by the same buffered line reading, nothing parsed.
+long SplitLines(const std::string& file) {
+  FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) throw std::runtime_error("Cannot open " + file);
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  long lines = 0;
+  while (getline(&line, &capacity, in) >= 0) ++lines;
+  std::free(line);
+  std::fclose(in);
+  return lines;
+}
+
+// Processor time of this thread: on a shared machine it varies less than the wall clock.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The fastest of a few plain splits, so that each read can be given as a multiple of it.
+double SplitSeconds() {
+  static const double seconds = [] {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+      const double start = CpuSeconds();
+      benchmark::DoNotOptimize(SplitLines(JobFile()));
+      best = std::min(best, CpuSeconds() - start);
+    }
+    return best;
+  }();
+  return seconds;
+}
+
+// Counters: list_B_per_line, the heap bytes the loaded list holds per line (all lines but the first are
+// MoveXY); x_line_split, the read's processor time as a multiple of the plain split's; faults, the pages the
+// kernel had to hand in fresh during one read.
 void BM_ReadJobFile(benchmark::State& state) {
   const std::string& file = JobFile();
-  double listMegabytes = 0;
+  const double floor = SplitSeconds();
+  double listBytes = 0, seconds = 0;
+  long faults = 0;
   for (auto _ : state) {
     TKFFileReader reader(-1);
-    const double before = ResidentMegabytes();
+    const double before = HeapBytesInUse();
+    const long faultsBefore = MinorFaults();
+    const double start = CpuSeconds();
     reader.LoadFromFile(file);
-    listMegabytes = ResidentMegabytes() - before;
+    seconds += CpuSeconds() - start;
+    faults += MinorFaults() - faultsBefore;
+    listBytes = HeapBytesInUse() - before;
     benchmark::DoNotOptimize(reader.Commands.Count());
   }
+  const double iterations = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * JobLines);
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * JobLines,
-                                                 benchmark::Counter::kIsRate);
-  state.counters["list_MB"] = listMegabytes;
+  state.counters["list_B_per_line"] = listBytes / JobLines;
+  state.counters["x_line_split"] = seconds / iterations / floor;
+  state.counters["faults"] = static_cast<double>(faults) / iterations;
   state.counters["peak_RSS_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_ReadJobFile)->Unit(benchmark::kMillisecond);
 
-// The floor: the same file split into lines by the same buffered line reading, nothing parsed.
 void BM_SplitLinesOnly(benchmark::State& state) {
   const std::string& file = JobFile();
-  for (auto _ : state) {
-    FILE* in = std::fopen(file.c_str(), "rb");
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    long lines = 0;
-    while (getline(&line, &capacity, in) >= 0) ++lines;
-    std::free(line);
-    std::fclose(in);
-    benchmark::DoNotOptimize(lines);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(SplitLines(file));
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * JobLines,
                                                  benchmark::Counter::kIsRate);
 }
@@ -107,4 +149,15 @@ BENCHMARK(BM_PrepareLongMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Freed memory stays with the process, so that the reads after the first measure the reader and not
+  // the kernel handing in fresh pages (on some virtual machines a page costs tens of microseconds). The
+  // faults counter shows which case a run measured; a single cold read is what kf_read_driver times.
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

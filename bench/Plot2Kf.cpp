@@ -1,6 +1,8 @@
 // Reads a plotter file with the editor's reader and writes the job file the editor would save, so
 // that the result and the time can be compared with other programs on the same files.
 //   plot2kf --input FILE [--tools FILE] [--dump OUT]
+// With --plain BYTES it converts nothing: it reads FILE whole and writes the bytes of the file BYTES
+// (loaded beforehand) to OUT the way the editor saves, which is the limit the conversion can reach.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -8,15 +10,40 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
+#include "platform/AtomicFile.h"
 
 using namespace strovex;
 
+namespace {
+
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+int PlainReadAndWrite(const std::string& input, const std::string& bytesFile, const std::string& output) {
+  const std::optional<std::string> bytes = ReadWholeFile(bytesFile, std::size_t{1} << 34);
+  if (!bytes) throw std::runtime_error("Cannot open " + bytesFile);
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<std::string> text = ReadWholeFile(input, std::size_t{1} << 34);
+  if (!text) throw std::runtime_error("Cannot open " + input);
+  WriteFileAtomically(output, *bytes, output + ".tmp");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("plain: %zu bytes read, %zu bytes written, %.3f s, peak %ld KiB\n", text->size(), bytes->size(), seconds, PeakKiB());
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string input, tools, dump;
+  std::string input, tools, dump, plain;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--input") == 0)
       input = argv[i + 1];
@@ -24,12 +51,15 @@ int main(int argc, char** argv) {
       tools = argv[i + 1];
     else if (std::strcmp(argv[i], "--dump") == 0)
       dump = argv[i + 1];
+    else if (std::strcmp(argv[i], "--plain") == 0)
+      plain = argv[i + 1];
   }
-  if (input.empty()) {
-    std::fprintf(stderr, "usage: %s --input FILE [--tools FILE] [--dump OUT]\n", argv[0]);
+  if (input.empty() || (!plain.empty() && dump.empty())) {
+    std::fprintf(stderr, "usage: %s --input FILE [--tools FILE] [--dump OUT] [--plain BYTES --dump OUT]\n", argv[0]);
     return 2;
   }
   try {
+    if (!plain.empty()) return PlainReadAndWrite(input, plain, dump);
     const auto start = std::chrono::steady_clock::now();
     TEditorSettings settings;
     TToolTable table;
@@ -53,10 +83,8 @@ int main(int argc, char** argv) {
     long vertices = 0;
     for (int i = 0; i < reader.Document->Count(); ++i)
       if (auto* line = dynamic_cast<TGrPolyLine*>(reader.Document->Objects(i))) vertices += line->VertexCount();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("%d objects, %ld vertices, %zu bytes of job file, %.3f s, peak %ld KiB\n", reader.Document->Count(), vertices,
-                bytes, seconds, usage.ru_maxrss);
+                bytes, seconds, PeakKiB());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -109,15 +109,11 @@ void TKFFileReader::PrepareMoveXY(bool raw) {
   WritePin(diagonalWord, settings.pinStepX, 1);
   WritePin(diagonalWord, settings.pinStepY, 1);
 
-  TDynDataArray pulses(static_cast<std::size_t>(major));
-  for (uint32_t& word : pulses) {
-    if (err >= 0)
-      err -= minor;
-    else
-      err += diff;
+  Current.Pulses.Renew(static_cast<std::size_t>(major));
+  for (uint32_t& word : Current.Pulses) {
+    err += err >= 0 ? -minor : diff;
     word = err < 0 ? diagonalWord : majorWord;
   }
-  Current.Pulses = pulses;
 }
 
 void TKFFileReader::PrepareMoveZ(bool raw) {
@@ -134,9 +130,8 @@ void TKFFileReader::PrepareMoveZ(bool raw) {
   WritePin(word, settings.pinDirectionZ, steps > 0);
   WritePin(word, settings.pinStepZ, 1);
 
-  TDynDataArray pulses(static_cast<std::size_t>(CheckedStepCount(std::llabs(steps))));
-  for (uint32_t& item : pulses) item = word;
-  Current.Pulses = pulses;
+  Current.Pulses.Renew(static_cast<std::size_t>(CheckedStepCount(std::llabs(steps))));
+  for (uint32_t& item : Current.Pulses) item = word;
   Current.Delay = ZDelay;
 }
 

@@ -31,12 +31,19 @@ inline bool TryTextToReal(std::string_view text, double& value) {
   return true;
 }
 
-// The shortest text that reads back as the same double.
-inline std::string RealToText(double value) {
+// Appends the shortest text that reads back as the same double.
+inline void AppendRealText(std::string& text, double value) {
   if (!std::isfinite(value)) throw std::domain_error("Invalid number: the value is not finite");
   char buffer[32];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, ec == std::errc() ? end : buffer);
+  text.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+// The shortest text that reads back as the same double.
+inline std::string RealToText(double value) {
+  std::string text;
+  AppendRealText(text, value);
+  return text;
 }
 
 }  // namespace strovex

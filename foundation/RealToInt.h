@@ -30,6 +30,19 @@ inline long double RoundHalfToEven(long double value) {
 template <std::integral Int = int32_t>
 Int RealToInt(long double value) {
   if (!std::isfinite(value)) throw ERealToIntError("Invalid number: the value is not finite");
+  // A value that a double holds exactly (every double argument) is rounded in double arithmetic,
+  // where floor and the difference to it are exact as well: the same result, without switching the
+  // x87 rounding mode for every call. Beyond 2^52 every double is whole already.
+  const double exact = static_cast<double>(value);
+  if (static_cast<long double>(exact) == value && std::fabs(exact) < 0x1p52) {
+    const double lower = std::floor(exact);
+    const double fraction = exact - lower;
+    const double rounded =
+        fraction > 0.5 ? lower + 1 : fraction < 0.5 ? lower : std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+    if (rounded >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+        rounded <= static_cast<double>(std::numeric_limits<Int>::max()))
+      return static_cast<Int>(rounded);
+  }
   const long double rounded = RoundHalfToEven(value);
   if (rounded < static_cast<long double>(std::numeric_limits<Int>::min()) ||
       rounded > static_cast<long double>(std::numeric_limits<Int>::max()))

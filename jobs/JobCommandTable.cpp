@@ -33,11 +33,15 @@ void SplitParams(std::string_view text, std::vector<std::string>& list, char sep
 
 std::string ParamsToText(std::span<const double> params) {
   std::string text;
+  AppendParamsText(text, params);
+  return text;
+}
+
+void AppendParamsText(std::string& text, std::span<const double> params) {
   for (std::size_t i = 0; i < params.size(); ++i) {
     if (i) text += ',';
-    text += RealToText(params[i]);
+    AppendRealText(text, params[i]);
   }
-  return text;
 }
 
 std::string CommandToText(const TDrvCommandRec& record) {

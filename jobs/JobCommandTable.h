@@ -85,6 +85,8 @@ void SplitParams(std::string_view text, std::vector<std::string>& list, char sep
 
 // The parameters as shortest "."-decimal texts joined by ",".
 std::string ParamsToText(std::span<const double> params);
+// The same text appended to text.
+void AppendParamsText(std::string& text, std::span<const double> params);
 // "Command: <name>\r\nParams: <params>\r\nDelay: <delay>\r\n".
 std::string CommandToText(const TDrvCommandRec& record);
 // The 32 bits of word as '0' and '1', most significant first.

@@ -2,26 +2,32 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace strovex {
 
 TDrvCommandRec* TDrvCommandList::AddCommand() {
-  FItems.push_back(std::make_unique<TDrvCommandRec>());
-  return FItems.back().get();
+  if (FCount == static_cast<int>(FBlocks.size()) * BlockRecords)
+    FBlocks.push_back(std::make_unique<TDrvCommandRec[]>(BlockRecords));
+  return &At(FCount++);
 }
 
 void TDrvCommandList::Clear() {
-  while (!FItems.empty()) FItems.pop_back();
+  for (int i = FCount - 1; i >= 0; --i) At(i) = TDrvCommandRec();
+  FCount = 0;
+  FBlocks.clear();
+  FParams.Reset();
 }
 
 void TDrvCommandList::DeleteCommand(int index) {
   CheckIndex(index);
-  FItems.erase(FItems.begin() + index);
+  for (int i = index; i + 1 < FCount; ++i) At(i) = std::move(At(i + 1));
+  At(--FCount) = TDrvCommandRec();
 }
 
 TDrvCommandRec* TDrvCommandList::GetCommand(int index) const {
   CheckIndex(index);
-  return FItems[static_cast<std::size_t>(index)].get();
+  return &At(index);
 }
 
 void TDrvCommandList::CheckIndex(int index) const {

@@ -1,17 +1,19 @@
 #include "jobs/TKFFileReader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "foundation/RealText.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/TManagerConfig.h"
+#include "platform/FileDescriptor.h"
 #include "platform/LogEscape.h"
 
 namespace strovex {
@@ -48,15 +50,77 @@ void TKFFileReader::Reset() {
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
+// The number of pieces SplitParams cuts text into.
+std::size_t CountPieces(std::string_view text, char separator) {
+  if (text.empty()) return 0;
+  std::size_t count = 1;
+  for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, at + 1)) ++count;
+  return count;
+}
 
-// The growing line buffer of getline().
-struct LineBuffer {
-  char* data = nullptr;
-  std::size_t capacity = 0;
-  ~LineBuffer() { std::free(data); }
+// Converts the pieces between separators into values, as SplitParams cuts them (trimming is left to
+// the conversion, and letter case does not change what a number reads as). False at the first piece
+// that is no number; the values before it are set.
+bool ReadPieces(std::string_view text, char separator, std::span<double> values) {
+  for (double& value : values) {
+    const std::size_t cut = std::min(text.find(separator), text.size());
+    if (!TryTextToReal(text.substr(0, cut), value)) return false;
+    text.remove_prefix(std::min(cut + 1, text.size()));
+  }
+  return true;
+}
+
+// The lines of a file as getline() cuts them (each up to and including its '\n', the last one maybe
+// without), read in large blocks and handed out in place instead of copied one by one.
+class TFileLines {
+ public:
+  explicit TFileLines(const std::string& fileName) : FFd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (FFd.Get() < 0) throw std::runtime_error(std::strerror(errno));
+  }
+
+  // The next line, valid until the next call; false at the end of the file.
+  bool Next(std::string_view& line) {
+    for (;;) {
+      const char* start = FBuffer.data() + FStart;
+      if (const void* newline = std::memchr(start, '\n', FEnd - FStart)) {
+        const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+        line = {start, length};
+        FStart += length;
+        return true;
+      }
+      if (FAtEnd) {
+        if (FStart == FEnd) return false;
+        line = {start, FEnd - FStart};
+        FStart = FEnd;
+        return true;
+      }
+      Fill();
+    }
+  }
+
+ private:
+  // Moves the unfinished line to the front, grows the buffer when that line fills it, and reads on.
+  void Fill() {
+    std::memmove(FBuffer.data(), FBuffer.data() + FStart, FEnd - FStart);
+    FEnd -= FStart;
+    FStart = 0;
+    if (FEnd == FBuffer.size()) FBuffer.resize(FBuffer.size() * 2);
+    ssize_t count = 0;
+    do {
+      count = ::read(FFd.Get(), FBuffer.data() + FEnd, FBuffer.size() - FEnd);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) throw std::runtime_error(std::strerror(errno));
+    if (count == 0)
+      FAtEnd = true;
+    else
+      FEnd += static_cast<std::size_t>(count);
+  }
+
+  TFd FFd;
+  std::vector<char> FBuffer = std::vector<char>(std::size_t{64} * 1024);
+  std::size_t FStart = 0;  // the unread part of the buffer
+  std::size_t FEnd = 0;
+  bool FAtEnd = false;
 };
 
 }  // namespace
@@ -70,20 +134,12 @@ void TKFFileReader::LoadFromFile(const std::string& fileName) {
   // The line whose parsing failed, so that the operator can find it; 0 for failures to open or read.
   std::size_t failedLine = 0;
   try {
-    errno = 0;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) throw std::runtime_error(std::strerror(errno));
-    LineBuffer buffer;
-    for (;;) {
-      errno = 0;
-      const ssize_t length = getline(&buffer.data, &buffer.capacity, file.get());
-      if (length < 0) {
-        if (std::ferror(file.get())) throw std::runtime_error(std::strerror(errno ? errno : EIO));
-        break;
-      }
+    TFileLines lines(fileName);
+    std::string_view line;
+    while (lines.Next(line)) {
       ++linesRead;
       try {
-        ParseLine(std::string_view(buffer.data, static_cast<std::size_t>(length)));
+        ParseLine(line);
       } catch (...) {
         failedLine = linesRead;
         throw;
@@ -111,15 +167,19 @@ void TKFFileReader::ParseLine(std::string_view line) {
   TDrvCommandRec* record = Commands.AddCommand();
   record->Id = command.Id;
 
-  FPieces.clear();
-  SplitParams(TrimText(rest), FPieces, ',');
-  if (FPieces.size() != static_cast<std::size_t>(command.ParamCount))
+  const std::string_view params = TrimText(rest);
+  const std::size_t count = CountPieces(params, ',');
+  if (count != static_cast<std::size_t>(command.ParamCount))
     throw std::runtime_error("Incorrect count of parameters for Command \"" + EscapeForLog(word, FileTextLimit) +
                              "\" in line \"" + EscapeForLog(line, FileTextLimit) +
                              "\"\r\nThe parameters count must be = " + std::to_string(command.ParamCount));
 
-  if (FPieces.empty()) return;
-  record->Params = TRealArray(FPieces.size());
+  if (count == 0) return;
+  record->Params = Commands.NewParams(count);
+  if (ReadPieces(params, ',', record->Params.span())) return;
+  // A piece that is no number: the pieces as texts name it in the message.
+  FPieces.clear();
+  SplitParams(params, FPieces, ',');
   for (std::size_t i = 0; i < FPieces.size(); ++i)
     if (!TryTextToReal(FPieces[i], record->Params[i]))
       throw std::runtime_error("'" + EscapeForLog(FPieces[i], FileTextLimit) + "' is not a valid floating point value");

@@ -54,7 +54,7 @@ class TKFFileReader {
   bool Stopped = false;
 
  private:
-  std::vector<std::string> FPieces;  // reused by ParseLine
+  std::vector<std::string> FPieces;  // the pieces of a line with a piece that is no number, for its message
 };
 
 }  // namespace strovex

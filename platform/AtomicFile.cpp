@@ -55,30 +55,55 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t max
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes, const std::string& tempName,
                          const std::function<void(const std::string&)>& beforeReplace) {
-  TFd fd(::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.Get() < 0) Raise("Cannot create", tempName, errno);
-  try {
-    struct stat old {};
-    if (::stat(fileName.c_str(), &old) == 0 && ::fchmod(fd.Get(), old.st_mode & 07777) != 0) {
-      Raise("Cannot write", tempName, errno);
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Raise("Cannot write", tempName, errno);
-      done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd.Get()) != 0) Raise("Cannot write", tempName, errno);
-    if (::close(fd.Release()) != 0) Raise("Cannot write", tempName, errno);
-    if (beforeReplace) beforeReplace(tempName);
-    if (::rename(tempName.c_str(), fileName.c_str()) != 0) Raise("Cannot replace", fileName, errno);
-  } catch (...) {
+  TAtomicFileWriter file(fileName, tempName);
+  file.Write(bytes);
+  file.Commit(beforeReplace);
+}
+
+TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName, const std::string& tempName)
+    : FFileName(fileName), FTempName(tempName) {
+  FFd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (FFd < 0) Raise("Cannot create", tempName, errno);
+  struct stat old {};
+  if (::stat(fileName.c_str(), &old) == 0 && ::fchmod(FFd, old.st_mode & 07777) != 0) {
+    const int error = errno;
+    ::close(FFd);
     ::unlink(tempName.c_str());
+    Raise("Cannot write", tempName, error);
+  }
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() { GiveUp(); }
+
+void TAtomicFileWriter::GiveUp() {
+  if (FFd >= 0) ::close(std::exchange(FFd, -1));
+  if (!FDone) ::unlink(FTempName.c_str());
+  FDone = true;
+}
+
+void TAtomicFileWriter::Write(std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(FFd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Raise("Cannot write", FTempName, errno);
+    done += static_cast<size_t>(n);
+  }
+}
+
+void TAtomicFileWriter::Commit(const std::function<void(const std::string&)>& beforeReplace) {
+  try {
+    if (::fsync(FFd) != 0) Raise("Cannot write", FTempName, errno);
+    if (::close(std::exchange(FFd, -1)) != 0) Raise("Cannot write", FTempName, errno);
+    if (beforeReplace) beforeReplace(FTempName);
+    if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) Raise("Cannot replace", FFileName, errno);
+  } catch (...) {
+    GiveUp();
     throw;
   }
+  FDone = true;
   // The rename itself reaches the disk with the folder.
-  TFd folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TFd folder(::open(FolderOf(FFileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() >= 0) ::fsync(folder.Get());
 }
 

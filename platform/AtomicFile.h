@@ -22,6 +22,31 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t max
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes, const std::string& tempName,
                          const std::function<void(const std::string&)>& beforeReplace = {});
 
+// The same replacement for content written piece by piece: the pieces go to tempName as they come,
+// and Commit flushes it and renames it over the file. A writer destroyed without Commit (a failure
+// on the way) removes the temporary file and leaves the old file as it was.
+class TAtomicFileWriter {
+ public:
+  TAtomicFileWriter(const std::string& fileName, const std::string& tempName);
+  ~TAtomicFileWriter();
+  TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+  TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+  void Write(std::string_view bytes);
+  // Flushes the temporary file, runs beforeReplace on it and renames it over the file. A failure
+  // removes the temporary file.
+  void Commit(const std::function<void(const std::string&)>& beforeReplace = {});
+
+ private:
+  // Closes and removes the temporary file unless it has become the file.
+  void GiveUp();
+
+  std::string FFileName;
+  std::string FTempName;
+  int FFd = -1;
+  bool FDone = false;  // renamed over the file, or given up
+};
+
 // Creates the folder and every missing folder above it; raises EFileError when it cannot.
 void CreateFolders(const std::string& folder);
 

@@ -59,16 +59,22 @@ void THGPLReader::LoadPlotFile(const std::string& fileName) {
 
 void THGPLReader::ReadStatements(std::string_view text) {
   Statements.clear();
+  Statements.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) + 1);
   SplitText(text, Statements, ';');
+}
+
+bool THGPLReader::IsAccepted(std::string_view statement) const {
+  const std::string_view head = statement.substr(0, 2);
+  return head.size() == 2 && std::find(Mnemonics.begin(), Mnemonics.end(), head) != Mnemonics.end();
 }
 
 void THGPLReader::ParseStatements() {
   Records.clear();
+  Records.reserve(static_cast<std::size_t>(
+      std::count_if(Statements.begin(), Statements.end(), [this](const std::string& statement) { return IsAccepted(statement); })));
   CurrentPen = 0;
-  for (const std::string& statement : Statements) {
-    const std::string_view head = std::string_view(statement).substr(0, 2);
-    if (head.size() == 2 && std::find(Mnemonics.begin(), Mnemonics.end(), head) != Mnemonics.end()) ParseStatement(statement);
-  }
+  for (const std::string& statement : Statements)
+    if (IsAccepted(statement)) ParseStatement(statement);
   // A file without coordinates has an empty drawing, not one spanning the whole integer range.
   Width = FHasExtents ? std::fabs(MaxX - MinX) : 0;
   Height = FHasExtents ? std::fabs(MaxY - MinY) : 0;
@@ -77,13 +83,14 @@ void THGPLReader::ParseStatements() {
 void THGPLReader::ParseStatement(const std::string& statement) {
   try {
     TglRec& record = Records.emplace_back();
-    record.Command = statement.substr(0, 2);
+    record.Command = std::string_view(statement).substr(0, 2);
     const std::string_view rest = std::string_view(statement).substr(2);
     // Pieces as SplitText cuts them (trimmed; letters never make an integer, so their case does not
     // matter), converted in place without copying each piece.
     const bool commas = rest.find(',') != std::string_view::npos;
     const std::string_view list = commas ? rest : TrimText(rest);
     const char separator = commas ? ',' : ' ';
+    record.Params.reserve(static_cast<std::size_t>(std::count(list.begin(), list.end(), separator)) + 1);
     for (std::size_t start = 0; start < list.size();) {
       const std::size_t cut = std::min(list.find(separator, start), list.size());
       record.Params.push_back(ParamToInt(TrimText(list.substr(start, cut - start))));
@@ -121,7 +128,7 @@ void THGPLReader::BuildDrawing() {
   try {
     PlaceRecords();
   } catch (...) {
-    Records.clear();
+    Records = {};
     try {
       Document->SetZoom(1.0);
     } catch (...) {
@@ -129,7 +136,7 @@ void THGPLReader::BuildDrawing() {
     }
     throw;
   }
-  Records.clear();
+  Records = {};  // the storage too: a window keeps its reader as long as it is open
   Document->SetZoom(1.0);
 }
 
@@ -157,7 +164,7 @@ void THGPLReader::PlaceRecords() {
   for (std::size_t i = 0; i < Records.size(); ++i) {
     const TglRec& record = Records[i];
     if (!IsDrawingCommand(record.Command)) continue;
-    const std::vector<int32_t>& params = record.Params;
+    const auto& params = record.Params;
 
     if (previousPen == 0 && record.Pen != 0) {
       bool drill = params.empty();

@@ -3,6 +3,8 @@
 // window's drawing, and writes the drawing as a job file or as HPGL. One per document window; it
 // owns the window's document.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,18 +13,34 @@
 #include <vector>
 
 #include "editor/model/PolyLines.h"
+#include "foundation/InlineVector.h"
 
 namespace strovex {
 
 class TToolTable;
 
-// One parsed plotter statement.
+// A statement's mnemonic, at most two letters, held in place.
+class TMnemonic {
+ public:
+  TMnemonic() = default;
+  TMnemonic(std::string_view text) : FLength(static_cast<uint8_t>(std::min<std::size_t>(text.size(), 2))) {  // NOLINT(google-explicit-constructor)
+    std::copy_n(text.data(), FLength, FLetters);
+  }
+  operator std::string_view() const { return {FLetters, FLength}; }  // NOLINT(google-explicit-constructor)
+  friend bool operator==(const TMnemonic& mnemonic, std::string_view text) { return std::string_view(mnemonic) == text; }
+
+ private:
+  char FLetters[2] = {};
+  uint8_t FLength = 0;
+};
+
+// One parsed plotter statement. The small fields come first, so that a record takes three words.
 struct TglRec {
-  uint8_t Pen = 0;      // pen state after the statement: 0 up, else down
-  std::string Command;  // the two-letter mnemonic
-  std::vector<int32_t> Params;
+  uint8_t Pen = 0;       // pen state after the statement: 0 up, else down
+  TMnemonic Command;     // the two-letter mnemonic
   uint8_t PenType = 0;   // pen number in force
   uint8_t LineType = 0;  // line type in force
+  TInlineVector<int32_t, 2> Params;  // one point without an allocation
 };
 
 // A header or trailer line of a written file; it belongs to no object.
@@ -70,6 +88,7 @@ class THGPLReader {
   static void SplitText(std::string_view text, std::vector<std::string>& list, char separator);
 
  private:
+  bool IsAccepted(std::string_view statement) const;
   void ParseStatement(const std::string& statement);
   void PlaceRecords();
   void WriteHomeLine(TLineOutput out) const;

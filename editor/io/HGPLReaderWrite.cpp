@@ -27,32 +27,50 @@ std::string SpeedText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// Lines on their way into a file: the text collected so far is written out whenever it holds a block,
+// so a drawing of any size needs one block of memory for its text.
+class TFileLineSink : public TLineSink {
+ public:
+  explicit TFileLineSink(TAtomicFileWriter& file) : FFile(file) { Text().reserve(BlockBytes + 4096); }
+  void LineEnded() override {
+    if (Text().size() >= BlockBytes) Flush();
+  }
+  void Flush() {
+    FFile.Write(Text());
+    Text().clear();
+  }
+
+ private:
+  static constexpr std::size_t BlockBytes = 256 * 1024;
+  TAtomicFileWriter& FFile;
+};
+
 }  // namespace
 
 void THGPLReader::WriteHomeLine(TLineOutput out) const {
   static const char* const homeLines[] = {"HOME", "HOMEZ", "HOMEXY"};
-  if (FSettings.HomeSetting < 3) out.push_back({homeLines[FSettings.HomeSetting], ltNone});
+  if (FSettings.HomeSetting < 3) out.Line(ltNone, homeLines[FSettings.HomeSetting]);
 }
 
 void THGPLReader::WriteJobFile(TLineOutput out, bool toFile) {
   TPolyLines& doc = *Document;
   CheckPointsPerMm(doc.PointsPerMm);
-  out.push_back({"REM  Created " + CreatedText(), ltNone});
-  out.push_back({"REM  XOffset = " + std::to_string(doc.XOffset), ltNone});
-  out.push_back({"REM  YOffset = " + std::to_string(doc.YOffset), ltNone});
-  out.push_back({"REM  Count of objects = " + std::to_string(doc.Count()), ltNone});
-  out.push_back({"PointsPerMm " + std::to_string(doc.PointsPerMm), ltNone});
-  out.push_back({"MaxSpeedTravelXY " + SpeedText(doc.MaxSpeedTravelXY), ltNone});
-  out.push_back({"MaxSpeedCuttingXY " + SpeedText(doc.MaxSpeedCuttingXY), ltNone});
-  out.push_back({"MaxSpeedZ " + SpeedText(doc.MaxSpeedZ), ltNone});
-  out.push_back({"PowerXYZ 1, 1, 1", ltNone});
+  out.Line(ltNone, "REM  Created ", CreatedText());
+  out.Line(ltNone, "REM  XOffset = ", doc.XOffset);
+  out.Line(ltNone, "REM  YOffset = ", doc.YOffset);
+  out.Line(ltNone, "REM  Count of objects = ", doc.Count());
+  out.Line(ltNone, "PointsPerMm ", doc.PointsPerMm);
+  out.Line(ltNone, "MaxSpeedTravelXY ", SpeedText(doc.MaxSpeedTravelXY));
+  out.Line(ltNone, "MaxSpeedCuttingXY ", SpeedText(doc.MaxSpeedCuttingXY));
+  out.Line(ltNone, "MaxSpeedZ ", SpeedText(doc.MaxSpeedZ));
+  out.Line(ltNone, "PowerXYZ 1, 1, 1");
   WriteHomeLine(out);
-  out.push_back({"", ltNone});
+  out.Line(ltNone);
   const TGrObj* previous = nullptr;
   for (int i = 0; i < doc.Count(); ++i) {
     TGrObj* object = doc.Objects(i);
     object->GenerateJobLines(previous, out);
-    if (toFile) out.push_back({"", ltNone});
+    if (toFile) out.Line(ltNone);
     previous = object;
   }
   WriteHomeLine(out);
@@ -60,12 +78,12 @@ void THGPLReader::WriteJobFile(TLineOutput out, bool toFile) {
 
 void THGPLReader::WritePlotFile(TLineOutput out, bool toFile) {
   TPolyLines& doc = *Document;
-  out.push_back({"IN;", ltNone});
+  out.Line(ltNone, "IN;");
   const TGrObj* previous = nullptr;
   for (int i = 0; i < doc.Count(); ++i) {
     TGrObj* object = doc.Objects(i);
     object->GenerateHpglLines(previous, out);
-    if (toFile) out.push_back({"", ltNone});
+    if (toFile) out.Line(ltNone);
     previous = object;
   }
 }
@@ -93,7 +111,14 @@ void THGPLReader::SaveDrawing(const std::string& fileName, TCommandLineList* str
     return;
   }
   // The new file replaces the old one in one step: a failed save never leaves half a job behind.
-  WriteFileAtomically(fileName, plot ? PlotFileText() : JobFileText(), fileName + ".tmp");
+  TAtomicFileWriter file(fileName, fileName + ".tmp");
+  TFileLineSink sink(file);
+  if (plot)
+    WritePlotFile(sink, true);
+  else
+    WriteJobFile(sink, true);
+  sink.Flush();
+  file.Commit();
 }
 
 }  // namespace strovex

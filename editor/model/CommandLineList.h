@@ -3,9 +3,13 @@
 // tag: a line kind, or the vertex or drill point whose move it is, so that the window can find and
 // update a vertex's line and draw an icon by its kind.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "editor/model/LineText.h"
 
 namespace strovex {
 
@@ -33,25 +37,67 @@ struct TCommandLine {
 
 using TCommandLines = std::vector<TCommandLine>;
 
-// Where generated lines go: a line list that keeps their tags, or a text that takes each line
-// followed by CR LF (a file's content, without holding every line of a large drawing twice).
+// What a generated line belongs to: a line kind, or the vertex or drill point whose move it is.
+struct TLineItem {
+  TLineItem(int tag) : Tag(tag) {}  // NOLINT(google-explicit-constructor): a line kind stands for its item
+  TLineItem(TGrVertex* vertex) : Tag(ltItem), Vertex(vertex) {}  // NOLINT(google-explicit-constructor)
+  TLineItem(TGrDrill* drill) : Tag(ltItem), Drill(drill) {}     // NOLINT(google-explicit-constructor)
+  int Tag;
+  TGrVertex* Vertex = nullptr;
+  TGrDrill* Drill = nullptr;
+};
+
+// A text that takes whole lines one after another. A sink that writes a file takes the text written
+// so far whenever a line ends, so that a large drawing is never held as one text.
+class TLineSink {
+ public:
+  virtual ~TLineSink() = default;
+  std::string& Text() { return FText; }
+  // Called after each line with its CR LF.
+  virtual void LineEnded() {}
+
+ private:
+  std::string FText;
+};
+
+// Where generated lines go: a line list that keeps their tags, a text that takes each line followed
+// by CR LF, or a sink of such text.
 class TLineOutput {
  public:
-  // Implicit, so that a line list or a text can be passed wherever lines are generated.
-  TLineOutput(TCommandLines& lines) : FLines(&lines) {}
-  TLineOutput(std::string& text) : FText(&text) {}
+  // Implicit, so that a line list, a text or a sink can be passed wherever lines are generated.
+  TLineOutput(TCommandLines& lines) : FLines(&lines) {}  // NOLINT(google-explicit-constructor)
+  TLineOutput(std::string& text) : FText(&text) {}       // NOLINT(google-explicit-constructor)
+  TLineOutput(TLineSink& sink) : FText(&sink.Text()), FSink(&sink) {}  // NOLINT(google-explicit-constructor)
+
   void push_back(TCommandLine line) {
-    if (FText) {
-      *FText += line.Text;
-      *FText += "\r\n";
-    } else {
+    if (FText)
+      Line(TLineItem(line.Tag), line.Text);
+    else
       FLines->push_back(std::move(line));
+  }
+
+  // A line made of pieces (see LineText.h). Into a text the pieces are appended in place; a piece
+  // that fails leaves no part of its line behind.
+  template <class... Pieces>
+  void Line(TLineItem item, const Pieces&... pieces) {
+    if (!FText) {
+      FLines->push_back({LineText(pieces...), item.Tag, item.Vertex, item.Drill});
+      return;
     }
+    const std::size_t start = FText->size();
+    try {
+      AppendPieces(*FText, pieces..., "\r\n");
+    } catch (...) {
+      FText->resize(start);
+      throw;
+    }
+    if (FSink) FSink->LineEnded();
   }
 
  private:
   TCommandLines* FLines = nullptr;
   std::string* FText = nullptr;
+  TLineSink* FSink = nullptr;
 };
 
 class TCommandLineList {

@@ -50,23 +50,22 @@ void TGrDrill::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const TJobPoint to = ToJobPoint({X, Y});
   const TJobPoint delta = JobMove(from, to);
   EmitCommands(Commands, xyPower || zPower, MovePower(delta.X, delta.Y, s.cPowerZ ? 1.0 : 0.0), out);
-  out.push_back({std::string(GetCommandById(cmdDrill).Name) + " " + PadNumber(delta.X, 5) + ", " + PadNumber(delta.Y, 5), ltItem, nullptr, this});
+  out.Line(this, GetCommandById(cmdDrill).Name, ' ', TPointText{delta, 5});
   const int32_t plunge = RoundToInt(std::fabs((ToolDepth + static_cast<double>(ZToolOffset)) * pointsPerMm));
-  out.push_back({"MoveZ " + std::to_string(plunge), ltMoveZ});
+  out.Line(ltMoveZ, "MoveZ ", plunge);
   if (s.UseAuxNearMoveZ) {
-    const std::string aux = "Aux" + std::to_string(s.AuxNearMoveZNumber);
-    out.push_back({aux + " 1", ltAux});
-    out.push_back({aux + " 0", ltAux});
+    out.Line(ltAux, "Aux", s.AuxNearMoveZNumber, " 1");
+    out.Line(ltAux, "Aux", s.AuxNearMoveZNumber, " 0");
   }
-  out.push_back({"MoveZ -" + std::to_string(plunge), ltMoveZ});
+  out.Line(ltMoveZ, "MoveZ -", plunge);
 }
 
 void TGrDrill::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
-  if (!previous || previous->PenNumber != PenNumber) out.push_back({"SP" + std::to_string(PenNumber) + ";", ltToolChange});
+  if (!previous || previous->PenNumber != PenNumber) out.Line(ltToolChange, "SP", PenNumber, ';');
   const TJobPoint point = ToJobPoint({X, Y});
   auto* self = const_cast<TGrDrill*>(this);
-  out.push_back({"PU " + PadNumber(point.X, 4) + ", " + PadNumber(point.Y, 4) + ";", ltItem, nullptr, self});
-  out.push_back({"PD;", ltItem, nullptr, self});
+  out.Line(self, "PU ", TPointText{point, 4}, ';');
+  out.Line(self, "PD;");
 }
 
 void TGrDrill::SelectEditedLine(TCommandLineList& listBox) { listBox.SetItemIndex(listBox.IndexOfDrill(this)); }

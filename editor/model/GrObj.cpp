@@ -97,13 +97,13 @@ std::string TGrObj::GenerateCommands(TCommandLineList* listBox, TCommandLineList
       GenerateJobLines(previous, target.Lines);
   }
   std::string text;
-  for (const TCommandLine& line : target.Lines) text += line.Text + "\r\n";
+  for (const TCommandLine& line : target.Lines) AppendPieces(text, line.Text, "\r\n");
   if (listBox && FDocument->EditMode) SelectEditedLine(*listBox);
   return text;
 }
 
 void TGrObj::WriteToolChange(const TGrObj* previous, TLineOutput out) const {
-  if (!previous || previous->ToolNumber != ToolNumber) out.push_back({"ChangeTool " + std::to_string(ToolNumber), ltToolChange});
+  if (!previous || previous->ToolNumber != ToolNumber) out.Line(ltToolChange, "ChangeTool ", ToolNumber);
 }
 
 std::array<double, 3> TGrObj::MovePower(int32_t dx, int32_t dy, double z) const {
@@ -116,8 +116,7 @@ void TGrObj::EmitCommands(TAdditionalList& commands, bool power, const std::arra
     commands.SetOrAddCommand(cmdPowerXYZ, values);
   else
     commands.RemoveCommand(cmdPowerXYZ);
-  for (const THandCommand& command : commands.Items())
-    out.push_back({command.GetText(), command.CommandId == cmdPowerXYZ ? ltPower : ltManual});
+  for (const THandCommand& command : commands.Items()) out.Line(command.CommandId == cmdPowerXYZ ? ltPower : ltManual, command);
 }
 
 TJobPoint TGrObj::ToJobPoint(const TRealPoint& point) const {
@@ -131,12 +130,6 @@ TJobPoint TGrObj::StartPoint(const TGrObj* previous) const {
 
 TJobPoint JobMove(TJobPoint from, TJobPoint to) {
   return {RoundToInt(static_cast<double>(to.X) - from.X), RoundToInt(static_cast<double>(to.Y) - from.Y)};
-}
-
-std::string PadNumber(int32_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  return text;
 }
 
 }  // namespace strovex

@@ -120,7 +120,14 @@ class TGrObj {
 // writing a wrapped one.
 TJobPoint JobMove(TJobPoint from, TJobPoint to);
 
-// Fixed-width parameter as the writers pad it ("%5d").
-std::string PadNumber(int32_t value, int width);
+// A job point as the writers put it into a line: "%*d, %*d" with the given width (0: none).
+struct TPointText {
+  TJobPoint Point;
+  int Width;
+};
+
+inline void AppendPiece(std::string& text, const TPointText& piece) {
+  AppendPieces(text, TPadded{piece.Point.X, piece.Width}, ", ", TPadded{piece.Point.Y, piece.Width});
+}
 
 }  // namespace strovex

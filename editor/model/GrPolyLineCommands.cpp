@@ -9,15 +9,12 @@ namespace strovex {
 
 namespace {
 
-std::string MoveLine(const char* name, TJobPoint delta) { return std::string(name) + " " + PadNumber(delta.X, 5) + ", " + PadNumber(delta.Y, 5); }
+// "PowerXYZ x, y, z" as the writer puts it (manual commands join their values without blanks).
+struct TPowerText {
+  int X, Y, Z;
+};
 
-std::string PowerLine(int x, int y, int z) {
-  return "PowerXYZ " + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z);
-}
-
-std::string HpglLine(const char* pen, TJobPoint point, int width) {
-  return std::string(pen) + " " + PadNumber(point.X, width) + ", " + PadNumber(point.Y, width) + ";";
-}
+void AppendPiece(std::string& text, const TPowerText& power) { AppendPieces(text, "PowerXYZ ", power.X, ", ", power.Y, ", ", power.Z); }
 
 }  // namespace
 
@@ -37,27 +34,26 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const int32_t approach = RoundToInt(std::fabs(pointsPerMm * static_cast<double>(ZToolOffset)));
   const int32_t cut = RoundToInt(std::fabs(pointsPerMm * ToolDepth));
   const int32_t plunge = stepped ? cut : RoundToInt(std::fabs((ToolDepth + static_cast<double>(ZToolOffset)) * pointsPerMm));
-  const std::string auxName = "Aux" + std::to_string(s.AuxNearMoveZNumber);
-  const std::string zStepLine = std::string(GetCommandById(cmdZStep).Name) + " " + FormatReal(8, ZStep);
+  const std::string auxName = LineText("Aux", s.AuxNearMoveZNumber);
+  const std::string zStepLine = LineText(GetCommandById(cmdZStep).Name, ' ', FormatReal(8, ZStep));
 
   WriteToolChange(previous, out);
-  if (OffsetCount != 1)
-    out.push_back({std::string(GetCommandById(cmdObjectOffset).Name) + " " + std::to_string(OffsetCount), ltObjectOffset});
+  if (OffsetCount != 1) out.Line(ltObjectOffset, GetCommandById(cmdObjectOffset).Name, ' ', OffsetCount);
 
   int32_t depth = 0;      // points below the top after the lines written so far
   bool down = false;      // a cut run is open
   bool approached = false;
   auto moveZ = [&](int32_t points, int tag) {
     depth = RoundToInt(static_cast<double>(depth) + points);  // a depth beyond the file's integers raises
-    out.push_back({"MoveZ " + std::to_string(points), tag});
+    out.Line(tag, "MoveZ ", points);
   };
   auto approachLines = [&](int zPowerValue) {
-    if (zPower) out.push_back({PowerLine(0, 0, zPowerValue), ltPower});
+    if (zPower) out.Line(ltPower, TPowerText{0, 0, zPowerValue});
     moveZ(approach, ltMoveZ);
     approached = true;
   };
   auto lift = [&](int tag) {
-    out.push_back({"MoveZ -" + std::to_string(depth), tag});
+    out.Line(tag, "MoveZ -", depth);
     depth = 0;
     down = false;
     approached = false;
@@ -71,12 +67,12 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
     const TJobPoint delta = JobMove(last, point);
     last = point;
     EmitCommands(vertex.Commands, xyPower, MovePower(delta.X, delta.Y, 0), out);
-    out.push_back({MoveLine("MoveXY", delta), ltItem, &vertex});
+    out.Line(&vertex, "MoveXY ", TPointText{delta, 5});
 
     if (i == 0 && stepped) {
       approachLines(n == 1 ? 1 : 0);
-      if (s.UseAuxNearMoveZ) out.push_back({auxName + " 1", ltAux});
-      out.push_back({zStepLine, ltZStep});
+      if (s.UseAuxNearMoveZ) out.Line(ltAux, auxName, " 1");
+      out.Line(ltZStep, zStepLine);
     }
     if (i >= n - 1) continue;
 
@@ -86,38 +82,38 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
     const bool plungeHere = i == 0 ? (current || next) : (!before && !current && next);
     const bool liftHere = i > 0 && before && !current && !next;
     if (plungeHere) {
-      if (zPower) out.push_back({PowerLine(0, 0, 0), ltPower});
+      if (zPower) out.Line(ltPower, TPowerText{0, 0, 0});
       if (stepped && !approached) {
         moveZ(approach, ltMoveZ);
         approached = true;
-        out.push_back({zStepLine, ltZStep});
+        out.Line(ltZStep, zStepLine);
       }
       moveZ(plunge, ltMoveZ);
       down = true;
-      if (s.UseAuxNearMoveZ) out.push_back({auxName + " 1", ltAux});
+      if (s.UseAuxNearMoveZ) out.Line(ltAux, auxName, " 1");
     } else if (liftHere) {
-      if (zPower) out.push_back({PowerLine(0, 0, 0), ltPower});
-      if (s.UseAuxNearMoveZ) out.push_back({auxName + " 0", ltAux});
+      if (zPower) out.Line(ltPower, TPowerText{0, 0, 0});
+      if (s.UseAuxNearMoveZ) out.Line(ltAux, auxName, " 0");
       lift(ltMoveZ);
     }
-    if ((plungeHere || liftHere) && !xyPower && zPower) out.push_back({PowerLine(0, 0, 0), ltPower});
+    if ((plungeHere || liftHere) && !xyPower && zPower) out.Line(ltPower, TPowerText{0, 0, 0});
   }
 
   if (down || depth != 0) {
-    if (zPower) out.push_back({PowerLine(0, 0, 1), ltPower});
-    if (s.UseAuxNearMoveZ) out.push_back({auxName + " 0", ltAux});
+    if (zPower) out.Line(ltPower, TPowerText{0, 0, 1});
+    if (s.UseAuxNearMoveZ) out.Line(ltAux, auxName, " 0");
     lift(ltFinalRetract);
-    if (!xyPower && zPower) out.push_back({PowerLine(0, 0, 0), ltPower});
+    if (!xyPower && zPower) out.Line(ltPower, TPowerText{0, 0, 0});
   }
 }
 
 // HPGL draws a segment when either end vertex has PenDown, like the rest of the editor.
 void TGrPolyLine::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
-  if (!previous || previous->PenNumber != PenNumber) out.push_back({"SP" + std::to_string(PenNumber) + ";", ltToolChange});
+  if (!previous || previous->PenNumber != PenNumber) out.Line(ltToolChange, "SP", PenNumber, ';');
   for (int i = 0; i < VertexCount(); ++i) {
     TGrVertex* vertex = FVertices[static_cast<std::size_t>(i)].get();
     const bool drawn = i > 0 && (vertex->PenDown || FVertices[static_cast<std::size_t>(i - 1)]->PenDown);
-    out.push_back({HpglLine(drawn ? "PD" : "PU", ToJobPoint({vertex->X, vertex->Y}), 5), ltItem, vertex});
+    out.Line(vertex, drawn ? "PD " : "PU ", TPointText{ToJobPoint({vertex->X, vertex->Y}), 5}, ';');
   }
 }
 
@@ -130,7 +126,8 @@ void TGrPolyLine::UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list)
   const TJobPoint from = first ? StartPoint(Document()->PreviousObject(this)) : ToJobPoint(GetPrevEditVertex(vertex));
   const TJobPoint to = ToJobPoint({vertex->X, vertex->Y});
   const TJobPoint delta = JobMove(from, to);
-  auto hpgl = [&] { return std::string(first ? "PU " : "PD ") + std::to_string(to.X) + ", " + std::to_string(to.Y) + ";"; };
+  auto hpgl = [&] { return LineText(first ? "PU " : "PD ", TPointText{to, 0}, ';'); };
+  auto move = [&] { return LineText("MoveXY ", TPointText{delta, 5}); };
   auto powerCommand = [&]() -> THandCommand& { return vertex->Commands.SetOrAddCommand(cmdPowerXYZ, MovePower(delta.X, delta.Y, 0)); };
 
   const int line = list.IndexOfVertex(vertex);
@@ -140,7 +137,7 @@ void TGrPolyLine::UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list)
       return;
     }
     if (xyPower && line > 0) list.Lines[static_cast<std::size_t>(line - 1)].Text = powerCommand().GetText();
-    list.Lines[static_cast<std::size_t>(line)].Text = MoveLine("MoveXY", delta);
+    list.Lines[static_cast<std::size_t>(line)].Text = move();
     return;
   }
   TGrVertex* next = GetNextEditVertex(vertex);
@@ -152,7 +149,7 @@ void TGrPolyLine::UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list)
     list.Lines.insert(list.Lines.begin() + at, {hpgl(), ltItem, vertex});
     return;
   }
-  list.Lines.insert(list.Lines.begin() + at, {MoveLine("MoveXY", delta), ltItem, vertex});
+  list.Lines.insert(list.Lines.begin() + at, {move(), ltItem, vertex});
   if (xyPower) list.Lines.insert(list.Lines.begin() + at, {powerCommand().GetText(), ltPower});
 }
 

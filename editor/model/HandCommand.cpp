@@ -8,7 +8,15 @@
 namespace strovex {
 
 std::string THandCommand::GetText() const {
-  return std::string(GetCommandById(CommandId).Name) + " " + ParamsToText(Params);
+  std::string text;
+  AppendText(text);
+  return text;
+}
+
+void THandCommand::AppendText(std::string& text) const {
+  text += GetCommandById(CommandId).Name;
+  text += ' ';
+  AppendParamsText(text, Params);
 }
 
 THandCommand& TAdditionalList::AddCommand(uint8_t id, std::span<const double> values) {

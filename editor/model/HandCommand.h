@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/InlineVector.h"
+
 namespace strovex {
+
+// Every job command takes at most three values: they are held in place.
+using TCommandParams = TInlineVector<double, 3>;
 
 class THandCommand {
  public:
   uint8_t CommandId = 0;  // an id of the job command table
-  std::vector<double> Params;
+  TCommandParams Params;
 
   THandCommand() = default;
   THandCommand(uint8_t id, std::span<const double> values) : CommandId(id), Params(values.begin(), values.end()) {}
@@ -20,7 +25,12 @@ class THandCommand {
   void AssignCommand(const THandCommand& source) { *this = source; }
   // "<name> <params>", the parameters in shortest "." notation joined by ",".
   std::string GetText() const;
+  // The same text appended to text.
+  void AppendText(std::string& text) const;
 };
+
+// A manual command as a piece of a generated line (LineText.h).
+inline void AppendPiece(std::string& text, const THandCommand& command) { command.AppendText(text); }
 
 // An owned, ordered list of manual commands.
 class TAdditionalList {

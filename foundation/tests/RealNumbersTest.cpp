@@ -20,6 +20,28 @@ TEST(RealToInt, RoundsHalvesToEven) {
   for (const auto& c : cases) EXPECT_EQ(RealToInt<int32_t>(c.value), c.expected) << static_cast<double>(c.value);
 }
 
+// Doubles take a path of their own; it must agree with the long double one at every edge.
+TEST(RealToInt, DoublesRoundTheSameWay) {
+  const struct {
+    double value;
+    int64_t expected;
+  } cases[] = {{0.49999999999999994, 0},
+               {-0.49999999999999994, 0},
+               {1.5, 2},
+               {-1.5, -2},
+               {4503599627370495.5, 4503599627370496},  // 2^52 - 0.5
+               {4503599627370494.5, 4503599627370494},
+               {4503599627370497.0, 4503599627370497},  // beyond 2^52: whole already
+               {-9007199254740993.0, -9007199254740992},
+               {1e18, 1000000000000000000}};
+  for (const auto& c : cases) EXPECT_EQ(RealToInt<int64_t>(c.value), c.expected) << c.value;
+  EXPECT_EQ(RealToInt<int32_t>(2147483647.49), 2147483647);
+  EXPECT_EQ(RealToInt<int32_t>(-2147483648.5), -2147483647 - 1);
+  EXPECT_THROW(RealToInt<int32_t>(-2147483649.0), ERealToIntError);
+  EXPECT_THROW(RealToInt<uint32_t>(-0.5000001), ERealToIntError);
+  EXPECT_EQ(RealToInt<uint32_t>(-0.5), 0u);
+}
+
 TEST(RealToInt, RaisesOutsideTheTargetRange) {
   EXPECT_THROW(RealToInt<int32_t>(2147483647.5L), ERealToIntError);
   EXPECT_THROW(RealToInt<int32_t>(-2147483648.6L), ERealToIntError);

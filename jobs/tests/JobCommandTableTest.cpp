@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,44 @@ TEST(TDrvCommandList, CopiesShareParamsAndPulses) {
 
   current.Pulses = TDynDataArray(3);  // a new array binds only the copy
   EXPECT_EQ(first->Pulses.size(), 2u);
+}
+
+// A job of many lines: records keep their place while the list grows, parameters cut from the list's
+// shared chunks stay apart, deleting shifts records across the list's blocks, and a record copied out
+// keeps its parameters after the list is cleared and gone.
+TEST(TDrvCommandList, ManyRecordsAndCopiesThatOutliveTheList) {
+  constexpr int count = 10000;
+  TDrvCommandRec current;
+  {
+    TDrvCommandList list;
+    std::vector<TDrvCommandRec*> added;
+    for (int i = 0; i < count; ++i) {
+      TDrvCommandRec* record = list.AddCommand();
+      record->Id = static_cast<uint8_t>(i % 21);
+      record->Params = list.NewParams(2);
+      record->Params[0] = i;
+      record->Params[1] = -i;
+      added.push_back(record);
+    }
+    ASSERT_EQ(list.Count(), count);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(list.GetCommand(i), added[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(list.GetCommand(i)->Params[0], i);
+      ASSERT_EQ(list.GetCommand(i)->Params[1], -i);
+    }
+    list.DeleteCommand(4095);
+    ASSERT_EQ(list.Count(), count - 1);
+    EXPECT_EQ(list.GetCommand(4094)->Params[0], 4094);
+    EXPECT_EQ(list.GetCommand(4095)->Params[0], 4096);
+    EXPECT_EQ(list.GetCommand(count - 2)->Params[0], count - 1);
+    CopyCommandRec(*list.GetCommand(7), current);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.AddCommand()->Id, 0) << "a record after Clear starts zero-filled";
+  }
+  ASSERT_EQ(current.Params.size(), 2u);
+  EXPECT_EQ(current.Params[0], 7);
+  EXPECT_EQ(current.Params[1], -7);
 }
 
 TEST(TDrvCommandList, DeleteClearAndIndexCheck) {

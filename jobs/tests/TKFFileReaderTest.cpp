@@ -174,6 +174,31 @@ TEST(TKFFileReader, AcceptsCrLfLfAndALastLineWithoutEnd) {
   EXPECT_EQ(ParamsOf(reader.Commands.GetCommand(2)), (std::vector<double>{1, 2}));
 }
 
+// The file is read in blocks: lines that cross a block's end, and lines longer than a block, come
+// out whole.
+TEST(TKFFileReader, LinesAcrossAndBeyondReadBlocks) {
+  std::string text = "PointsPerMm 40\r\n";
+  std::vector<double> expected;
+  for (int i = 0; i < 20000; ++i) {
+    text += "MoveXY " + std::string(static_cast<std::size_t>(i % 7), ' ') + std::to_string(i) + ",-" + std::to_string(i % 13) +
+            (i % 2 ? "\n" : "\r\n");
+    if (i == 9000) text += "REM " + std::string(200000, 'x') + "\r\n";
+    if (i == 9001) text += "MoveZ " + std::string(150000, ' ') + "5\r\n";
+  }
+  TKFFileReader reader(-1);
+  reader.LoadFromFile(TempFile("blocks.kf", text));
+  ASSERT_EQ(reader.Commands.Count(), 1 + 20000 + 1);
+  int row = 1;
+  for (int i = 0; i < 20000; ++i, ++row) {
+    ASSERT_EQ(ParamsOf(reader.Commands.GetCommand(row)), (std::vector<double>{static_cast<double>(i), -(i % 13) * 1.0}))
+        << i;
+    if (i == 9001) {
+      ++row;
+      ASSERT_EQ(ParamsOf(reader.Commands.GetCommand(row)), (std::vector<double>{5}));
+    }
+  }
+}
+
 TEST(TKFFileReader, ReloadingStartsOver) {
   TKFFileReader reader(-1);
   reader.LoadFromFile(TempFile("first.kf", "PointsPerMm 40\r\nMoveXY 1,2\r\nMoveZ 5\r\n"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
+#include <stdexcept>
 #include <locale>
 
 #include "IoTestSupport.h"
@@ -60,6 +62,26 @@ TEST_F(JobFile, SmallPlotFileGivesTheJobFileAndTheHpgl) {
   EXPECT_EQ(SaveAndCheck(reader, "small.kf"), expected);
   EXPECT_EQ(LinesWithoutCreated(reader.PlotFileText()), (Lines{"IN;", "SP1;", "PU    20,    20;", "PD   120,    20;", "PD   120,   120;", ""}));
   EXPECT_EQ(reader.JobFileText().rfind("REM  Created ", 0), 0u);
+}
+
+// A drawing whose text is many times the writer's block goes to the file block by block: the file
+// holds exactly the text, and a failure after blocks were written leaves the old file and no
+// temporary one.
+TEST_F(JobFile, LargeDrawingsGoToTheFileInBlocksAndAFailureKeepsTheOldFile) {
+  std::string plot = "IN;SP1;PU0,0;PD";
+  for (int i = 1; i < 30000; ++i) plot += (i > 1 ? "," : "") + std::to_string(i % 1000) + "," + std::to_string(i / 1000 * 2 + i % 2);
+  ReadPlot(plot + ";PU;");
+  const std::string fileName = TempFile("large.kf");
+  reader.SaveDrawing(fileName, nullptr);
+  const std::string written = ReadText(fileName);
+  EXPECT_GT(written.size(), 2u * 256 * 1024);
+  EXPECT_EQ(LinesWithoutCreated(written), LinesWithoutCreated(reader.JobFileText()));
+
+  TGrDrill* far = reader.Document->AddDrill();
+  far->X = 1e12;
+  EXPECT_THROW(reader.SaveDrawing(fileName, nullptr), std::range_error);
+  EXPECT_EQ(ReadText(fileName), written);
+  EXPECT_FALSE(std::filesystem::exists(fileName + ".tmp"));
 }
 
 TEST_F(JobFile, PowerAndAuxOptions) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,25 @@ TEST_F(ObjectLines, DrillAfterAPolylineOfTheSameTool) {
 TEST_F(ObjectLines, HpglDrawsASegmentWhenEitherEndIsDown) {
   TGrPolyLine* line = Line({{{20, 120}, true}, {{30, 120}, false}, {{40, 120}, false}});
   EXPECT_EQ(Hpgl(*line), (Lines{"SP1;", "PU    20,    20;", "PD    30,    20;", "PU    40,    20;"}));
+}
+
+TEST(LineText, PiecesAndPaddedNumbers) {
+  EXPECT_EQ(LineText("MoveXY ", TPadded{-42, 5}, ", ", TPadded{123456, 3}), "MoveXY   -42, 123456");
+  EXPECT_EQ(LineText(INT64_MIN, ' ', uint8_t{200}, ' ', std::string("x"), 'y', TPadded{0, 0}), "-9223372036854775808 200 xy0");
+}
+
+// A line that cannot be written whole is not written at all, into a text as into a line list.
+TEST_F(ObjectLines, AFailedLineLeavesNoPartOfItBehind) {
+  TGrPolyLine* line = Line({{{20, 120}, false}, {{30, 120}, true}});
+  const double bad[1] = {std::numeric_limits<double>::infinity()};
+  line->Vertex(1)->Commands.AddCommand(cmdAux3, bad);
+  std::string text;
+  EXPECT_THROW(line->GenerateJobLines(nullptr, text), std::domain_error);
+  EXPECT_EQ(text, "ChangeTool 1\r\nMoveXY    20,    20\r\nMoveZ 80\r\n");
+  TCommandLines lines;
+  EXPECT_THROW(line->GenerateJobLines(nullptr, lines), std::domain_error);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines.back().Text, "MoveZ 80");
 }
 
 TEST_F(ObjectLines, GenerateCommandsFillsTheListBoxAndReturnsTheText) {

@@ -1,0 +1,55 @@
+#pragma once
+// Lines of job-file and HPGL text put together from pieces appended in place: texts, and numbers
+// written with std::to_chars straight into the line, so that writing a large drawing builds no string
+// per number or per piece.
+
+#include <charconv>
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace strovex {
+
+// An integer right-aligned in at least Width characters, as "%5d" writes it.
+struct TPadded {
+  int64_t Value;
+  int Width;
+};
+
+inline void AppendPiece(std::string& text, std::string_view piece) { text.append(piece); }
+inline void AppendPiece(std::string& text, const char* piece) { text.append(piece); }
+inline void AppendPiece(std::string& text, const std::string& piece) { text.append(piece); }
+inline void AppendPiece(std::string& text, char piece) { text.push_back(piece); }
+
+template <std::integral Int>
+  requires(!std::same_as<Int, bool> && !std::same_as<Int, char>)
+void AppendPiece(std::string& text, Int value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, result.ptr);
+}
+
+inline void AppendPiece(std::string& text, TPadded padded) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, padded.Value);
+  const int length = static_cast<int>(result.ptr - buffer);
+  if (length < padded.Width) text.append(static_cast<std::size_t>(padded.Width - length), ' ');
+  text.append(buffer, result.ptr);
+}
+
+// Appends every piece in order; a piece type of its own provides an AppendPiece beside it.
+template <class... Pieces>
+void AppendPieces(std::string& text, const Pieces&... pieces) {
+  (AppendPiece(text, pieces), ...);
+}
+
+// The pieces as one text.
+template <class... Pieces>
+std::string LineText(const Pieces&... pieces) {
+  std::string text;
+  AppendPieces(text, pieces...);
+  return text;
+}
+
+}  // namespace strovex
