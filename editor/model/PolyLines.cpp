@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "editor/model/PaintingFlags.h"
 
@@ -34,11 +35,20 @@ TPolyLines::TPolyLines(const TEditorSettings& settings, IDocumentView* view)
       MaxSpeedZ(settings.cCommonMaxSpeedZ),
       FSettings(settings),
       FView(view) {
+  Selects.SetView(view);
+  if (FView) FView->DocumentChanged(this);
   SetPageHeight(20);
   SetPageWidth(20);
 }
 
-TPolyLines::~TPolyLines() = default;
+TPolyLines::~TPolyLines() {
+  if (FView) FView->DocumentChanged(nullptr);
+}
+
+void TPolyLines::SetView(IDocumentView* view) {
+  FView = view;
+  Selects.SetView(view);
+}
 
 void TPolyLines::Clear() {
   TDocumentUpdate update(*this);
@@ -59,6 +69,17 @@ void TPolyLines::DeleteObject(int index) {
   if (FView) FView->ForgetObject(*object);
   FItems.erase(FItems.begin() + index);
   FLastPolyLineKnown = false;
+}
+
+void TPolyLines::DeleteSelection() {
+  if (Selects.Count() == 0) return;
+  const std::unordered_set<TGrObj*> doomed(Selects.Items().begin(), Selects.Items().end());
+  Selects.Clear();
+  if (FView)
+    for (TGrObj* object : doomed) FView->ForgetObject(*object);
+  std::erase_if(FItems, [&](const std::unique_ptr<TGrObj>& object) { return doomed.contains(object.get()); });
+  FLastPolyLineKnown = false;
+  Reindex();
 }
 
 void TPolyLines::DeleteShortPolyLines() {
