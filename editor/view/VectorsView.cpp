@@ -205,7 +205,16 @@ void TVectorsView::RepaintView() {
 
 void TVectorsView::Invalidated(const QRect& rect, TControlLayer layer) {
   if (FDestroying) return;
-  if (layer == TControlLayer::Objects) FCacheDirty |= rect;
+  if (layer == TControlLayer::Objects) {
+    // The travel path runs through every object: in the path display any change redraws it all.
+    if (FMouseMode == mmShowPath) {
+      FCacheValid = false;
+      FPending.assign(1, VisibleSurface());
+      ScheduleFlush();
+      return;
+    }
+    FCacheDirty |= rect;
+  }
   if (FPending.size() >= MaxPendingRects) {
     QRect all = rect;
     for (const QRect& r : FPending) all |= r;
@@ -274,6 +283,7 @@ void TVectorsView::UpdateCache(const QRect& visible) {
 }
 
 void TVectorsView::RenderCache(const QRect& area) {
+  ++FCacheRenders;
   QPainter painter(&FCache);
   painter.translate(-FCacheOrigin);
   painter.setClipRect(area);

@@ -110,6 +110,8 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void RepaintView();
   // Runs the pending frame update and repaints what is waiting now, instead of from the event loop.
   void FlushUpdates();
+  // How often the drawing was drawn into the cached picture, wholly or in part (tests, benchmarks).
+  int CacheRenders() const { return FCacheRenders; }
 
   // The view's own mouse-move handling at a surface point: cursor, cross-hair, pan and rubber band.
   // Objects and frames pass the moves they take on to it so that the cross-hair follows.
@@ -206,6 +208,7 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   QImage FCache;
   QPoint FCacheOrigin;  // surface pixel at the picture's top left corner
   bool FCacheValid = false;
+  int FCacheRenders = 0;
   QRect FCacheDirty;  // surface pixels still to re-draw in it
   // Rectangles waiting for a repaint (surface pixels), few and merged when many.
   std::vector<QRect> FPending;

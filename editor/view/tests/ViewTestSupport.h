@@ -20,13 +20,25 @@
 
 namespace strovex::test_support {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "editor_view_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// One QApplication for the test program, gone before the program's static objects.
+class TQtApplication : public ::testing::Environment {
+ public:
+  void SetUp() override { Create(); }
+  void TearDown() override { FApp.reset(); }
+  static void Create() {
+    static int argc = 1;
+    static char name[] = "editor_view_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) FApp = std::make_unique<QApplication>(argc, argv);
+  }
+
+ private:
+  static inline std::unique_ptr<QApplication> FApp;
+};
+
+inline const auto* const QtApplication = ::testing::AddGlobalTestEnvironment(new TQtApplication);
+
+inline void App() { TQtApplication::Create(); }
 
 class TRecordingHost : public TVectorsViewHost {
  public:
