@@ -6,6 +6,13 @@ namespace strovex {
 
 class TPolyLines;
 class TGrObj;
+
+// The control that stands for an object on the view's surface. The view makes and frees it; the
+// object only keeps the pointer, so that the view finds it without a search.
+class TObjectControl {
+ protected:
+  ~TObjectControl() = default;
+};
 class TGrPolyLine;
 class TGrVertex;
 

@@ -7,17 +7,20 @@
 
 namespace strovex {
 
+bool TObjectSelection::Contains(const TGrObj* object) const { return object && object->FSelection == this; }
+
 void TObjectSelection::Add(TGrObj* object, bool keep) {
   if (!keep) Clear();
   if (Contains(object)) return;
   FItems.push_back(object);
-  FMembers.insert(object);
+  object->FSelection = this;
   object->SetFlags(object->Flags | ofSelected);
   if (FView) FView->SelectionChanged(object);
 }
 
 void TObjectSelection::Remove(TGrObj* object) {
-  if (!FMembers.erase(object)) return;
+  if (!Contains(object)) return;
+  object->FSelection = nullptr;
   FItems.erase(std::find(FItems.begin(), FItems.end(), object));
   object->SetFlags(object->Flags & ~ofSelected);
   if (FView) FView->SelectionChanged(nullptr);
@@ -25,9 +28,11 @@ void TObjectSelection::Remove(TGrObj* object) {
 
 void TObjectSelection::Clear() {
   if (FItems.empty()) return;
-  for (TGrObj* object : FItems) object->SetFlags(object->Flags & ~ofSelected);
+  for (TGrObj* object : FItems) {
+    object->FSelection = nullptr;
+    object->SetFlags(object->Flags & ~ofSelected);
+  }
   FItems.clear();
-  FMembers.clear();
   if (FView) FView->SelectionChanged(nullptr);
 }
 

@@ -2,7 +2,6 @@
 // The objects selected in a document, in the order they were selected. Membership is mirrored in
 // each object's ofSelected flag; the document's view hears of every change.
 
-#include <unordered_set>
 #include <vector>
 
 namespace strovex {
@@ -16,7 +15,7 @@ class TObjectSelection {
   TGrObj* Objects(int index) const { return FItems.at(static_cast<std::size_t>(index)); }
   const std::vector<TGrObj*>& Items() const { return FItems; }
   TGrObj* Last() const { return FItems.empty() ? nullptr : FItems.back(); }
-  bool Contains(const TGrObj* object) const { return FMembers.contains(object); }
+  bool Contains(const TGrObj* object) const;
   // Adds the object; unless keep is set, the selection is replaced.
   void Add(TGrObj* object, bool keep = true);
   void Remove(TGrObj* object);
@@ -24,9 +23,9 @@ class TObjectSelection {
   void SetView(IDocumentView* view) { FView = view; }
 
  private:
+  // Each member points back at its selection, so that membership costs nothing to test and
+  // selecting every object of a large drawing stays linear.
   std::vector<TGrObj*> FItems;
-  // Membership at constant cost, so that selecting every object of a large drawing stays linear.
-  std::unordered_set<const TGrObj*> FMembers;
   IDocumentView* FView = nullptr;
 };
 

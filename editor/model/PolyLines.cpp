@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 
 #include "editor/model/PaintingFlags.h"
 
@@ -73,11 +72,15 @@ void TPolyLines::DeleteObject(int index) {
 
 void TPolyLines::DeleteSelection() {
   if (Selects.Count() == 0) return;
-  const std::unordered_set<TGrObj*> doomed(Selects.Items().begin(), Selects.Items().end());
+  // The selected objects go to the end, the others keep their order; then they leave the
+  // selection and the view, and are freed.
+  const auto doomed = std::stable_partition(FItems.begin(), FItems.end(), [this](const std::unique_ptr<TGrObj>& object) {
+    return !Selects.Contains(object.get());
+  });
   Selects.Clear();
   if (FView)
-    for (TGrObj* object : doomed) FView->ForgetObject(*object);
-  std::erase_if(FItems, [&](const std::unique_ptr<TGrObj>& object) { return doomed.contains(object.get()); });
+    for (auto it = doomed; it != FItems.end(); ++it) FView->ForgetObject(**it);
+  FItems.erase(doomed, FItems.end());
   FLastPolyLineKnown = false;
   Reindex();
 }

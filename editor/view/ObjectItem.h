@@ -2,6 +2,7 @@
 // The control of one drawing object on the surface: it has the object's control rectangle, paints
 // the object into the cached drawing, and selects it when clicked in the arrow mode.
 
+#include "editor/model/DocumentView.h"
 #include "editor/model/GrObj.h"
 #include "editor/view/InternalGraphicControl.h"
 
@@ -9,7 +10,7 @@ namespace strovex {
 
 class TVectorsView;
 
-class TObjectItem : public TInternalGraphicControl {
+class TObjectItem : public TInternalGraphicControl, public TObjectControl {
  public:
   TObjectItem(TVectorsView& view, TGrObj& object);
 

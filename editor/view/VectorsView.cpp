@@ -75,7 +75,10 @@ TVectorsView::TVectorsView(const TEditorSettings& settings, QWidget* parent) : Q
 
 TVectorsView::~TVectorsView() {
   FDestroying = true;
-  if (FDocument) FDocument->SetView(nullptr);
+  if (FDocument) {
+    FDocument->SetView(nullptr);
+    ReleaseItems();
+  }
   FItems.clear();
   FEdits.reset();
   FSelects.reset();
@@ -191,10 +194,7 @@ void TVectorsView::SendObjectToBack(TGrObj& object) {
   if (TObjectItem* item = ItemOf(object)) item->SendToBack();
 }
 
-TObjectItem* TVectorsView::ItemOf(const TGrObj& object) const {
-  auto found = FItems.find(&object);
-  return found == FItems.end() ? nullptr : found->second.get();
-}
+TObjectItem* TVectorsView::ItemOf(const TGrObj& object) const { return static_cast<TObjectItem*>(object.Control); }
 
 // ---- repainting
 
@@ -409,6 +409,8 @@ void TVectorsView::ViewMouseUp(Qt::MouseButton) {
 // ---- the document's requests
 
 void TVectorsView::DocumentChanged(TPolyLines* document) {
+  // A document that goes takes its objects along; one that is replaced keeps them, without controls.
+  if (document && FDocument) ReleaseItems();
   DropDocument();
   FDocument = document;
   RepaintView();
@@ -465,9 +467,19 @@ void TVectorsView::UpdateScrollRanges() {
   emit ScrollChanged(Qt::Vertical);
 }
 
+void TVectorsView::ReleaseItems() {
+  for (auto& [object, item] : FItems) item->Object().Control = nullptr;
+  FItems.clear();
+}
+
 void TVectorsView::PlaceObject(TGrObj& object) {
-  std::unique_ptr<TObjectItem>& item = FItems[&object];
-  if (!item) item = std::make_unique<TObjectItem>(*this, object);
+  TObjectItem* item = ItemOf(object);
+  if (!item) {
+    auto made = std::make_unique<TObjectItem>(*this, object);
+    item = made.get();
+    object.Control = item;
+    FItems.emplace(&object, std::move(made));
+  }
   item->SetBounds(object.Left, object.Top, object.Width, object.Height);
   item->SetParent(this);
   if (object.Flags & ofSelected) {
@@ -479,13 +491,14 @@ void TVectorsView::PlaceObject(TGrObj& object) {
 void TVectorsView::ForgetObject(TGrObj& object) {
   if (FEdits->EditedObject() == &object) FEdits->Drop();
   if (FLastAdded == &object) FLastAdded = nullptr;
+  object.Control = nullptr;
   FItems.erase(&object);
 }
 
 void TVectorsView::ForgetAllObjects() {
   FEdits->Drop();
   FLastAdded = nullptr;
-  FItems.clear();
+  ReleaseItems();
   FSelects->MarkChanged();
   RepaintView();
   ScheduleFlush();

@@ -174,6 +174,8 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void ViewMouseUp(Qt::MouseButton button);
   void ScheduleFlush();
   void DropDocument();
+  // Frees every object's control; the objects stay (their pointers to it are cleared).
+  void ReleaseItems();
   void UpdateCache(const QRect& visible);
   void RenderCache(const QRect& area);
   QRect VisibleSurface() const;
@@ -194,6 +196,7 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   int FRangeHeight = 10;
   bool FBulk = false;
 
+  // The objects' controls, owned here; an object finds its own through its Control pointer.
   std::unordered_map<const TGrObj*, std::unique_ptr<TObjectItem>> FItems;
   std::unique_ptr<TCrossHair> FCrossHair;
   std::unique_ptr<TSelecter> FSelecter;

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include "editor/view/EditFrame.h"
 #include "editor/view/Selecter.h"
 #include "editor/view/SelectionFrame.h"
 #include "editor/view/tests/ViewTestSupport.h"
@@ -140,7 +141,8 @@ TEST_F(Surface, ADocumentThatGoesTakesItsControlsWithIt) {
   ASSERT_NE(view->ItemOf(*line), nullptr);
   document.reset();
   EXPECT_EQ(view->Document(), nullptr);
-  EXPECT_EQ(view->ItemOf(*line), nullptr);
+  EXPECT_EQ(view->ControlAt({150, 100}), nullptr);
+  EXPECT_FALSE(view->Edits().Visible());
   Click({150, 100});
   Grab();
 }
