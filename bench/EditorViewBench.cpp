@@ -1,9 +1,9 @@
 // The editor's drawing surface with large drawings, on the offscreen platform:
-// - BM_BarePolylines / BM_PaintDrawing: a drawing of 10^6 vertices (10^4 polylines of 100) at fit
-//   zoom, drawn by bare QPainter::drawPolyline calls with the same points and pen, and by the
-//   surface (every object re-drawn into its cached picture, then shown). Target: within 1.5 x.
+// - BM_PaintDrawing: a drawing of 10^6 vertices (10^4 polylines of 100) at fit zoom, drawn by the
+//   surface (every object re-drawn into its cached picture, then shown) and, alternately, by bare
+//   QPainter::drawPolyline calls with the same points and pen. Target: ratio within 1.5.
 // - BM_CrossHairMove: a cursor move over that drawing, repainted; the drawing is not re-drawn.
-//   Target: at most 0.05 of BM_PaintDrawing.
+//   Target: a fraction of a whole repaint of at most 0.05.
 // - BM_HitTest: the control under a random point among n objects at one object per 500 pixels
 //   (zoom 1): microseconds, nearly flat in n.
 // - BM_SelectAllAndClear, BM_HandlesToFront: linear in the number of objects (vertices).
@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <time.h>
 
 #include <cmath>
 #include <memory>
@@ -103,46 +105,77 @@ QImage Canvas() {
   return image;
 }
 
-void BM_BarePolylines(benchmark::State& state) {
-  TSurface& s = MillionVertices();
-  const double zoom = s.document->Zoom;
-  std::vector<std::vector<QPoint>> polylines;
-  for (int i = 0; i < s.document->Count(); ++i) {
-    const auto& line = static_cast<const TGrPolyLine&>(*s.document->Objects(i));
-    std::vector<QPoint> points;
-    for (int v = 0; v < line.VertexCount(); ++v) points.push_back(PixelOf(line.Vertex(v)->X, line.Vertex(v)->Y, zoom, QPoint()));
-    polylines.push_back(std::move(points));
+// Processor time of this thread, so that the ratios hold on a busy machine.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The same points and pen as the surface draws, with one drawPolyline call per polyline.
+struct TBarePolylines {
+  std::vector<std::vector<QPoint>> Polylines;
+  QPen Pen;
+
+  explicit TBarePolylines(const TPolyLines& document) {
+    const double zoom = document.Zoom;
+    for (int i = 0; i < document.Count(); ++i) {
+      const auto& line = static_cast<const TGrPolyLine&>(*document.Objects(i));
+      std::vector<QPoint> points;
+      for (int v = 0; v < line.VertexCount(); ++v) points.push_back(PixelOf(line.Vertex(v)->X, line.Vertex(v)->Y, zoom, QPoint()));
+      Polylines.push_back(std::move(points));
+    }
+    Pen = WinPen(0x008000, StrokeWidth(*document.Objects(0), false));
   }
-  const QPen pen = WinPen(0x008000, StrokeWidth(*s.document->Objects(0), false));
-  QImage image = Canvas();
-  for (auto _ : state) {
+  void Paint(QImage& image) const {
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setPen(pen);
-    for (const auto& points : polylines) painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    painter.setPen(Pen);
+    for (const auto& points : Polylines) painter.drawPolyline(points.data(), static_cast<int>(points.size()));
   }
-  state.counters["zoom"] = zoom;
+};
+
+// Each iteration paints the drawing both ways, the surface's time is the benchmark's; the counter
+// "ratio" is the surface's total time over the bare calls' total time.
+void BM_PaintDrawing(benchmark::State& state) {
+  TSurface& s = MillionVertices();
+  const TBarePolylines bare(*s.document);
+  QImage image = Canvas();
+  double bareSeconds = 0, surfaceSeconds = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    bare.Paint(image);
+    const double middle = ThreadSeconds();
+    s.view->RepaintView();
+    s.view->viewport()->render(&image);
+    const double end = ThreadSeconds();
+    bareSeconds += middle - start;
+    surfaceSeconds += end - middle;
+    state.SetIterationTime(end - middle);
+  }
+  state.counters["bare_ms"] = bareSeconds * 1e3 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = surfaceSeconds / bareSeconds;
+  state.counters["zoom"] = s.document->Zoom;
   state.counters["stroke_px"] = StrokeWidth(*s.document->Objects(0), false);
 }
 
-void BM_PaintDrawing(benchmark::State& state) {
-  TSurface& s = MillionVertices();
-  QImage image = Canvas();
-  for (auto _ : state) {
-    s.view->RepaintView();
-    s.view->viewport()->render(&image);
-  }
-}
-
+// A cursor move, repainted; "fraction" is its time over a whole repaint of the drawing, measured
+// alternately with it.
 void BM_CrossHairMove(benchmark::State& state) {
   TSurface& s = MillionVertices();
   s.settings.ShowCrossHairs = true;
   QImage image = Canvas();
-  s.view->RepaintView();
-  s.view->viewport()->render(&image);
-  const int renders = s.view->CacheRenders();
-  int x = 100, y = 100;
+  double moveSeconds = 0, fullSeconds = 0;
+  int renders = 0, x = 100, y = 100;
   for (auto _ : state) {
+    state.PauseTiming();
+    double start = ThreadSeconds();
+    s.view->RepaintView();
+    s.view->viewport()->render(&image);
+    fullSeconds += ThreadSeconds() - start;
+    renders = s.view->CacheRenders();
+    state.ResumeTiming();
+    start = ThreadSeconds();
     const QPoint from(x, y);
     x = 100 + (x + 7) % 900;
     y = 100 + (y + 5) % 600;
@@ -152,7 +185,11 @@ void BM_CrossHairMove(benchmark::State& state) {
     for (int column : {from.x(), x}) strips += QRect(column - 1, 0, 2, ViewHeight);
     for (int row : {from.y(), y}) strips += QRect(0, row - 1, ViewWidth, 2);
     s.view->viewport()->render(&image, QPoint(), strips);
+    const double seconds = ThreadSeconds() - start;
+    moveSeconds += seconds;
+    state.SetIterationTime(seconds);
   }
+  state.counters["fraction"] = moveSeconds / fullSeconds;
   state.counters["drawing_redrawn"] = s.view->CacheRenders() - renders;
   s.settings.ShowCrossHairs = false;
 }
@@ -200,9 +237,8 @@ void BM_HandlesToFront(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BarePolylines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintDrawing)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CrossHairMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintDrawing)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossHairMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectAllAndClear)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandlesToFront)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

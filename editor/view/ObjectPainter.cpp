@@ -1,5 +1,8 @@
 #include "editor/view/ObjectPainter.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 #include "editor/model/PaintingFlags.h"
@@ -9,6 +12,19 @@
 namespace strovex {
 
 namespace {
+
+// Rounds like RoundToInt (halves to the even neighbour) but in double arithmetic and without raising:
+// painting converts millions of points, each within an object whose pixel bounds RoundToInt has
+// already accepted, so only a stray value needs clamping, and a failure must not stop the drawing.
+int PixelRound(double value) {
+  if (!(value > -2147483648.0)) return INT_MIN;  // also NaN
+  if (value >= 2147483647.0) return INT_MAX;
+  int64_t lower = static_cast<int64_t>(value);  // towards zero, then down to the floor
+  if (static_cast<double>(lower) > value) --lower;
+  const double fraction = value - static_cast<double>(lower);
+  const int64_t rounded = fraction > 0.5 || (fraction == 0.5 && (lower & 1) != 0) ? lower + 1 : lower;
+  return static_cast<int>(std::min<int64_t>(rounded, INT_MAX));
+}
 
 double ZoomOf(const TGrObj& object) { return object.Document() ? object.Document()->Zoom : 1.0; }
 
@@ -45,7 +61,8 @@ void PaintPolyLine(QPainter& painter, const TGrPolyLine& line, QPoint origin, co
   const int width = StrokeWidth(line, context.PathMode);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setBrush(Qt::NoBrush);
-  const QPen cutPen = WinPen(line.Color, width), travelPen = WinPen(clBlue, 1, TPenStyle::Dot);
+  static const QPen travelPen = WinPen(clBlue, 1, TPenStyle::Dot);
+  const QPen cutPen = WinPen(line.Color, width);
   DrawRuns(painter, line, points, [&](bool cut) { return cut ? cutPen : travelPen; });
 
   if (context.PathMode) {
@@ -70,7 +87,7 @@ void PaintPolyLine(QPainter& painter, const TGrPolyLine& line, QPoint origin, co
 
 // The half-length of a drill's cross: round(Margin / 2), or Margin when that is 2 or less.
 int CrossHalf(const TGrObj& drill) {
-  const int half = RoundToInt(drill.Margin / 2.0);
+  const int half = PixelRound(drill.Margin / 2.0);
   return half <= 2 ? drill.Margin : half;
 }
 
@@ -92,19 +109,19 @@ void PaintDrill(QPainter& painter, const TGrDrill& drill, QPoint origin, const T
 }
 
 QPoint MapIntoFrame(double x, double y, double zoom, const TFrameStretch& f) {
-  return {RoundToInt((x * zoom - f.OldLeft) * f.NewWidth / f.OldWidth), RoundToInt((y * zoom - f.OldTop) * f.NewHeight / f.OldHeight)};
+  return {PixelRound((x * zoom - f.OldLeft) * f.NewWidth / f.OldWidth), PixelRound((y * zoom - f.OldTop) * f.NewHeight / f.OldHeight)};
 }
 
 }  // namespace
 
 QPoint PixelOf(double x, double y, double zoom, QPoint origin) {
-  return {RoundToInt(x * zoom) - origin.x(), RoundToInt(y * zoom) - origin.y()};
+  return {PixelRound(x * zoom) - origin.x(), PixelRound(y * zoom) - origin.y()};
 }
 
 int StrokeWidth(const TGrObj& object, bool pathMode) {
   if (pathMode) return dynamic_cast<const TGrDrill*>(&object) ? 2 : 1;
   const int pointsPerMm = object.Document() ? object.Document()->PointsPerMm : 0;
-  return RoundToInt(pointsPerMm * object.ToolDiameter * ZoomOf(object));
+  return PixelRound(pointsPerMm * object.ToolDiameter * ZoomOf(object));
 }
 
 std::array<QPoint, 3> ArrowPoints(QPointF from, QPointF to, double scale) {
@@ -115,8 +132,8 @@ std::array<QPoint, 3> ArrowPoints(QPointF from, QPointF to, double scale) {
   std::array<QPoint, 3> points;
   for (std::size_t i = 0; i < 3; ++i) {
     const double px = shape[i].x(), py = shape[i].y();
-    points[i] = QPoint(RoundToInt(scale * (px * ux - py * uy)) + static_cast<int>(to.x()),
-                       RoundToInt(scale * (px * uy + py * ux)) + static_cast<int>(to.y()));
+    points[i] = QPoint(PixelRound(scale * (px * ux - py * uy)) + static_cast<int>(to.x()),
+                       PixelRound(scale * (px * uy + py * ux)) + static_cast<int>(to.y()));
   }
   return points;
 }

@@ -29,7 +29,7 @@ void TSpatialIndex::Insert(TInternalGraphicControl* control) {
   control->FIndexLevel = level;
   control->FIndexCell = key;
   control->FIndexPosition = static_cast<uint32_t>(bucket.size());
-  bucket.push_back(control);
+  bucket.push_back({control, r});
   ++FLevels[static_cast<std::size_t>(level)].Count;
   ++FCount;
 }
@@ -40,9 +40,9 @@ void TSpatialIndex::Remove(TInternalGraphicControl* control) {
   auto found = level.Cells.find(control->FIndexCell);
   TBucket& bucket = found->second;
   // Swap with the bucket's last control so that removal needs no search.
-  TInternalGraphicControl* last = bucket.back();
+  const TEntry last = bucket.back();
   bucket[control->FIndexPosition] = last;
-  last->FIndexPosition = control->FIndexPosition;
+  last.Control->FIndexPosition = control->FIndexPosition;
   bucket.pop_back();
   if (bucket.empty()) level.Cells.erase(found);
   --level.Count;
@@ -53,7 +53,7 @@ void TSpatialIndex::Remove(TInternalGraphicControl* control) {
 void TSpatialIndex::Clear() {
   for (TLevel& level : FLevels) {
     for (auto& [key, bucket] : level.Cells)
-      for (TInternalGraphicControl* control : bucket) control->FIndexLevel = -1;
+      for (const TEntry& entry : bucket) entry.Control->FIndexLevel = -1;
     level.Cells.clear();
     level.Count = 0;
   }
@@ -72,10 +72,8 @@ void TSpatialIndex::QueryRect(const QRect& rect, std::vector<TInternalGraphicCon
 void TSpatialIndex::Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point,
                           std::vector<TInternalGraphicControl*>& out) const {
   auto collect = [&](const TBucket& bucket) {
-    for (TInternalGraphicControl* control : bucket) {
-      const QRect r = control->BoundsRect();
-      if (point ? r.contains(exact.topLeft()) : r.intersects(exact)) out.push_back(control);
-    }
+    for (const TEntry& entry : bucket)
+      if (point ? entry.Rect.contains(exact.topLeft()) : entry.Rect.intersects(exact)) out.push_back(entry.Control);
   };
   for (int l = 0; l < Levels; ++l) {
     const TLevel& level = FLevels[static_cast<std::size_t>(l)];

@@ -32,7 +32,12 @@ class TSpatialIndex {
  private:
   static constexpr int MinShift = 4;
   static constexpr int Levels = 29;  // up to cells of 2^32 pixels: every int rectangle fits
-  using TBucket = std::vector<TInternalGraphicControl*>;
+  // The rectangle is kept beside the control so that a query reads no control it does not return.
+  struct TEntry {
+    TInternalGraphicControl* Control;
+    QRect Rect;
+  };
+  using TBucket = std::vector<TEntry>;
   struct TLevel {
     std::unordered_map<uint64_t, TBucket> Cells;
     int Count = 0;

@@ -252,16 +252,17 @@ void TVectorsView::paintEvent(QPaintEvent* event) {
   if (FSelects) FSelects->EnsureFrame();
   QPainter painter(viewport());
   const QRect visible = VisibleSurface();
-  const QRect area = event->rect().translated(visible.topLeft());
   if (PaintingEnabled) UpdateCache(visible);
-  if (FCache.isNull()) {
-    painter.fillRect(event->rect(), OutsidePage);
-    return;
+  const QRect page(-visible.topLeft(), QSize(FSurfaceWidth, FSurfaceHeight));
+  // Rectangle by rectangle: a cursor move repaints two thin strips, not the area between them.
+  for (const QRect& rect : event->region()) {
+    if (FCache.isNull()) {
+      painter.fillRect(rect, OutsidePage);
+      continue;
+    }
+    painter.drawImage(rect.topLeft(), FCache, rect);
+    if (PaintingEnabled) PaintControls(painter, (rect & page).translated(visible.topLeft()), TControlLayer::Overlay, visible.topLeft());
   }
-  painter.drawImage(event->rect().topLeft(), FCache, event->rect());
-  if (!PaintingEnabled) return;
-  const QRect page = area & QRect(0, 0, FSurfaceWidth, FSurfaceHeight);
-  PaintControls(painter, page, TControlLayer::Overlay, visible.topLeft());
 }
 
 void TVectorsView::UpdateCache(const QRect& visible) {
