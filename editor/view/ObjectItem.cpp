@@ -40,8 +40,8 @@ void TObjectItem::MouseDown(Qt::MouseButton, int x, int y) {
   FObject.SetFlags(FObject.Flags | ofDragging);
 }
 
+// Dragging an object moves nothing: selected objects move with the selection frame (Ctrl held).
 void TObjectItem::MouseMove(Qt::MouseButtons buttons, int x, int y) {
-  if (FObject.Flags & ofDragging) FView.ObjectDragged(x - DownX, y - DownY);
   if (FView.Settings().ShowCrossHairs) FView.ViewMouseMove(buttons, QPoint(x + Left(), y + Top()));
 }
 

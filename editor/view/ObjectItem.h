@@ -20,7 +20,7 @@ class TObjectItem : public TInternalGraphicControl, public TObjectControl {
   // Only in the arrow mode: on a segment or near a vertex of a polyline, inside a drill's square.
   bool HitTest(int x, int y) override;
   // In edit mode the clicked object becomes the edited one; otherwise a click toggles its selection
-  // (replacing the selection unless Shift is held) and starts a drag that moves nothing.
+  // (replacing the selection unless Shift is held) and marks it as dragged until the release.
   void MouseDown(Qt::MouseButton button, int x, int y) override;
   void MouseMove(Qt::MouseButtons buttons, int x, int y) override;
   void MouseUp(Qt::MouseButton button, int x, int y) override;

@@ -118,8 +118,6 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void ViewMouseMove(Qt::MouseButtons buttons, QPoint point);
   // Moves the cursor position (and the cross-hair) without the rest of the mouse handling.
   void TrackCursor(QPoint point);
-  // A selected object reports being dragged; the surface moves nothing.
-  void ObjectDragged(int /*dx*/, int /*dy*/) {}
   // Errors of mouse handling go to the host's error box.
   template <class Action>
   void Guarded(Action&& action);

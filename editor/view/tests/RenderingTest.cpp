@@ -105,6 +105,19 @@ TEST_F(Rendering, TheGridFromThePageBottomEveryHalfCell) {
   EXPECT_EQ(CountInRow(Grab(), 224, 0, 399, GridColour), 0);
 }
 
+TEST_F(Rendering, AWindowZoomOfZeroGivesNoGridAndBlankRulers) {
+  view->SetGridVisible(true);
+  host.windowZoom = 0;
+  view->RepaintView();
+  EXPECT_EQ(CountInRow(Grab(), 224, 0, 399, GridColour), 0);
+  TRuler ruler;
+  ruler.resize(400, 20);
+  ruler.SetView(view.get());
+  const QImage image = ruler.grab().toImage();
+  for (int x = 0; x < 400; ++x)
+    for (int y = 0; y < 20; ++y) ASSERT_GT(qGray(image.pixel(x, y)), 150) << x << "," << y;
+}
+
 TEST_F(Rendering, ThePathDisplayRunsFromTheOriginThroughTheObjectsAndBack) {
   view->SetMouseMode(TVectorsView::mmShowPath);
   EXPECT_EQ(CountInColumn(Grab(), 100, 0, 249, Blue), 0);  // an empty document shows nothing

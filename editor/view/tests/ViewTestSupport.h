@@ -48,8 +48,12 @@ class TRecordingHost : public TVectorsViewHost {
   std::vector<std::string> errors;
   std::vector<int> toolsShown;
   int currentTool = 1;
+  double windowZoom = -1;  // when not negative, the window's zoom instead of the document's
   TRealVertex* menuHandle = nullptr;
 
+  double WindowZoom(const TVectorsView& view) const override {
+    return windowZoom < 0 ? TVectorsViewHost::WindowZoom(view) : windowZoom;
+  }
   void AssignCurrentTool(TGrObj& object) override {
     object.SetToolNumber(static_cast<uint8_t>(currentTool));
     object.SetToolDiameter(0.1);
