@@ -184,7 +184,8 @@ void BM_CrossHairMove(benchmark::State& state) {
     QRegion strips;
     for (int column : {from.x(), x}) strips += QRect(column - 1, 0, 2, ViewHeight);
     for (int row : {from.y(), y}) strips += QRect(0, row - 1, ViewWidth, 2);
-    s.view->viewport()->render(&image, QPoint(), strips);
+    strips &= QRect(0, 0, ViewWidth, ViewHeight);
+    s.view->viewport()->render(&image, strips.boundingRect().topLeft(), strips);
     const double seconds = ThreadSeconds() - start;
     moveSeconds += seconds;
     state.SetIterationTime(seconds);

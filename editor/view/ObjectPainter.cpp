@@ -94,8 +94,8 @@ int CrossHalf(const TGrObj& drill) {
 void DrawDrillMark(QPainter& painter, QPoint centre, int radius, int cross, const QPen& crossPen) {
   WinEllipse(painter, centre.x() - radius, centre.y() - radius, centre.x() + radius, centre.y() + radius);
   painter.setPen(crossPen);
-  painter.drawLine(centre.x(), centre.y() - cross, centre.x(), centre.y() + cross);
-  painter.drawLine(centre.x() - cross, centre.y(), centre.x() + cross, centre.y());
+  WinLine(painter, centre.x(), centre.y() - cross, centre.x(), centre.y() + cross);
+  WinLine(painter, centre.x() - cross, centre.y(), centre.x() + cross, centre.y());
 }
 
 int DrillRadius(const TGrDrill& drill, bool pathMode) { return std::max(1, StrokeWidth(drill, pathMode) / 2); }

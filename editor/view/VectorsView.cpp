@@ -22,8 +22,19 @@ namespace strovex {
 
 namespace {
 
-// Pending repaint rectangles beyond this many are merged into their bounding rectangle.
-constexpr std::size_t MaxPendingRects = 16;
+// Adds a rectangle to a short list of rectangles waiting for drawing; beyond 16 the list becomes
+// their bounding rectangle, so that many small changes cost no more than one large one.
+void AddRect(std::vector<QRect>& rects, const QRect& rect) {
+  constexpr std::size_t most = 16;
+  if (rect.isEmpty()) return;
+  if (rects.size() < most) {
+    rects.push_back(rect);
+    return;
+  }
+  QRect all = rect;
+  for (const QRect& r : rects) all |= r;
+  rects.assign(1, all);
+}
 
 // The colour of the scroll box around the page.
 const QColor OutsidePage(160, 160, 160);
@@ -159,7 +170,25 @@ QPoint TVectorsView::ViewportPoint(QPoint surfacePoint) const {
 QRect TVectorsView::VisibleSurface() const { return QRect(SurfacePoint(QPoint(0, 0)), viewport()->size()); }
 
 void TVectorsView::scrollContentsBy(int dx, int dy) {
-  FCacheValid = false;
+  const QRect visible = VisibleSurface();
+  // The picture moves with the page and only the strips that came into view are drawn again, except
+  // in the path display: its long dashed slopes would not continue exactly across a strip's edge.
+  if (FCacheValid && FMouseMode != mmShowPath && FCache.size() == visible.size() && std::abs(dx) < visible.width() &&
+      std::abs(dy) < visible.height()) {
+    QImage moved(FCache.size(), FCache.format());
+    QPainter painter(&moved);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(dx, dy, FCache);
+    painter.end();
+    FCache = std::move(moved);
+    FCacheOrigin = visible.topLeft();
+    if (dx > 0) AddRect(FCacheDirty, QRect(visible.left(), visible.top(), dx, visible.height()));
+    if (dx < 0) AddRect(FCacheDirty, QRect(visible.right() + 1 + dx, visible.top(), -dx, visible.height()));
+    if (dy > 0) AddRect(FCacheDirty, QRect(visible.left(), visible.top(), visible.width(), dy));
+    if (dy < 0) AddRect(FCacheDirty, QRect(visible.left(), visible.bottom() + 1 + dy, visible.width(), -dy));
+  } else {
+    FCacheValid = false;
+  }
   viewport()->update();
   if (dx) emit ScrollChanged(Qt::Horizontal);
   if (dy) emit ScrollChanged(Qt::Vertical);
@@ -213,15 +242,9 @@ void TVectorsView::Invalidated(const QRect& rect, TControlLayer layer) {
       ScheduleFlush();
       return;
     }
-    FCacheDirty |= rect;
+    AddRect(FCacheDirty, rect);
   }
-  if (FPending.size() >= MaxPendingRects) {
-    QRect all = rect;
-    for (const QRect& r : FPending) all |= r;
-    FPending.assign(1, all);
-  } else {
-    FPending.push_back(rect);
-  }
+  AddRect(FPending, rect);
   ScheduleFlush();
 }
 
@@ -275,12 +298,13 @@ void TVectorsView::UpdateCache(const QRect& visible) {
   if (!FCacheValid) {
     RenderCache(visible);
     FCacheValid = true;
-    FCacheDirty = QRect();
+    FCacheDirty.clear();
     return;
   }
-  const QRect dirty = FCacheDirty & visible;
-  FCacheDirty = QRect();
-  if (!dirty.isEmpty()) RenderCache(dirty);
+  const std::vector<QRect> dirty = std::move(FCacheDirty);
+  FCacheDirty.clear();
+  for (const QRect& rect : dirty)
+    if (rect.intersects(visible)) RenderCache(rect & visible);
 }
 
 void TVectorsView::RenderCache(const QRect& area) {
@@ -458,9 +482,11 @@ void TVectorsView::ResetScrollPosition() {
   SetScrollPosition(Qt::Vertical, 0);
 }
 
-void TVectorsView::UpdateScrollRanges() {
-  FRangeWidth = FSurfaceWidth + 10;
-  FRangeHeight = FSurfaceHeight + 10;
+void TVectorsView::UpdateScrollRanges() { SetScrollRanges(FSurfaceWidth + 10, FSurfaceHeight + 10); }
+
+void TVectorsView::SetScrollRanges(int width, int height) {
+  FRangeWidth = width;
+  FRangeHeight = height;
   SetScrollRange(Qt::Horizontal, FRangeWidth);
   SetScrollRange(Qt::Vertical, FRangeHeight);
   RepaintView();

@@ -82,8 +82,10 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
 
   int ScrollPosition(Qt::Orientation orientation) const;
   void SetScrollPosition(Qt::Orientation orientation, int position);
-  // The scroll range along an axis: the page's size in pixels plus 10.
+  // The scroll range along an axis (the scrolled extent): the page's size in pixels plus 10 after
+  // a zoom or a change of the page, or as set.
   int ScrollRange(Qt::Orientation orientation) const;
+  void SetScrollRanges(int width, int height);
   // The page's size in pixels (the view's width and height).
   int SurfaceWidth() const { return FSurfaceWidth; }
   int SurfaceHeight() const { return FSurfaceHeight; }
@@ -210,8 +212,9 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   QPoint FCacheOrigin;  // surface pixel at the picture's top left corner
   bool FCacheValid = false;
   int FCacheRenders = 0;
-  QRect FCacheDirty;  // surface pixels still to re-draw in it
-  // Rectangles waiting for a repaint (surface pixels), few and merged when many.
+  // Surface rectangles still to draw in the picture, and rectangles waiting for a repaint: few,
+  // merged into one when many.
+  std::vector<QRect> FCacheDirty;
   std::vector<QRect> FPending;
   bool FFlushScheduled = false;
   bool FDestroying = false;

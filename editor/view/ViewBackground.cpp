@@ -20,13 +20,13 @@ void PaintGrid(QPainter& painter, double zoom, int scroll, QPoint range, int pag
   for (int k = static_cast<int>(std::trunc(scroll / major)); k <= lastColumn; ++k)
     for (int i : {0, 5, 10}) {
       const int x = RoundToInt(i * minor + (k - 1) * major) - 1;
-      painter.drawLine(x, 0, x, 65535);
+      WinLine(painter, x, 0, x, 65535);
     }
   const int lastRow = RoundToInt(range.y() / major) + 1;
   for (int k = 0; k <= lastRow; ++k)
     for (int i : {0, 5, 10}) {
       const int y = pageHeight - RoundToInt(i * minor + (k - 1) * major) - 1;
-      painter.drawLine(0, y, 65535, y);
+      WinLine(painter, 0, y, 65535, y);
     }
 }
 

@@ -25,7 +25,13 @@ enum class TPenStyle { Solid, Dash, Dot, DashDot, DashDotDot };
 // 3/3 (dot), 9/6/3/6 (dash-dot) and 9/3/3/3/3/3 (dash-dot-dot) pixels.
 QPen WinPen(TColor color, int width = 1, TPenStyle style = TPenStyle::Solid);
 
+// A line of the current pen from (x1, y1) to (x2, y2), its end point undrawn. The dashes of a
+// styled horizontal or vertical line keep their places along it wherever the painter's clip cuts
+// it (the painter would start them afresh at the cut), so that parts of the surface drawn at
+// different times fit together.
+void WinLine(QPainter& painter, int x1, int y1, int x2, int y2);
 // The outline covers the pixels left..right-1 and top..bottom-1; the current brush fills the inside.
+// A styled outline is drawn edge by edge, each edge from its top or left end.
 void WinRectangle(QPainter& painter, int left, int top, int right, int bottom);
 // The ellipse inside the same rectangle.
 void WinEllipse(QPainter& painter, int left, int top, int right, int bottom);

@@ -31,6 +31,18 @@ class Rendering : public ViewFixture {
     for (int x = x0; x <= x1; ++x) n += image.pixel(x, y) == colour;
     return n;
   }
+  // How many pixels of two pictures of one size differ, and where (their bounding rectangle).
+  static std::pair<int, QRect> Differences(const QImage& a, const QImage& b) {
+    int n = 0;
+    QRect where;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) {
+          ++n;
+          where |= QRect(x, y, 1, 1);
+        }
+    return {n, where};
+  }
   // The share of points along a segment that have the colour on or next to them.
   static double ShareAlong(const QImage& image, QPoint a, QPoint b, QRgb colour) {
     int hits = 0;
@@ -39,7 +51,7 @@ class Rendering : public ViewFixture {
       const int x = a.x() + (b.x() - a.x()) * s / steps, y = a.y() + (b.y() - a.y()) * s / steps;
       bool found = false;
       for (int dx = -1; dx <= 1 && !found; ++dx)
-        for (int dy = -1; dy <= 1 && !found; ++dy) found = image.pixel(x + dx, y + dy) == colour;
+        for (int dy = -1; dy <= 1 && !found; ++dy) found = image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) == colour;
       hits += found;
     }
     return hits / double(steps + 1);
@@ -94,6 +106,25 @@ TEST_F(Rendering, TheCrossHairRedThroughTheCursorWithoutRedrawingTheDrawing) {
   EXPECT_EQ(At(Grab(), 130, 10), White);
 }
 
+TEST_F(Rendering, RepaintingTheCrossHairsStripsLeavesTheSameScreenAsARepaintOfAll) {
+  view->SetGridVisible(true);
+  TGrPolyLine* line = Line({{60, 40}, {300, 40}, {300, 220}}, 0.1, 0x0000FF);
+  view->Selects().AddObject(line, false);
+  QImage screen = Grab();
+  view->viewport()->render(&screen);
+  for (QPoint at : {QPoint(120, 41), QPoint(301, 100), QPoint(180, 140)}) {
+    const QPoint from(view->CursorX, view->CursorY);
+    Move(at, Qt::NoModifier, Qt::NoButton);
+    QRegion strips;
+    for (int x : {from.x(), at.x()}) strips += QRect(x - 1, 0, 2, 300);
+    for (int y : {from.y(), at.y()}) strips += QRect(0, y - 1, 400, 2);
+    strips &= QRect(0, 0, 400, 300);
+    view->viewport()->render(&screen, strips.boundingRect().topLeft(), strips);  // the region stays in place
+    const auto [count, where] = Differences(screen, Grab());
+    EXPECT_EQ(count, 0) << at.x() << "," << at.y() << ": " << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+  }
+}
+
 TEST_F(Rendering, TheGridFromThePageBottomEveryHalfCell) {
   view->SetGridVisible(true);
   const QImage image = Grab();
@@ -103,6 +134,26 @@ TEST_F(Rendering, TheGridFromThePageBottomEveryHalfCell) {
   for (int x : {24, 49, 74}) EXPECT_GT(CountInColumn(image, x, 0, 249, GridColour), 60) << x;
   view->SetGridVisible(false);
   EXPECT_EQ(CountInRow(Grab(), 224, 0, 399, GridColour), 0);
+}
+
+// Pixel for pixel, with the dotted grid; the dotted centre lines of sloping strokes may shift their
+// dots by a pixel where a strip meets the moved picture, so the skeleton is off here.
+TEST_F(Rendering, ScrollingMovesThePictureAndDrawsOnlyWhatComesIntoView) {
+  view->SetGridVisible(true);
+  view->SetLineSkeleton(false);
+  settings.ShowCrossHairs = false;
+  for (int i = 0; i < 40; ++i) Line({{10.0 + i * 23, 20}, {300.0 - i * 5, 240.0 + i * 7}}, 0.1 + i * 0.01, 0x203040u * static_cast<unsigned>(i));
+  Drill(150, 150, 0.5);
+  document->SetZoom(2);
+  Grab();
+  for (QPoint to : {QPoint(37, 23), QPoint(20, 60), QPoint(300, 10), QPoint(290, 400)}) {
+    view->SetScrollPosition(Qt::Horizontal, to.x());
+    view->SetScrollPosition(Qt::Vertical, to.y());
+    const QImage moved = Grab();
+    view->RepaintView();
+    const auto [count, where] = Differences(moved, Grab());
+    EXPECT_EQ(count, 0) << to.x() << "," << to.y() << ": " << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+  }
 }
 
 TEST_F(Rendering, AWindowZoomOfZeroGivesNoGridAndBlankRulers) {
