@@ -86,6 +86,7 @@ TVectorsView::TVectorsView(const TEditorSettings& settings, QWidget* parent) : Q
 
 TVectorsView::~TVectorsView() {
   FDestroying = true;
+  if (FBulk) QApplication::restoreOverrideCursor();
   if (FDocument) {
     FDocument->SetView(nullptr);
     ReleaseItems();
@@ -333,6 +334,9 @@ Qt::KeyboardModifiers TVectorsView::Modifiers() const {
 void TVectorsView::mousePressEvent(QMouseEvent* event) {
   TEventScope scope(FEvent, event);
   const QPoint point = SurfacePoint(event->position().toPoint());
+  // A press with no other button held starts afresh: a release that went to a pop-up menu opened
+  // by the previous press never came here.
+  if ((event->buttons() & ~event->button()) == Qt::NoButton) ReleaseMouse();
   Guarded([&] {
     if (TInternalGraphicControl* captured = Capture()) {
       captured->MouseDown(event->button(), point.x() - captured->Left(), point.y() - captured->Top());
@@ -355,6 +359,7 @@ void TVectorsView::mousePressEvent(QMouseEvent* event) {
 void TVectorsView::mouseMoveEvent(QMouseEvent* event) {
   TEventScope scope(FEvent, event);
   const QPoint point = SurfacePoint(event->position().toPoint());
+  if (event->buttons() == Qt::NoButton) ReleaseMouse();
   emit CursorMoved(point.x(), point.y());
   Guarded([&] {
     TInternalGraphicControl* target = Capture();
@@ -376,15 +381,17 @@ void TVectorsView::mouseReleaseEvent(QMouseEvent* event) {
   const bool last = event->buttons() == Qt::NoButton;
   Guarded([&] {
     TInternalGraphicControl* captured = Capture();
-    if (last) {
-      SetCapture(nullptr);
-      FViewHasMouse = false;
-    }
+    if (last) ReleaseMouse();
     if (captured)
       captured->MouseUp(event->button(), point.x() - captured->Left(), point.y() - captured->Top());
     else
       ViewMouseUp(event->button());
   });
+}
+
+void TVectorsView::ReleaseMouse() {
+  SetCapture(nullptr);
+  FViewHasMouse = false;
 }
 
 void TVectorsView::ViewMouseDown(Qt::MouseButton, QPoint point) {
@@ -442,14 +449,19 @@ void TVectorsView::DocumentChanged(TPolyLines* document) {
 }
 
 void TVectorsView::DropDocument() {
+  // A document that goes inside its own update leaves no hourglass and no frozen surface behind.
+  if (FBulk) {
+    FBulk = false;
+    QApplication::restoreOverrideCursor();
+    viewport()->setUpdatesEnabled(true);
+  }
   FEdits->Drop();
   FItems.clear();
   FLastAdded = nullptr;
   FSelects->Hide();
   FSelecter->Hide();
   FSelecter->Document = nullptr;
-  SetCapture(nullptr);
-  FViewHasMouse = false;
+  ReleaseMouse();
   FDocument = nullptr;
 }
 

@@ -171,6 +171,8 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
 
  private:
   void ViewMouseDown(Qt::MouseButton button, QPoint point);
+  // Nobody holds the mouse any more.
+  void ReleaseMouse();
   void ViewMouseUp(Qt::MouseButton button);
   void ScheduleFlush();
   void DropDocument();

@@ -197,6 +197,13 @@ TEST_F(Editing, DeletingAVertexIsPostedAndRefusedAtTwoVertices) {
   EXPECT_TRUE(host.errors.empty());
 }
 
+TEST_F(Editing, APressAfterAMenuTookTheReleaseStartsAfresh) {
+  Press({201, 201}, Qt::NoModifier, Qt::RightButton);  // the vertex menu keeps the release
+  ASSERT_EQ(host.menuHandle, &HandleAt(2));
+  Click({150, 101}, Qt::NoModifier, Qt::RightButton);  // reaches the edit frame, not the handle
+  EXPECT_EQ(polyline->VertexCount(), 4);
+}
+
 TEST_F(Editing, PenStateFromTheVertexMenu) {
   HandleAt(2).SetPenDown(false);
   EXPECT_FALSE(polyline->Vertex(2)->PenDown);
