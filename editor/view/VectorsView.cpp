@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
