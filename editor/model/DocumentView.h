@@ -4,7 +4,15 @@
 
 namespace strovex {
 
+class TPolyLines;
 class TGrObj;
+
+// The control that stands for an object on the view's surface. The view makes and frees it; the
+// object only keeps the pointer, so that the view finds it without a search.
+class TObjectControl {
+ protected:
+  ~TObjectControl() = default;
+};
 class TGrPolyLine;
 class TGrVertex;
 
@@ -42,6 +50,12 @@ class IDocumentView {
   virtual TGrVertex* SelectedHandleVertex(TGrPolyLine& polyline) = 0;
   // Zoom changed: selection and edit frames are recomputed for the new scale.
   virtual void FramesChanged() = 0;
+
+  // The document was created for this view (nullptr: it is being destroyed). A view forgets every
+  // object of a document that goes, without calling back into it.
+  virtual void DocumentChanged(TPolyLines* /*document*/) {}
+  // An object was added to the selection (added), or objects left it (nullptr).
+  virtual void SelectionChanged(TGrObj* /*added*/) {}
 
   // The window's command list shows HPGL instead of job-file lines.
   virtual bool IsPlotDialect() const = 0;

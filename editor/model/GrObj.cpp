@@ -36,8 +36,11 @@ void TGrObj::SetToolDiameter(double value) {
 }
 
 void TGrObj::SetFlags(uint8_t value) {
+  // The selected and dragging bits do not change how an object is drawn, except by the edit frame:
+  // selecting a whole drawing repaints nothing.
+  const bool shows = IsEditing() || (value & ofEditing);
   Flags = value;
-  Repaint();
+  if (shows) Repaint();
 }
 
 void TGrObj::AssignObject(TGrObj& source) {

@@ -16,6 +16,8 @@ namespace strovex {
 
 class TPolyLines;
 class IDocumentView;
+class TObjectControl;
+class TObjectSelection;
 
 // The rectangle a selection frame had before it was stretched and the one it has now (pixels).
 struct TFrameStretch {
@@ -52,8 +54,9 @@ class TGrObj {
   uint8_t OffsetCount = 1;
   float ZToolOffset = 0;  // mm, approach height above the work
 
-  // Control rectangle on the drawing surface, in pixels.
+  // Control rectangle on the drawing surface, in pixels, and the view's control, if it made one.
   int Left = 0, Top = 0, Width = 0, Height = 0;
+  TObjectControl* Control = nullptr;
 
   TPolyLines* Document() const { return FDocument; }
   IDocumentView* View() const;
@@ -112,7 +115,9 @@ class TGrObj {
 
  private:
   friend class TPolyLines;
+  friend class TObjectSelection;
   TPolyLines* FDocument;
+  const TObjectSelection* FSelection = nullptr;  // the selection that holds it
   int FIndexHint = -1;  // the object's index in its document when last known
 };
 

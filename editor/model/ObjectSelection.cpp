@@ -2,29 +2,38 @@
 
 #include <algorithm>
 
+#include "editor/model/DocumentView.h"
 #include "editor/model/GrObj.h"
 
 namespace strovex {
 
-bool TObjectSelection::Contains(const TGrObj* object) const { return std::find(FItems.begin(), FItems.end(), object) != FItems.end(); }
+bool TObjectSelection::Contains(const TGrObj* object) const { return object && object->FSelection == this; }
 
 void TObjectSelection::Add(TGrObj* object, bool keep) {
   if (!keep) Clear();
   if (Contains(object)) return;
   FItems.push_back(object);
+  object->FSelection = this;
   object->SetFlags(object->Flags | ofSelected);
+  if (FView) FView->SelectionChanged(object);
 }
 
 void TObjectSelection::Remove(TGrObj* object) {
-  auto found = std::find(FItems.begin(), FItems.end(), object);
-  if (found == FItems.end()) return;
-  FItems.erase(found);
+  if (!Contains(object)) return;
+  object->FSelection = nullptr;
+  FItems.erase(std::find(FItems.begin(), FItems.end(), object));
   object->SetFlags(object->Flags & ~ofSelected);
+  if (FView) FView->SelectionChanged(nullptr);
 }
 
 void TObjectSelection::Clear() {
-  for (TGrObj* object : FItems) object->SetFlags(object->Flags & ~ofSelected);
+  if (FItems.empty()) return;
+  for (TGrObj* object : FItems) {
+    object->FSelection = nullptr;
+    object->SetFlags(object->Flags & ~ofSelected);
+  }
   FItems.clear();
+  if (FView) FView->SelectionChanged(nullptr);
 }
 
 }  // namespace strovex

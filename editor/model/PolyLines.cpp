@@ -34,11 +34,20 @@ TPolyLines::TPolyLines(const TEditorSettings& settings, IDocumentView* view)
       MaxSpeedZ(settings.cCommonMaxSpeedZ),
       FSettings(settings),
       FView(view) {
+  Selects.SetView(view);
+  if (FView) FView->DocumentChanged(this);
   SetPageHeight(20);
   SetPageWidth(20);
 }
 
-TPolyLines::~TPolyLines() = default;
+TPolyLines::~TPolyLines() {
+  if (FView) FView->DocumentChanged(nullptr);
+}
+
+void TPolyLines::SetView(IDocumentView* view) {
+  FView = view;
+  Selects.SetView(view);
+}
 
 void TPolyLines::Clear() {
   TDocumentUpdate update(*this);
@@ -59,6 +68,21 @@ void TPolyLines::DeleteObject(int index) {
   if (FView) FView->ForgetObject(*object);
   FItems.erase(FItems.begin() + index);
   FLastPolyLineKnown = false;
+}
+
+void TPolyLines::DeleteSelection() {
+  if (Selects.Count() == 0) return;
+  // The selected objects go to the end, the others keep their order; then they leave the
+  // selection and the view, and are freed.
+  const auto doomed = std::stable_partition(FItems.begin(), FItems.end(), [this](const std::unique_ptr<TGrObj>& object) {
+    return !Selects.Contains(object.get());
+  });
+  Selects.Clear();
+  if (FView)
+    for (auto it = doomed; it != FItems.end(); ++it) FView->ForgetObject(**it);
+  FItems.erase(doomed, FItems.end());
+  FLastPolyLineKnown = false;
+  Reindex();
 }
 
 void TPolyLines::DeleteShortPolyLines() {

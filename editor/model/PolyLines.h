@@ -31,6 +31,8 @@ class TPolyLines {
 
   const TEditorSettings& Settings() const { return FSettings; }
   IDocumentView* View() const { return FView; }
+  // A view that goes before its document detaches itself here.
+  void SetView(IDocumentView* view);
 
   double Zoom = 1.0;  // pixels per point
   int PageHeight = 20;
@@ -52,6 +54,8 @@ class TPolyLines {
 
   void Clear();
   void DeleteObject(int index);
+  // Frees every selected object in one pass; the rest keep their order.
+  void DeleteSelection();
   // Removes every polyline with fewer than 2 vertices, keeping the order of the rest.
   void DeleteShortPolyLines();
   // Removes every object the predicate picks, keeping the order of the rest, in one pass.

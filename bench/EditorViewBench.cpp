@@ -1,0 +1,247 @@
+// The editor's drawing surface with large drawings, on the offscreen platform:
+// - BM_PaintDrawing: a drawing of 10^6 vertices (10^4 polylines of 100) at fit zoom, drawn by the
+//   surface (every object re-drawn into its cached picture, then shown) and, alternately, by bare
+//   QPainter::drawPolyline calls with the same points and pen. Target: ratio within 1.5.
+// - BM_CrossHairMove: a cursor move over that drawing, repainted; the drawing is not re-drawn.
+//   Target: a fraction of a whole repaint of at most 0.05.
+// - BM_HitTest: the control under a random point among n objects at one object per 500 pixels
+//   (zoom 1): microseconds, nearly flat in n.
+// - BM_SelectAllAndClear, BM_HandlesToFront: linear in the number of objects (vertices).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <time.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "editor/model/PaintingFlags.h"
+#include "editor/model/PolyLines.h"
+#include "editor/view/EditFrame.h"
+#include "editor/view/ObjectPainter.h"
+#include "editor/view/SelectionFrame.h"
+#include "editor/view/VectorsView.h"
+#include "editor/view/WinGraphics.h"
+
+using namespace strovex;
+
+namespace {
+
+constexpr int ViewWidth = 1200, ViewHeight = 900;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench_editor_view";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+// A surface showing a document; the settings are the editor's defaults without the cross-hair.
+struct TSurface {
+  TEditorSettings settings;
+  std::unique_ptr<TVectorsView> view;
+  std::unique_ptr<TPolyLines> document;
+
+  TSurface(int pageWidth, int pageHeight) {
+    App();
+    settings.ShowCrossHairs = false;
+    view = std::make_unique<TVectorsView>(settings);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->resize(ViewWidth, ViewHeight);
+    view->show();
+    document = std::make_unique<TPolyLines>(settings, view.get());
+    document->SetPageWidth(pageWidth);
+    document->SetPageHeight(pageHeight);
+  }
+  ~TSurface() {
+    document.reset();
+    view.reset();
+  }
+};
+
+// Polylines of random walks over the page, built inside one update as a reader does.
+void FillRandomWalks(TPolyLines& document, int polylines, int vertices, double step, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> x(0, document.PageWidth), y(0, document.PageHeight), turn(-step, step);
+  TDocumentUpdate update(document);
+  for (int p = 0; p < polylines; ++p) {
+    TGrPolyLine* line = document.AppendPolyLine();
+    double px = x(random), py = y(random);
+    for (int v = 0; v < vertices; ++v) {
+      line->AppendVertex(px, py);
+      px = std::clamp(px + turn(random), 0.0, double(document.PageWidth));
+      py = std::clamp(py + turn(random), 0.0, double(document.PageHeight));
+    }
+    line->Color = 0x008000;
+    line->RecalcBounds();
+  }
+}
+
+// The million-vertex drawing at fit zoom, shared by the painting benchmarks.
+TSurface& MillionVertices() {
+  static TSurface* surface = [] {
+    auto* s = new TSurface(8000, 6000);
+    FillRandomWalks(*s->document, 10000, 100, 60, 1);
+    s->view->SetGridVisible(false);
+    s->view->ZoomToFit(true);
+    return s;
+  }();
+  return *surface;
+}
+
+QImage Canvas() {
+  QImage image(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  return image;
+}
+
+// Processor time of this thread, so that the ratios hold on a busy machine.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The same points and pen as the surface draws, with one drawPolyline call per polyline.
+struct TBarePolylines {
+  std::vector<std::vector<QPoint>> Polylines;
+  QPen Pen;
+
+  explicit TBarePolylines(const TPolyLines& document) {
+    const double zoom = document.Zoom;
+    for (int i = 0; i < document.Count(); ++i) {
+      const auto& line = static_cast<const TGrPolyLine&>(*document.Objects(i));
+      std::vector<QPoint> points;
+      for (int v = 0; v < line.VertexCount(); ++v) points.push_back(PixelOf(line.Vertex(v)->X, line.Vertex(v)->Y, zoom, QPoint()));
+      Polylines.push_back(std::move(points));
+    }
+    Pen = WinPen(0x008000, StrokeWidth(*document.Objects(0), false));
+  }
+  void Paint(QImage& image) const {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Pen);
+    for (const auto& points : Polylines) painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+  }
+};
+
+// Each iteration paints the drawing both ways, the surface's time is the benchmark's; the counter
+// "ratio" is the surface's total time over the bare calls' total time.
+void BM_PaintDrawing(benchmark::State& state) {
+  TSurface& s = MillionVertices();
+  const TBarePolylines bare(*s.document);
+  QImage image = Canvas();
+  double bareSeconds = 0, surfaceSeconds = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    bare.Paint(image);
+    const double middle = ThreadSeconds();
+    s.view->RepaintView();
+    s.view->viewport()->render(&image);
+    const double end = ThreadSeconds();
+    bareSeconds += middle - start;
+    surfaceSeconds += end - middle;
+    state.SetIterationTime(end - middle);
+  }
+  state.counters["bare_ms"] = bareSeconds * 1e3 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = surfaceSeconds / bareSeconds;
+  state.counters["zoom"] = s.document->Zoom;
+  state.counters["stroke_px"] = StrokeWidth(*s.document->Objects(0), false);
+}
+
+// A cursor move, repainted; "fraction" is its time over a whole repaint of the drawing, measured
+// alternately with it.
+void BM_CrossHairMove(benchmark::State& state) {
+  TSurface& s = MillionVertices();
+  s.settings.ShowCrossHairs = true;
+  QImage image = Canvas();
+  double moveSeconds = 0, fullSeconds = 0;
+  int renders = 0, x = 100, y = 100;
+  for (auto _ : state) {
+    state.PauseTiming();
+    double start = ThreadSeconds();
+    s.view->RepaintView();
+    s.view->viewport()->render(&image);
+    fullSeconds += ThreadSeconds() - start;
+    renders = s.view->CacheRenders();
+    state.ResumeTiming();
+    start = ThreadSeconds();
+    const QPoint from(x, y);
+    x = 100 + (x + 7) % 900;
+    y = 100 + (y + 5) % 600;
+    s.view->TrackCursor(QPoint(x, y));
+    // What the cross-hair invalidated: the old and the new lines, 2 pixels thick.
+    QRegion strips;
+    for (int column : {from.x(), x}) strips += QRect(column - 1, 0, 2, ViewHeight);
+    for (int row : {from.y(), y}) strips += QRect(0, row - 1, ViewWidth, 2);
+    strips &= QRect(0, 0, ViewWidth, ViewHeight);
+    s.view->viewport()->render(&image, strips.boundingRect().topLeft(), strips);
+    const double seconds = ThreadSeconds() - start;
+    moveSeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["fraction"] = moveSeconds / fullSeconds;
+  state.counters["drawing_redrawn"] = s.view->CacheRenders() - renders;
+  s.settings.ShowCrossHairs = false;
+}
+
+void BM_HitTest(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(std::sqrt(n * 500.0));
+  TSurface s(side, side);
+  FillRandomWalks(*s.document, n, 5, 8, 2);
+  s.view->FlushUpdates();
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> coordinate(0, side - 1);
+  std::vector<QPoint> probes;
+  for (int i = 0; i < 4096; ++i) probes.emplace_back(coordinate(random), coordinate(random));
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    hits += s.view->ControlAt(probes[i++ & 4095]) != nullptr;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+void BM_SelectAllAndClear(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  TSurface s(20000, 20000);
+  FillRandomWalks(*s.document, n, 3, 20, 4);
+  for (auto _ : state) {
+    s.view->SelectAll();
+    s.view->FlushUpdates();
+    s.view->Selects().Clear(false);
+    s.view->FlushUpdates();
+  }
+  state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_HandlesToFront(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  TSurface s(20000, 20000);
+  FillRandomWalks(*s.document, 1, n, 20, 5);
+  s.document->Selects.Add(s.document->Objects(0));
+  s.document->SetEditMode(true);
+  for (auto _ : state) s.view->Edits().BringHandlesToFront();
+  state.counters["ns_per_handle"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PaintDrawing)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossHairMove)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectAllAndClear)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandlesToFront)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,114 @@
+#include "editor/view/ControlSurface.h"
+
+#include <algorithm>
+
+#include "editor/model/PaintingFlags.h"
+
+namespace strovex {
+
+TInternalGraphicControl* TControlSurface::ControlAt(QPoint point) {
+  FScratch.clear();
+  FIndex.QueryPoint(point, FScratch);
+  std::sort(FScratch.begin(), FScratch.end(), [](const TInternalGraphicControl* a, const TInternalGraphicControl* b) {
+    return a->FLayer != b->FLayer ? a->FLayer > b->FLayer : a->FZ > b->FZ;
+  });
+  // A hit test may change the surface (a frame remembers what it hit), so the candidates are copied.
+  const std::vector<TInternalGraphicControl*> candidates = FScratch;
+  for (TInternalGraphicControl* control : candidates)
+    if (control->HitTest(point.x() - control->Left(), point.y() - control->Top())) return control;
+  return nullptr;
+}
+
+void TControlSurface::ControlsIn(const QRect& rect, TControlLayer layer, std::vector<TInternalGraphicControl*>& out) const {
+  out.clear();
+  FIndex.QueryRect(rect, out);
+  std::erase_if(out, [layer](const TInternalGraphicControl* c) { return c->Layer() != layer; });
+  std::sort(out.begin(), out.end(), [](const TInternalGraphicControl* a, const TInternalGraphicControl* b) { return a->FZ < b->FZ; });
+}
+
+void TControlSurface::PaintControls(QPainter& painter, const QRect& clip, TControlLayer layer, QPoint origin) const {
+  if (!PaintingEnabled) return;
+  std::vector<TInternalGraphicControl*> controls;
+  ControlsIn(clip, layer, controls);
+  if (layer == TControlLayer::Objects) {
+    // Objects keep within their rectangles (the margin holds the stroke), and there may be a hundred
+    // thousand of them: they are only moved to their place, without saving and clipping the painter.
+    painter.setClipRect(clip.translated(-origin));
+    for (TInternalGraphicControl* control : controls) {
+      const QPoint offset(control->Left() - origin.x(), control->Top() - origin.y());
+      painter.translate(offset);
+      control->Paint(painter);
+      painter.translate(-offset);
+    }
+    return;
+  }
+  for (TInternalGraphicControl* control : controls) {
+    const QRect area = control->BoundsRect() & clip;
+    painter.save();
+    painter.setClipRect(area.translated(-origin));
+    painter.translate(control->Left() - origin.x(), control->Top() - origin.y());
+    control->Paint(painter);
+    painter.restore();
+  }
+}
+
+void TControlSurface::Attach(TInternalGraphicControl& control) {
+  control.FZ = ++FFront;
+  if (control.FVisible) {
+    FIndex.Insert(&control);
+    InvalidateControl(control);
+  }
+}
+
+void TControlSurface::Detach(TInternalGraphicControl& control) {
+  if (FCapture == &control) FCapture = nullptr;
+  if (control.FIndexLevel >= 0) {
+    InvalidateControl(control);
+    FIndex.Remove(&control);
+  }
+}
+
+void TControlSurface::BoundsChanging(TInternalGraphicControl& control) {
+  if (control.FIndexLevel < 0) return;
+  InvalidateControl(control);
+  FIndex.Remove(&control);
+}
+
+void TControlSurface::BoundsChanged(TInternalGraphicControl& control) {
+  if (!control.FVisible) return;
+  FIndex.Insert(&control);
+  InvalidateControl(control);
+}
+
+void TControlSurface::VisibilityChanged(TInternalGraphicControl& control) {
+  if (control.FVisible) {
+    FIndex.Insert(&control);
+    InvalidateControl(control);
+  } else {
+    if (FCapture == &control) FCapture = nullptr;
+    InvalidateControl(control);
+    FIndex.Remove(&control);
+  }
+}
+
+bool TControlSurface::BringToFront(TInternalGraphicControl& control) {
+  if (control.FZ == FFront) return false;
+  control.FZ = ++FFront;
+  return true;
+}
+
+bool TControlSurface::SendToBack(TInternalGraphicControl& control) {
+  if (control.FZ == FBack) return false;
+  control.FZ = --FBack;
+  return true;
+}
+
+void TControlSurface::InvalidateControl(const TInternalGraphicControl& control) {
+  if (PaintingEnabled && control.FWidth > 0 && control.FHeight > 0) Invalidated(control.BoundsRect(), control.FLayer);
+}
+
+void TControlSurface::InvalidatePart(const TInternalGraphicControl& control, const QRect& rect) {
+  if (PaintingEnabled && !rect.isEmpty()) Invalidated(rect, control.FLayer);
+}
+
+}  // namespace strovex

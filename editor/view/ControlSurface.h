@@ -1,0 +1,64 @@
+#pragma once
+// What the lightweight controls live on: the surface keeps the attached controls in z-order (a key
+// per control, so bringing one to the front is constant time) and in a spatial index, finds the
+// topmost control that accepts the mouse at a point, paints the controls that meet a rectangle, and
+// holds the mouse capture. Coordinates are surface pixels. The widget that shows the surface hears
+// of every rectangle that needs repainting through Invalidated.
+
+#include <QPainter>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/view/InternalGraphicControl.h"
+#include "editor/view/SpatialIndex.h"
+
+namespace strovex {
+
+// The owner of a surface frees or detaches its controls before the surface goes.
+class TControlSurface {
+ public:
+  TControlSurface() = default;
+  virtual ~TControlSurface() = default;
+  TControlSurface(const TControlSurface&) = delete;
+  TControlSurface& operator=(const TControlSurface&) = delete;
+
+  // The topmost showing control whose rectangle holds the point and whose hit test accepts it.
+  TInternalGraphicControl* ControlAt(QPoint point);
+  // The showing controls of a layer that meet the rectangle, back to front.
+  void ControlsIn(const QRect& rect, TControlLayer layer, std::vector<TInternalGraphicControl*>& out) const;
+  // Paints those controls: the painter's origin is the surface point `origin`; each control is
+  // clipped to its rectangle and to `clip` (surface pixels).
+  void PaintControls(QPainter& painter, const QRect& clip, TControlLayer layer, QPoint origin) const;
+
+  TInternalGraphicControl* Capture() const { return FCapture; }
+  void SetCapture(TInternalGraphicControl* control) { FCapture = control; }
+  // The keyboard modifiers of the mouse event being dispatched (queried from the keyboard outside one).
+  virtual Qt::KeyboardModifiers Modifiers() const = 0;
+
+ protected:
+  // A rectangle of the surface needs repainting; layer Objects also means the cached drawing.
+  virtual void Invalidated(const QRect& rect, TControlLayer layer) = 0;
+
+ private:
+  friend class TInternalGraphicControl;
+  void Attach(TInternalGraphicControl& control);
+  void Detach(TInternalGraphicControl& control);
+  void BoundsChanging(TInternalGraphicControl& control);
+  void BoundsChanged(TInternalGraphicControl& control);
+  void VisibilityChanged(TInternalGraphicControl& control);
+  // Whether the order changed (a control already in front stays where it is).
+  bool BringToFront(TInternalGraphicControl& control);
+  bool SendToBack(TInternalGraphicControl& control);
+  void InvalidateControl(const TInternalGraphicControl& control);
+  void InvalidatePart(const TInternalGraphicControl& control, const QRect& rect);
+
+  TSpatialIndex FIndex;  // the showing controls
+  int64_t FFront = 0;
+  int64_t FBack = 0;
+  TInternalGraphicControl* FCapture = nullptr;
+  mutable std::vector<TInternalGraphicControl*> FScratch;
+};
+
+}  // namespace strovex

@@ -1,0 +1,128 @@
+#include "editor/view/Ruler.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+#include "editor/model/PolyLines.h"
+#include "editor/view/GridStep.h"
+#include "editor/view/VectorsView.h"
+#include "editor/view/WinGraphics.h"
+
+namespace strovex {
+
+namespace {
+
+constexpr int Thickness = 20;
+
+}  // namespace
+
+TRuler::TRuler(QWidget* parent) : QWidget(parent) {
+  QFont font("Times New Roman");
+  font.setPointSize(8);
+  setFont(font);
+  SetVertical(false);
+}
+
+void TRuler::SetView(TVectorsView* view) {
+  if (FView) disconnect(FView, nullptr, this, nullptr);
+  FView = view;
+  if (view) {
+    connect(view, &TVectorsView::ScrollChanged, this, [this](Qt::Orientation orientation) {
+      if ((orientation == Qt::Vertical) == FVertical) update();
+    });
+    connect(view, &TVectorsView::CursorMoved, this, [this](int x, int y) { DrawCursorLine(FVertical ? y : x); });
+  }
+  update();
+}
+
+void TRuler::SetVertical(bool on) {
+  FVertical = on;
+  if (on) {
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    setFixedWidth(Thickness);
+    SetOffset(0);
+  } else {
+    setMinimumWidth(0);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    setFixedHeight(Thickness);
+  }
+  update();
+}
+
+int TRuler::ScrollPosition() const { return FView ? FView->ScrollPosition(FVertical ? Qt::Vertical : Qt::Horizontal) : 0; }
+
+QRect TRuler::CursorLineRect(int position) const {
+  const int at = position + FOffset - ScrollPosition();
+  return FVertical ? QRect(0, at, Thickness, 1) : QRect(at, 0, 1, Thickness);
+}
+
+void TRuler::DrawCursorLine(int position) {
+  if (position < 0) return;
+  if (FCursorLinePos >= 0) update(CursorLineRect(FCursorLinePos));
+  FCursorLinePos = position;
+  update(CursorLineRect(position));
+}
+
+void TRuler::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  const TPolyLines* document = FView ? FView->Document() : nullptr;
+  const double zoom = FView ? FView->WindowZoom() : 0;
+  if (!document || zoom == 0) return;
+  const int unit = FView->Settings().RullerInMM ? document->PointsPerMm : 1;
+  const TGridStep step = ChooseGridStep(zoom, unit);
+  const double major = step.Step * zoom, minor = major / 10;
+  const int p = ScrollPosition();
+  const Qt::Orientation along = FVertical ? Qt::Vertical : Qt::Horizontal;
+  const int first = FVertical ? 0 : static_cast<int>(std::trunc(p / major));
+  const int last = RoundToInt(FView->ScrollRange(along) / major) + 1;
+  const int pageHeight = RoundToInt(document->PageHeight * zoom);
+  const QFontMetrics metrics(font());
+
+  painter.setPen(WinPen(clBlack, 1));
+  painter.setBrush(Qt::NoBrush);
+  if (FVertical)
+    WinRectangle(painter, 0, FOffset, 1, height());
+  else
+    WinRectangle(painter, FOffset, 0, width(), 1);
+  for (int k = first; k <= last; ++k)
+    for (int i = 0; i <= 10; ++i) {
+      const int tick = (i % 5 == 0) ? 5 : 3;
+      const QString label = i == 10 ? QString::fromStdString(FormatRulerLabel(k * step.Step / unit, step.Decimals)) : QString();
+      if (FVertical) {
+        const int y = pageHeight - RoundToInt(i * minor + FOffset + (k - 1) * major) - p;
+        painter.drawLine(0, y, tick, y);
+        if (i != 10) continue;
+        painter.drawLine(0, y, 8, y);
+        const int textWidth = metrics.horizontalAdvance(label);
+        painter.save();
+        painter.translate(8, y + textWidth / 2);
+        painter.rotate(-90);
+        painter.drawText(0, metrics.ascent(), label);
+        painter.restore();
+      } else {
+        const int x = RoundToInt(i * minor + (k - 1) * major) + FOffset - p;
+        if (x < FOffset) continue;
+        painter.drawLine(x, 0, x, tick);
+        if (i != 10) continue;
+        painter.drawLine(x, 0, x, 8);
+        painter.drawText(x - metrics.horizontalAdvance(label) / 2, 8 + metrics.ascent(), label);
+      }
+    }
+  if (FCursorLinePos >= 0) {
+    // The cursor line inverts the ruler beneath it (blue on white, yellow over the black ticks).
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    painter.setPen(WinPen(clBlue, 1, TPenStyle::Dot));
+    const QRect line = CursorLineRect(FCursorLinePos);
+    if (FVertical)
+      painter.drawLine(0, line.top(), Thickness, line.top());
+    else
+      painter.drawLine(line.left(), 0, line.left(), Thickness);
+  }
+}
+
+}  // namespace strovex

@@ -1,0 +1,128 @@
+// The lightweight controls and the surface they live on, without a widget.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "editor/model/PaintingFlags.h"
+#include "editor/view/ControlSurface.h"
+
+namespace strovex {
+namespace {
+
+class TTestSurface : public TControlSurface {
+ public:
+  std::vector<QRect> invalidated;
+  Qt::KeyboardModifiers Modifiers() const override { return Qt::NoModifier; }
+
+ protected:
+  void Invalidated(const QRect& rect, TControlLayer) override { invalidated.push_back(rect); }
+};
+
+class TTestControl : public TInternalGraphicControl {
+ public:
+  explicit TTestControl(TControlLayer layer = TControlLayer::Overlay, bool hits = true) : TInternalGraphicControl(layer), FHits(hits) {}
+  int paints = 0;
+  void Paint(QPainter&) override { ++paints; }
+  bool HitTest(int, int) override { return FHits; }
+
+ private:
+  bool FHits;
+};
+
+// Restores the painting switch whatever a test does with it.
+class PaintingSwitch : public ::testing::Test {
+ protected:
+  ~PaintingSwitch() override {
+    PaintingEnabled = true;
+    PaintingSuspended = false;
+  }
+  TTestSurface surface;
+};
+
+TEST_F(PaintingSwitch, NothingIsPaintedOrInvalidatedWhilePaintingIsOff) {
+  TTestControl control;
+  control.SetBounds(10, 10, 20, 20);
+  control.SetParent(&surface);
+  QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+
+  PaintingEnabled = false;
+  surface.invalidated.clear();
+  control.Invalidate();
+  control.SetBounds(12, 10, 20, 20);
+  surface.PaintControls(painter, QRect(0, 0, 100, 100), TControlLayer::Overlay, QPoint());
+  EXPECT_TRUE(surface.invalidated.empty());
+  EXPECT_EQ(control.paints, 0);
+
+  PaintingEnabled = true;
+  control.Invalidate();
+  surface.PaintControls(painter, QRect(0, 0, 100, 100), TControlLayer::Overlay, QPoint());
+  ASSERT_EQ(surface.invalidated.size(), 1u);
+  EXPECT_EQ(surface.invalidated[0], QRect(12, 10, 20, 20));
+  EXPECT_EQ(control.paints, 1);
+}
+
+TEST_F(PaintingSwitch, TheTopmostAcceptingControlTakesThePointAndOverlaysLieAboveObjects) {
+  TTestControl object(TControlLayer::Objects), later(TControlLayer::Objects), refusing(TControlLayer::Overlay, false),
+      frame(TControlLayer::Overlay);
+  for (TTestControl* c : {&frame, &object, &later, &refusing}) {
+    c->SetBounds(0, 0, 50, 50);
+    c->SetParent(&surface);
+  }
+  EXPECT_EQ(surface.ControlAt(QPoint(10, 10)), &frame);  // attached first, but an overlay
+  frame.SetVisible(false);
+  EXPECT_EQ(surface.ControlAt(QPoint(10, 10)), &later);  // the refusing overlay lets it through
+  object.BringToFront();
+  EXPECT_EQ(surface.ControlAt(QPoint(10, 10)), &object);
+  object.SendToBack();
+  EXPECT_EQ(surface.ControlAt(QPoint(10, 10)), &later);
+  EXPECT_EQ(surface.ControlAt(QPoint(50, 10)), nullptr);  // the right edge is outside
+  later.SetParent(nullptr);
+  EXPECT_EQ(surface.ControlAt(QPoint(10, 10)), &object);
+}
+
+TEST_F(PaintingSwitch, AControlGivesUpTheCaptureWhenItGoes) {
+  auto control = std::make_unique<TTestControl>();
+  control->SetBounds(0, 0, 10, 10);
+  control->SetParent(&surface);
+  surface.SetCapture(control.get());
+  control.reset();
+  EXPECT_EQ(surface.Capture(), nullptr);
+  EXPECT_EQ(surface.ControlAt(QPoint(5, 5)), nullptr);
+}
+
+TEST(SpatialIndex, FindsExactlyTheControlsAtAPointOrInARectangle) {
+  TTestSurface surface;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> position(-2000, 30000), small(0, 40), large(0, 20000);
+  std::vector<std::unique_ptr<TTestControl>> controls;
+  for (int i = 0; i < 3000; ++i) {
+    auto control = std::make_unique<TTestControl>(TControlLayer::Objects);
+    const bool huge = i % 50 == 0;
+    control->SetBounds(position(random), position(random), huge ? large(random) : small(random), huge ? large(random) : small(random));
+    control->SetParent(&surface);
+    controls.push_back(std::move(control));
+  }
+  for (int i = 0; i < 3000; i += 3) controls[static_cast<std::size_t>(i)]->SetBounds(position(random), position(random), 30, 30);
+  for (int i = 1; i < 3000; i += 7) controls[static_cast<std::size_t>(i)]->SetVisible(false);
+
+  for (int probe = 0; probe < 300; ++probe) {
+    const QRect area(position(random), position(random), small(random) * 20 + 1, small(random) * 20 + 1);
+    std::vector<TInternalGraphicControl*> found;
+    surface.ControlsIn(area, TControlLayer::Objects, found);
+    std::set<TInternalGraphicControl*> expected;
+    for (auto& c : controls)
+      if (c->Visible() && c->BoundsRect().intersects(area)) expected.insert(c.get());
+    EXPECT_EQ(std::set<TInternalGraphicControl*>(found.begin(), found.end()), expected);
+
+    const QPoint point = area.topLeft();
+    TInternalGraphicControl* top = nullptr;
+    for (auto& c : controls)
+      if (c->Visible() && c->BoundsRect().contains(point)) top = c.get();  // attached last: in front
+    EXPECT_EQ(surface.ControlAt(point), top);
+  }
+}
+
+}  // namespace
+}  // namespace strovex
