@@ -1,29 +1,31 @@
-#include "controller/ui/TAboutBox.h"
+#include "foundation/TAboutBox.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "controller/ui/TMainForm.h"
 #include "foundation/IVersionInfo.h"
 
 namespace strovex {
 
-TAboutBox::TAboutBox(QWidget* parent, const QString& programFile) : QDialog(parent) {
+TAboutBox::TAboutBox(const QStringList& titleLines, const QString& designVersion, QWidget* parent, const QString& programFile)
+    : QDialog(parent) {
   setObjectName("AboutBox");
   setWindowTitle("About");
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(ProductTitle, this);
-  title->setObjectName("ProductName");
-  QFont font = title->font();
-  font.setBold(true);
-  font.setPointSize(font.pointSize() + 4);
-  title->setFont(font);
-  layout->addWidget(title);
-  // The product has no web address of its own to show.
-  auto* version = new QLabel(this);
-  version->setObjectName("Version");
+  for (const QString& line : titleLines) {
+    auto* title = new QLabel(line, this);
+    title->setObjectName("ProductName");
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 4);
+    title->setFont(font);
+    layout->addWidget(title);
+  }
+  auto* version = new QLabel(designVersion, this);
+  version->setObjectName("lVersion");
   layout->addWidget(version);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
