@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <string>
+
 #include "foundation/IVersionInfo.h"
 
 namespace strovex {
@@ -34,7 +36,9 @@ TAboutBox::TAboutBox(const QStringList& titleLines, const QString& designVersion
   try {
     const QString file = programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
     const TIVersionInfo info(file.toStdString());
-    version->setText(QString("Version %1").arg(QString::fromStdString(info.GetFileVersion())));
+    // A file without a version block has no version to show.
+    if (const std::string fileVersion = info.GetFileVersion(); !fileVersion.empty())
+      version->setText(QString("Version %1").arg(QString::fromStdString(fileVersion)));
   } catch (...) {
   }
 }
