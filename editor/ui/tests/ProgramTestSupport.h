@@ -3,7 +3,6 @@
 // program folder of its own, a tool table of two tools, and the operator's answers through the test's
 // desktop services.
 
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -26,14 +25,6 @@ using namespace forms_test;
 // Two squares: one with pen 1 from (100, 100), one with pen 2 from (400, 400), both 200 units wide.
 inline constexpr const char* TwoSquares =
     "IN;SP1;PU100,100;PD300,100,300,300,100,300,100,100;SP2;PU400,400;PD600,400,600,600,400,600,400,400;PU;";
-
-// The operator's file in an open or save window, confirmed.
-inline void ChooseFile(QFileDialog& dialog, const QString& file) {
-  // The window keeps the name field as it is while the field has the focus.
-  if (QWidget* focus = dialog.focusWidget()) focus->clearFocus();
-  dialog.selectFile(file);
-  static_cast<QDialog&>(dialog).accept();
-}
 
 class EditorProgram : public ::testing::Test {
  protected:
