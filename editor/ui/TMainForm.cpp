@@ -58,6 +58,7 @@ class TOpenUpdate {
 TMainForm::TMainForm(TViewerServices services, QWidget* parent) : QMainWindow(parent), FServices(std::move(services)) {
   setObjectName("MainForm");
   setWindowTitle("Strovex CNC Viewer");
+  setWindowIcon(ToolBarIcon(TToolBarIcon::EditMode));
   MDIClient = new QMdiArea(this);
   MDIClient->setObjectName("MDIClient");
   MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -209,6 +210,7 @@ TmdiVectorWnd* TMainForm::CreateDocumentWindow(const QString& caption) {
   auto* window = new TmdiVectorWnd({FServices.config, *FTools, FServices.clipboard, *this});
   window->setWindowTitle(caption);
   QMdiSubWindow* sub = MDIClient->addSubWindow(window);
+  sub->setWindowIcon(ToolBarIcon(TToolBarIcon::WorkSpace));
   const QSize area = MDIClient->viewport()->size();
   sub->resize(std::max(480, area.width() * 4 / 5), std::max(360, area.height() * 4 / 5));
   // Only the active window shows where the cursor is over its drawing.
@@ -247,18 +249,24 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
   const TOpenFileKind kind = OpenFileKind(fileName);
   bool nothingImported = false;
   {
-    // Whatever happens: the picture goes, the update ends, and what was read counts as the drawing as
-    // it was opened.
+    // Whatever happens: the picture goes, the update ends, the drawing is shown as far as it was read,
+    // and that counts as the drawing as it was opened.
     TOpenUpdate update(document);
+    bool shown = false;
     struct TCleanUp {
       TmdiVectorWnd* window;
       TOpenUpdate& update;
+      const bool& shown;
       ~TCleanUp() {
         window->ShowLoadingPicture(false);
         update.End();
+        if (!shown) try {
+            window->ShowDocument();
+          } catch (const std::exception&) {
+          }
         window->MarkSaved();
       }
-    } cleanUp{window, update};
+    } cleanUp{window, update, shown};
     switch (kind) {
       case TOpenFileKind::JobFile:
         reader.LoadJobFile(fileName);
@@ -277,6 +285,7 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
         break;
     }
     window->ShowDocument();
+    shown = true;
     update.End();
     ShowMissingTools(*FTools, document, kind != TOpenFileKind::JobFile, this);
     RefreshAllWindows(0);

@@ -469,7 +469,10 @@ void TmdiVectorWnd::SetWindowZoom(double zoom) {
   FZoom = zoom;
   FReader->SetZoom(zoom);
   const QString text = Text(ZoomBoxText(zoom));
-  if (cbScale->currentText() != text) cbScale->setEditText(text);
+  if (cbScale->currentText() == text) return;
+  cbScale->setEditText(text);
+  // A long zoom shows its leading digits, unless the operator is typing there.
+  if (!cbScale->lineEdit()->hasFocus()) cbScale->lineEdit()->setCursorPosition(0);
 }
 
 void TmdiVectorWnd::ZoomBoxChanged(const QString& text) {

@@ -49,6 +49,16 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(target, key, modifiers);
 }
 
+// The plug-ins' "Tools" dialog: every row gets the editor's first tool, then Continue.
+void AnswerToolsDialog(QDialog& tools) {
+  auto* grid = Child<QTableWidget>(tools, "grid");
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 1)).center());
+    QTest::keyClick(tools.focusWidget(), Qt::Key_Down);
+  }
+  Child<QPushButton>(tools, "bContinue")->click();
+}
+
 // Windows closed by the frame go at the next turn of the event loop.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -113,6 +123,7 @@ TEST_F(EditorProgram, AFileNoReaderTakesIsNotSupportedAndItsWindowStaysOpen) {
   EXPECT_EQ(window->windowTitle().toStdString(), text);
   EXPECT_EQ(window->Document().Count(), 0);
   EXPECT_FALSE(window->findChild<QLabel*>("Image")->isVisible());
+  EXPECT_TRUE(window->View()->isVisible());
   EXPECT_EQ(window->Document().UpdateLock, 0);
 }
 
@@ -134,12 +145,7 @@ TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsW
   // space with the document's margins.
   WhenModal<QDialog>([](QDialog& preview) {
     Child<QPushButton>(preview, "bContinue")->click();
-    WhenModal<QDialog>([](QDialog& tools) {
-      auto* grid = Child<QTableWidget>(tools, "grid");
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 1)).center());
-      QTest::keyClick(tools.focusWidget(), Qt::Key_Down);
-      Child<QPushButton>(tools, "bContinue")->click();
-    });
+    WhenModal<QDialog>(AnswerToolsDialog);
   });
   TmdiVectorWnd* window = form->OpenVectorFile(program);
   ASSERT_NE(window, nullptr);
@@ -149,6 +155,30 @@ TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsW
   EXPECT_EQ(document.PageWidth, 2 * config.cXOffset + 400);
   EXPECT_EQ(document.PageHeight, 2 * config.cYOffset + 200);
   EXPECT_FALSE(window->Changed());
+}
+
+// The sample drawings the README points a new user to open as they are.
+TEST_F(EditorProgram, TheSampleDrawingsOpen) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
+  form->FormCreate();
+  const std::string samples = std::string(std::getenv("STROVEX_SOURCE_DIR")) + "/samples/";
+  const TmdiVectorWnd* plate = form->OpenVectorFile(samples + "nameplate.plt");
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->Document().Count(), 7);  // outline, circle, arrow, four drill holes
+  WhenModal<QDialog>(AnswerToolsDialog);
+  const TmdiVectorWnd* bracket = form->OpenVectorFile(samples + "bracket.dxf");
+  ASSERT_NE(bracket, nullptr);
+  EXPECT_EQ(bracket->Document().Count(), 4);  // outline, two holes, a drill
+  WhenModal<QDialog>([](QDialog& preview) {
+    Child<QPushButton>(preview, "bContinue")->click();
+    WhenModal<QDialog>(AnswerToolsDialog);
+  });
+  const TmdiVectorWnd* frame = form->OpenVectorFile(samples + "frame.tap");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Document().Count(), 3);  // the frame and two slots
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+  EXPECT_EQ(form->DocumentWindows().size(), 3);
 }
 
 TEST_F(EditorProgram, TheActiveWindowsMenusStandBetweenFileAndWindow) {
@@ -361,9 +391,11 @@ TEST_F(EditorProgram, ClosingTheProgramOffersEveryChangedDrawingForSaving) {
 }
 
 TEST_F(EditorProgram, TheFrameWithTwoDrawings) {
+  form->resize(1200, 960);
   OpenSquares();
   TmdiVectorWnd* second = OpenSquares("second.plt");
-  form->WindowTileVertical1->trigger();
+  form->WindowTileHorizontal1->trigger();
+  for (TmdiVectorWnd* window : form->DocumentWindows()) window->acActualScaleAllPage->trigger();
   second->Document().Selects.Add(second->Document().Objects(0));
   second->acEditMode->trigger();
   QApplication::processEvents();

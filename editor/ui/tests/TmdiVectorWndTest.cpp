@@ -148,7 +148,9 @@ TEST_F(EditorProgram, SaveWritesTheDrawingInTheDialectOfTheWindow) {
     ChooseFile(dialog, QString::fromStdString(folder + "plot"));
   });
   window->acSaveCommands->trigger();
-  EXPECT_EQ(test_support::ReadFile(folder + "plot.plt"), window->Reader().PlotFileText());
+  const std::string plot = test_support::ReadFile(folder + "plot.plt");
+  EXPECT_EQ(plot.substr(0, 5), "IN;\r\n");
+  EXPECT_EQ(plot, window->Reader().PlotFileText());
   EXPECT_TRUE(ui.errors.isEmpty());
 }
 
@@ -196,8 +198,15 @@ TEST_F(EditorProgram, ClosingAChangedDrawingAsksWhetherToSaveIt) {
 TEST_F(EditorProgram, TheToolBoxGivesItsToolToTheSelectionAndToNewShapes) {
   TmdiVectorWnd* window = OpenSquares();
   TGrObj* first = window->Document().Objects(0);
-  window->View()->Selects().AddObject(first, false);
   auto* box = Child<QComboBox>(*window, "cbToolsOfPen");
+  // Selecting an object shows its tool in the box, without making it the current tool.
+  window->View()->Selects().AddObject(window->Document().Objects(1), false);
+  window->View()->FlushUpdates();
+  EXPECT_EQ(box->currentData().toInt(), 2);
+  window->View()->Selects().AddObject(first, false);
+  window->View()->FlushUpdates();
+  EXPECT_EQ(box->currentData().toInt(), 1);
+  EXPECT_EQ(window->CurrentTool(), 1);
   // Choosing an item sets the tool; the window's own change of the box does not.
   box->setCurrentIndex(1);
   EXPECT_EQ(window->CurrentTool(), 1);
@@ -275,6 +284,26 @@ TEST_F(EditorProgram, DeletingAndTheClipboardWorkOnTheSelection) {
   EXPECT_EQ(document.Count(), 2);
   window->EditPaste1->trigger();
   EXPECT_EQ(document.Count(), 3);
+}
+
+TEST_F(EditorProgram, TheGridAndTheLineSkeletonAreSavedAtOnceTheRulerUnitIsNot) {
+  TmdiVectorWnd* window = New();
+  ASSERT_TRUE(window->acViewGrid->isChecked());
+  window->acViewGrid->trigger();
+  window->acViewLineSkeleton->trigger();
+  window->acViewRullerInMM->trigger();
+  EXPECT_FALSE(window->View()->GridVisible());
+  EXPECT_FALSE(window->View()->LineSkeleton());
+  TPLTEditorConfig stored;
+  stored.Load();
+  EXPECT_FALSE(stored.ShowGrid);
+  EXPECT_FALSE(stored.ShowLineSkeleton);
+  EXPECT_FALSE(stored.RullerInMM);
+  EXPECT_TRUE(config.RullerInMM);
+  // A new window starts with the saved view options.
+  EXPECT_FALSE(New()->acViewGrid->isChecked());
+  window->acViewGrid->trigger();
+  window->acViewLineSkeleton->trigger();
 }
 
 TEST_F(EditorProgram, TheZStepAndTheWorkSpaceWindowsChangeTheDrawing) {
