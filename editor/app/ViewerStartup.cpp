@@ -1,52 +1,24 @@
 #include "editor/app/ViewerStartup.h"
 
-#include <QMessageBox>
 #include <QTimer>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/model/EditorConfig.h"
 #include "editor/model/ObjectClipboard.h"
 #include "editor/ui/TMainForm.h"
 #include "editor/ui/TfToolsOptions.h"
+#include "foundation/TProgramApplication.h"
 #include "foundation/TUiServices.h"
 #include "platform/ProgramFolder.h"
 
 namespace strovex::viewer {
 
-TViewerApplication::TViewerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-void TViewerApplication::SetMainForm(TMainForm* form) { FMainForm = form; }
-
-bool TViewerApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    if (!FMainForm) throw;
-    FMainForm->ShowException(error.what());
-  } catch (...) {
-    if (!FMainForm) throw;
-    FMainForm->ShowException("Unknown error");
-  }
-  return false;
-}
-
-namespace {
-
-// An error before any window exists: the error box, and the end of the program with exit code 1.
-int ApplicationError(const std::string& text) {
-  std::fprintf(stderr, "Application Error: %s\n", text.c_str());
-  QMessageBox::critical(nullptr, "Application Error", QString::fromStdString(text));
-  return 1;
-}
-
-}  // namespace
-
 int RunViewer(int argc, char** argv) {
-  TViewerApplication application(argc, argv);
+  TProgramApplication application(argc, argv);
 
   // The start-up of the main unit: a settings value of the wrong type ends the program here.
   std::string exePath;
@@ -63,7 +35,10 @@ int RunViewer(int argc, char** argv) {
   int result = 0;
   {
     TMainForm form({*EditorConfig, *ObjectClipboard, exePath});
-    application.SetMainForm(&form);
+    application.SetErrorDisplay([&form](const std::string& message) {
+      form.ShowException(message);
+      return true;
+    });
     form.FormCreate();
     form.show();
     // The tool table is read once the frame is up, so that a missing tool file is reported over it.
@@ -80,7 +55,7 @@ int RunViewer(int argc, char** argv) {
       }
     });
     result = application.exec();
-    application.SetMainForm(nullptr);
+    application.SetErrorDisplay(nullptr);
   }
   ObjectClipboard.reset();
   EditorConfig.reset();

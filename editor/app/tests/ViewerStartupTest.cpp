@@ -7,11 +7,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "editor/app/ViewerStartup.h"
 #include "editor/model/EditorConfig.h"
 #include "editor/model/ObjectClipboard.h"
 #include "editor/ui/TMainForm.h"
 #include "foundation/TAboutBox.h"
+#include "foundation/TProgramApplication.h"
 #include "foundation/tests/TestUiServices.h"
 #include "platform/testing/TestSupport.h"
 
@@ -25,13 +25,13 @@ class TViewerEnvironment : public ::testing::Environment {
     static int argc = 1;
     static char name[] = "viewer_startup_test";
     static char* argv[] = {name, nullptr};
-    FApp = std::make_unique<TViewerApplication>(argc, argv);
+    FApp = std::make_unique<TProgramApplication>(argc, argv);
   }
   void TearDown() override { FApp.reset(); }
-  static TViewerApplication& App() { return *FApp; }
+  static TProgramApplication& App() { return *FApp; }
 
  private:
-  static inline std::unique_ptr<TViewerApplication> FApp;
+  static inline std::unique_ptr<TProgramApplication> FApp;
 };
 
 const auto* const Environment = ::testing::AddGlobalTestEnvironment(new TViewerEnvironment);
@@ -50,11 +50,14 @@ TEST(ViewerApplication, AnErrorThatReachesTheMessageLoopIsShownInTheErrorBox) {
   TPLTEditorConfig config;
   TGrObjClipoard clipboard;
   TMainForm form({config, clipboard, test_support::MakeTempFolder()});
-  TViewerEnvironment::App().SetMainForm(&form);
+  TViewerEnvironment::App().SetErrorDisplay([&form](const std::string& message) {
+    form.ShowException(message);
+    return true;
+  });
   TFailingObject failing;
   QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
   QCoreApplication::sendPostedEvents(&failing, QEvent::User);
-  TViewerEnvironment::App().SetMainForm(nullptr);
+  TViewerEnvironment::App().SetErrorDisplay(nullptr);
   EXPECT_EQ(ui.errors, QStringList{"Cannot open file \"x.kf\"."});
 }
 

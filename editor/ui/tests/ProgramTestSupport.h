@@ -3,6 +3,7 @@
 // program folder of its own, a tool table of two tools, and the operator's answers through the test's
 // desktop services.
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -25,6 +26,11 @@ using namespace forms_test;
 // Two squares: one with pen 1 from (100, 100), one with pen 2 from (400, 400), both 200 units wide.
 inline constexpr const char* TwoSquares =
     "IN;SP1;PU100,100;PD300,100,300,300,100,300,100,100;SP2;PU400,400;PD600,400,600,600,400,600,400,400;PU;";
+
+// The text of a window's status panel.
+inline QString Panel(TmdiVectorWnd* window, int index) {
+  return window->findChild<QLabel*>(QString("StatusPanel%1").arg(index))->text();
+}
 
 class EditorProgram : public ::testing::Test {
  protected:

@@ -32,10 +32,6 @@ using namespace program_test;
 
 const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-QString Panel(TmdiVectorWnd* window, int index) {
-  return window->findChild<QLabel*>(QString("StatusPanel%1").arg(index))->text();
-}
-
 QStringList MenuTitles(QMainWindow& frame) {
   QStringList titles;
   for (QAction* action : frame.menuBar()->actions()) titles << action->text();

@@ -29,10 +29,6 @@ using namespace program_test;
 
 const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-QString Panel(TmdiVectorWnd* window, int index) {
-  return window->findChild<QLabel*>(QString("StatusPanel%1").arg(index))->text();
-}
-
 QStringList Items(const QComboBox* box) {
   QStringList items;
   for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
