@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <exception>
 
 #include "editor/io/FileDialogFilter.h"
@@ -103,8 +104,7 @@ TmdiVectorWnd::TmdiVectorWnd(TDocumentServices services, QWidget* parent) : QWid
   SaveDialog->setObjectName("SaveDialog");
   SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog->setDefaultSuffix(pRight->DefaultSuffix());
-  SaveDialog->setNameFilter(Text(QtFileDialogFilter(pRight->SaveFilter().toStdString())));
+  UpdateSaveDialog();
 
   FillToolBox();
   SetCurrentTool(1);
@@ -397,10 +397,7 @@ void TmdiVectorWnd::WireCommandList() {
   pRight->SetViewHooks(std::move(hooks));
   // The document asks the surface which dialect is on: it must know before the list is written anew.
   connect(pRight->acGenerateKf, &QAction::toggled, this, [this](bool job) { FView->SetPlotDialect(!job); });
-  connect(pRight, &TCommandListPanel::DialectChanged, this, [this] {
-    SaveDialog->setNameFilter(Text(QtFileDialogFilter(pRight->SaveFilter().toStdString())));
-    SaveDialog->setDefaultSuffix(pRight->DefaultSuffix());
-  });
+  connect(pRight, &TCommandListPanel::DialectChanged, this, &TmdiVectorWnd::UpdateSaveDialog);
   connect(pRight, &TCommandListPanel::EditingChanged, this, [this](bool on) {
     FView->setEnabled(!on);
     acServiceOptimization->setEnabled(!on);
@@ -408,6 +405,11 @@ void TmdiVectorWnd::WireCommandList() {
   connect(pRight, &TCommandListPanel::VertexMenuRequested, this, [this](TGrVertex* vertex, const QPoint& position) {
     if (TRealVertex* handle = FView->Edits().HandleOf(vertex)) FServices.frame.PopupVertexMenu(*handle, position);
   });
+}
+
+void TmdiVectorWnd::UpdateSaveDialog() {
+  SaveDialog->setNameFilter(Text(QtFileDialogFilter(pRight->SaveFilter().toStdString())));
+  SaveDialog->setDefaultSuffix(pRight->DefaultSuffix());
 }
 
 // ---- errors
@@ -462,6 +464,11 @@ void TmdiVectorWnd::FillZoomCombo() {
 }
 
 void TmdiVectorWnd::SetWindowZoom(double zoom) {
+  // A window without room for the page (minimised, or not laid out) has no zoom to fit it with.
+  if (!std::isfinite(zoom) || zoom <= 0) {
+    Beep();
+    return;
+  }
   if (zoom > FMaxZoom) {
     zoom = FMaxZoom;
     Beep();

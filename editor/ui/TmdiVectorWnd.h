@@ -159,6 +159,8 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   QWidget* BuildWorkSpace();
   void BuildStatusBar();
   void WireCommandList();
+  // The save window's filter and default extension follow the dialect.
+  void UpdateSaveDialog();
   // Runs an action's handler; an error goes to the error box.
   void Guarded(const std::function<void()>& handler);
   // Runs an edit of the clipboard kind: any error only beeps.
