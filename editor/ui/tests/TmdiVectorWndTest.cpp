@@ -261,6 +261,33 @@ TEST_F(EditorProgram, TheVertexMenuActsOnTheHandleItWasOpenedFor) {
   EXPECT_TRUE(square->Vertex(1)->PenDown);
 }
 
+TEST_F(EditorProgram, EditingAMoveLineInPlaceMovesItsVertexAndItsHandle) {
+  TmdiVectorWnd* window = New();
+  TGrPolyLine* line = window->Document().AppendPolyLine();
+  line->AppendVertex(10, 500);
+  line->AppendVertex(50, 450);
+  line->RecalcBounds();
+  window->View()->Selects().AddObject(line, false);
+  window->acEditMode->trigger();
+  TCommandListPanel* panel = window->CommandList();
+  panel->Editor().SelectLine(panel->Lines().IndexOfVertex(line->Vertex(1)));
+  EXPECT_TRUE(window->View()->Edits().HandleOf(line->Vertex(1))->Selected);
+
+  panel->acChangeOneCmd->trigger();
+  ASSERT_TRUE(panel->EditPanel()->isVisible());
+  EXPECT_FALSE(window->View()->isEnabled());
+  EXPECT_FALSE(window->acServiceOptimization->isEnabled());
+  panel->EditField()->setText("120, 40");
+  QTest::keyClick(panel->EditField(), Qt::Key_Return);
+  EXPECT_EQ(line->Vertex(1)->X, 130);
+  EXPECT_EQ(line->Vertex(1)->Y, 460);
+  const TRealVertex* handle = window->View()->Edits().HandleOf(line->Vertex(1));
+  EXPECT_EQ(handle->X, 130);
+  EXPECT_EQ(handle->Y, 460);
+  EXPECT_TRUE(window->View()->isEnabled());
+  EXPECT_TRUE(window->acServiceOptimization->isEnabled());
+}
+
 TEST_F(EditorProgram, DeletingAndTheClipboardWorkOnTheSelection) {
   TmdiVectorWnd* window = OpenSquares();
   TPolyLines& document = window->Document();
