@@ -1,6 +1,5 @@
 #include "controller/ui/ControllerStartup.h"
 
-#include <QMessageBox>
 
 #include <chrono>
 #include <cstdio>
@@ -16,27 +15,13 @@
 #include "controller/ui/TMainForm.h"
 #include "controller/ui/TMyPortSender.h"
 #include "controller/ui/TShowRequestServer.h"
+#include "foundation/TProgramApplication.h"
 #include "foundation/TUiServices.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"
 
 namespace strovex {
-
-TManagerApplication::TManagerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool TManagerApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    if (!MainForm) throw;
-    MainForm->ShowException(error.what());
-  } catch (...) {
-    if (!MainForm) throw;
-    MainForm->ShowException("Unknown error");
-  }
-  return false;
-}
 
 void ReopenManagerPort() {
   PortClose();
@@ -59,17 +44,6 @@ int SecondStart() {
   return 1;
 }
 
-namespace {
-
-// An error before any window exists: the error box, and the end of the program with exit code 1.
-int ApplicationError(const std::string& text) {
-  std::fprintf(stderr, "Application Error: %s\n", text.c_str());
-  QMessageBox::critical(nullptr, "Application Error", QString::fromStdString(text));
-  return 1;
-}
-
-}  // namespace
-
 int RunManager(int argc, char** argv) {
   // Before anything else: a second start ends here, without touching the log.
   std::unique_ptr<TInstanceLock> instance;
@@ -81,7 +55,13 @@ int RunManager(int argc, char** argv) {
     lockError = error.what();
   }
 
-  TManagerApplication application(argc, argv);
+  TProgramApplication application(argc, argv);
+  // Every error that reaches the message loop goes to the main window's error display.
+  application.SetErrorDisplay([](const std::string& message) {
+    if (!MainForm) return false;
+    MainForm->ShowException(message);
+    return true;
+  });
   // Without the lock another start could pack and delete the same logs: nothing else is touched.
   if (!lockError.empty()) return ApplicationError(lockError);
   const std::unique_ptr<TShowRequestServer> laterStarts = ListenForLaterStarts();

@@ -2,21 +2,12 @@
 // The controller program's block: one instance at a time, the log and the settings before any window,
 // the main window's message loop, and the port closed at the end.
 
-#include <QApplication>
-
 #include <memory>
 
 namespace strovex {
 
 // The name of the lock that only one running controller holds.
 inline constexpr const char* ManagerInstanceLockName = "MutexForKestrelForgePlotterManager";
-
-// Hands every error that reaches the message loop to the main window's error display.
-class TManagerApplication : public QApplication {
- public:
-  TManagerApplication(int& argc, char** argv);
-  bool notify(QObject* receiver, QEvent* event) override;
-};
 
 // Closes and reopens the port of the settings; raises the "has not strarted" error of the back end.
 void ReopenManagerPort();

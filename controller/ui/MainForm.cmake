@@ -1,7 +1,6 @@
 # The controller's main window, its job sender and the program StrovexCNCManager.
 qt_add_library(strovex_manager_ui STATIC
   ControllerStartup.cpp
-  TAboutBox.cpp
   TDesktopDialogs.cpp
   TMainForm.cpp
   TMyPortSender.cpp

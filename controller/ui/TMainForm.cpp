@@ -30,10 +30,10 @@
 #include <algorithm>
 
 #include "controller/SpoolFolders.h"
-#include "controller/ui/TAboutBox.h"
 #include "controller/ui/TControllerDialogs.h"
 #include "foundation/ISimpleLog.h"
 #include "foundation/ITrayIcon.h"
+#include "foundation/TAboutBox.h"
 #include "foundation/TUiServices.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/TManagerConfig.h"
@@ -582,7 +582,7 @@ void TMainForm::acRefrechLogExecute() {
 }
 
 void TMainForm::acAboutExecute() {
-  TAboutBox box(this);
+  TAboutBox box({ProductTitle}, QString(), this);
   box.exec();
 }
 

@@ -37,6 +37,12 @@ double StrToRealDef(std::string_view text, double defaultValue) {
   return TryTextToReal(normalised, value) ? value : defaultValue;
 }
 
+std::optional<double> TryParseZStep(std::string_view text) {
+  const double value = StrToRealDef(text, -1);
+  if (!(value >= 0)) return std::nullopt;
+  return value;
+}
+
 bool TryStrToInt(std::string_view text, int32_t& value) {
   text = TrimText(text);
   if (!text.empty() && text.front() == '+') {

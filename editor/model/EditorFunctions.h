@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ int32_t RoundToInt(double value);
 double PointDistance(double x1, double y1, double x2, double y2);
 std::string FormatReal(uint8_t digits, double value);
 double StrToRealDef(std::string_view text, double defaultValue);
+// A Z step typed by the operator, in mm: a number not below 0 ("," taken for "."), else nothing.
+std::optional<double> TryParseZStep(std::string_view text);
 // A whole decimal number with an optional sign and blanks around it, within 32 bits. StrToInt raises
 // "'%s' is not a valid integer value" for anything else; StrToIntDef gives the default.
 bool TryStrToInt(std::string_view text, int32_t& value);

@@ -28,9 +28,9 @@ double PocketFillStep(const ToolRecord& tool, int pointsPerMm, double factor) {
 double OverlapFactor(int overlapPercent) { return 1 - overlapPercent / 100.0; }
 
 double ParseZStep(std::string_view text) {
-  const double zStep = StrToRealDef(text, -1);
-  if (!(zStep >= 0)) throw std::runtime_error("Not correct value of ZStep.");
-  return zStep;
+  const std::optional<double> zStep = TryParseZStep(text);
+  if (!zStep) throw std::runtime_error("Not correct value of ZStep.");
+  return *zStep;
 }
 
 TGrPolyLine* AddFillPolyLine(TPolyLines& document, const TToolTable& tools, uint16_t toolNumber, double zStep,

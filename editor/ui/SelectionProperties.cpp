@@ -10,12 +10,6 @@ constexpr double NoZStep = -1.0;
 
 }  // namespace
 
-std::optional<double> ParseZStep(std::string_view text) {
-  const double value = StrToRealDef(text, -1);
-  if (value < 0) return std::nullopt;
-  return value;
-}
-
 void SetSelectionZStep(TPolyLines& document, double zStep) {
   const double stored = zStep == 0 ? NoZStep : zStep;
   for (int i = 0; i < document.Selects.Count(); ++i) document.Selects.Objects(i)->SetZStep(stored);

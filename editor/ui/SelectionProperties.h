@@ -12,8 +12,6 @@ namespace strovex {
 
 class TPolyLines;
 
-// The Z step the window's text stands for: a real not below 0, else nothing (the window beeps).
-std::optional<double> ParseZStep(std::string_view text);
 // Every selected object gets the Z step in mm; 0 means none (stored as -1). In edit mode the edited
 // object's lines are written again.
 void SetSelectionZStep(TPolyLines& document, double zStep);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ui/DialogButtons.h"
+#include "editor/model/EditorFunctions.h"
 #include "editor/ui/SelectionProperties.h"
 #include "editor/ui/TEditKeyFilter.h"
 #include "foundation/TUiServices.h"
@@ -29,7 +30,7 @@ TSetZStep::TSetZStep(QWidget* parent) : QDialog(parent) {
 }
 
 void TSetZStep::bOkClick() {
-  const std::optional<double> value = ParseZStep(eZStepValue->text().toStdString());
+  const std::optional<double> value = TryParseZStep(eZStepValue->text().toStdString());
   if (!value) {
     UiServices().Beep();
     return;

@@ -26,9 +26,9 @@
 #include "controller/tests/SpoolFixture.h"
 #include "controller/ui/ControllerStartup.h"
 #include "controller/ui/TShowRequestServer.h"
-#include "controller/ui/TAboutBox.h"
 #include "controller/ui/TControllerDialogs.h"
 #include "foundation/ITrayIcon.h"
+#include "foundation/TAboutBox.h"
 #include "foundation/ITrayIconHost.h"
 #include "foundation/tests/TestUiServices.h"
 #include "jobs/TManagerConfig.h"
@@ -484,8 +484,8 @@ TEST_F(MainFormTest, JogScreenRunsWithTheActionsDisabledAndEnablesThemAgain) {
 }
 
 TEST(AboutBox, ShowsTheProgramVersion) {
-  TAboutBox box(nullptr, STROVEX_MANAGER_EXE);
-  EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.0.0.0");
+  TAboutBox box({ProductTitle}, QString(), nullptr, STROVEX_MANAGER_EXE);
+  EXPECT_EQ(box.findChild<QLabel*>("lVersion")->text(), "Version 1.0.0.0");
   EXPECT_EQ(box.windowTitle(), "About");
   for (const QLabel* label : box.findChildren<QLabel*>())
     EXPECT_FALSE(label->text().contains("http")) << label->text().toStdString();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "editor/model/EditorFunctions.h"
 #include "editor/ui/SelectionProperties.h"
 #include "editor/ui/TCommandListEditor.h"
 #include "platform/testing/TestSupport.h"
@@ -332,10 +333,10 @@ TEST_F(CommandList, AManualCommandGoesDirectlyAboveTheObjectsOtherCommandLines) 
 }
 
 TEST(SelectionProperties, ZStepOffsetAndManualCommandValues) {
-  EXPECT_EQ(ParseZStep("0"), 0.0);
-  EXPECT_EQ(ParseZStep("0,5"), 0.5);
-  EXPECT_EQ(ParseZStep(""), std::nullopt);
-  EXPECT_EQ(ParseZStep("-1"), std::nullopt);
+  EXPECT_EQ(TryParseZStep("0"), 0.0);
+  EXPECT_EQ(TryParseZStep("0,5"), 0.5);
+  EXPECT_EQ(TryParseZStep(""), std::nullopt);
+  EXPECT_EQ(TryParseZStep("-1"), std::nullopt);
   EXPECT_EQ(ToggledHandParameter("1"), "0");
   EXPECT_EQ(ToggledHandParameter("0"), "1");
   EXPECT_EQ(ToggledHandParameter(""), "1");

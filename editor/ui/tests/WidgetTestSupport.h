@@ -3,6 +3,7 @@
 // its message loop and finding controls by name.
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +43,14 @@ inline bool Activate(QWidget& window) {
   window.show();
   window.activateWindow();
   return QTest::qWaitForWindowActive(&window);
+}
+
+// The operator's file in an open or save window, confirmed.
+inline void ChooseFile(QFileDialog& dialog, const QString& file) {
+  // The window keeps the name field as it is while the field has the focus.
+  if (QWidget* focus = dialog.focusWidget()) focus->clearFocus();
+  dialog.selectFile(file);
+  static_cast<QDialog&>(dialog).accept();
 }
 
 template <class T>

@@ -1,0 +1,126 @@
+// Opening a plotter file of 10^6 vertices (10^4 polylines of 100) in the editor, on the offscreen
+// platform: BM_OpenAndShow times the frame's OpenVectorFile until the new window has painted the
+// drawing, and, alternately with it, the reader alone reading the same file into a document without a
+// window (LoadPlotFile, ParseStatements, BuildDrawing). Counters: read_ms, open_show_ms and their
+// ratio, on this thread's processor time. Target: ratio below 2.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+
+#include <time.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "PlotFileText.h"
+#include "editor/io/HGPLReader.h"
+#include "editor/io/ToolTable.h"
+#include "editor/model/EditorConfig.h"
+#include "editor/model/ObjectClipboard.h"
+#include "editor/model/PolyLines.h"
+#include "editor/ui/TMainForm.h"
+#include "editor/ui/TfToolsOptions.h"
+#include "editor/view/VectorsView.h"
+
+using namespace strovex;
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench_editor_open";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+ToolRecord PenOneTool() {
+  ToolRecord tool;
+  tool.ToolNumber = 1;
+  tool.PenNumber = 1;
+  tool.SetName("Mill");
+  tool.ToolDiameter = 0.2;
+  tool.ToolDepth = 1;
+  tool.ZToolOffset = 1;
+  return tool;
+}
+
+void BM_OpenAndShow(benchmark::State& state) {
+  App();
+  const long vertices = state.range(0);
+  const std::string file = "/tmp/bench_editor_open_" + std::to_string(vertices) + ".plt";
+  std::ofstream(file, std::ios::binary) << bench::PlotFileTextInLines(vertices, 100);
+
+  TPLTEditorConfig config;
+  TGrObjClipoard clipboard;
+  viewer::TMainForm form({config, clipboard, "/nonexistent/"});
+  form.Tools().Table().Records = {PenOneTool()};
+  form.resize(1280, 960);
+  form.show();
+  QApplication::processEvents();
+
+  double readSeconds = 0, showSeconds = 0;
+  int objects = 0, renders = 0;
+  // Both are timed up to the drawing read or shown; freeing them is not.
+  const auto readAlone = [&] {
+    const double start = ThreadSeconds();
+    auto reader = std::make_unique<THGPLReader>(config, form.Tools().Table());
+    reader->LoadPlotFile(file);
+    reader->ParseStatements();
+    reader->BuildDrawing();
+    readSeconds += ThreadSeconds() - start;
+    objects = reader->Document->Count();
+  };
+  const auto openAndShow = [&] {
+    const double start = ThreadSeconds();
+    TmdiVectorWnd* window = form.OpenVectorFile(file);
+    QApplication::processEvents();
+    window->View()->FlushUpdates();
+    window->View()->viewport()->repaint();
+    const double shown = ThreadSeconds() - start;
+    showSeconds += shown;
+    renders = window->View()->CacheRenders();
+    delete window->parentWidget();
+    QApplication::processEvents();
+    return shown;
+  };
+  // Which of the two runs first alternates, so that neither always finds the memory the other freed.
+  bool readFirst = true;
+  for (auto _ : state) {
+    double shown = 0;
+    if (readFirst) {
+      readAlone();
+      shown = openAndShow();
+    } else {
+      shown = openAndShow();
+      readAlone();
+    }
+    readFirst = !readFirst;
+    state.SetIterationTime(shown);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["read_ms"] = readSeconds * 1e3 / n;
+  state.counters["open_show_ms"] = showSeconds * 1e3 / n;
+  state.counters["ratio"] = showSeconds / readSeconds;
+  state.counters["objects"] = objects;
+  state.counters["drawing_renders"] = renders;
+  std::remove(file.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenAndShow)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,444 @@
+#include "editor/ui/TMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "editor/io/FileDialogFilter.h"
+#include "editor/io/HGPLReader.h"
+#include "editor/model/EditorConfig.h"
+#include "editor/model/PolyLines.h"
+#include "editor/ui/TMainFormValues.h"
+#include "editor/ui/TSettingsForm.h"
+#include "editor/ui/TWorkSpaceValues.h"
+#include "editor/ui/TfToolsOptions.h"
+#include "editor/ui/ToolBarIcons.h"
+#include "editor/view/RealVertex.h"
+#include "editor/view/VectorsView.h"
+#include "foundation/TAboutBox.h"
+#include "foundation/TUiServices.h"
+
+namespace strovex::viewer {
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Ends a document's update once, when asked or at the end of the scope, whichever comes first.
+class TOpenUpdate {
+ public:
+  explicit TOpenUpdate(TPolyLines& document) : FDocument(document) { FDocument.SetUpdateState(false); }
+  ~TOpenUpdate() { End(); }
+  TOpenUpdate(const TOpenUpdate&) = delete;
+  TOpenUpdate& operator=(const TOpenUpdate&) = delete;
+  void End() {
+    if (FOpen) FDocument.SetUpdateState(true);
+    FOpen = false;
+  }
+
+ private:
+  TPolyLines& FDocument;
+  bool FOpen = true;
+};
+
+}  // namespace
+
+TMainForm::TMainForm(TViewerServices services, QWidget* parent) : QMainWindow(parent), FServices(std::move(services)) {
+  setObjectName("MainForm");
+  setWindowTitle("Strovex CNC Viewer");
+  setWindowIcon(ToolBarIcon(TToolBarIcon::EditMode));
+  MDIClient = new QMdiArea(this);
+  MDIClient->setObjectName("MDIClient");
+  MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(MDIClient);
+  statusBar()->setObjectName("MainStatusBar");
+  FTools = new TfToolsOptions(this);
+
+  FOpenDialog = new QFileDialog(this, "Open vectors file");
+  FOpenDialog->setObjectName("OpenDialog");
+  FOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  FOpenDialog->setFileMode(QFileDialog::ExistingFile);
+  FOpenDialog->setNameFilter(Text(QtFileDialogFilter(DesignOpenFilter)));
+
+  BuildActions();
+  BuildMenus();
+  BuildToolBar();
+  BuildVertexMenu();
+  connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::MergeMenus);
+  resize(1100, 760);
+}
+
+TMainForm::~TMainForm() {
+  // The document windows go before the tool window and the plug-ins they use.
+  for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
+}
+
+void TMainForm::FormCreate() {
+  FPlugIns.ScanPlugIns(FServices.exePath + "PlugIns/");
+  FOpenDialog->setNameFilter(Text(QtFileDialogFilter(FPlugIns.ExtendFilter(DesignOpenFilter))));
+}
+
+// ---- building
+
+void TMainForm::BuildActions() {
+  const auto action = [this](QAction*& slot, const char* name, const QString& caption, const QKeySequence& key,
+                             const std::function<void()>& handler) {
+    slot = new QAction(caption, this);
+    slot->setObjectName(name);
+    slot->setStatusTip(QString(caption).remove('&'));
+    if (!key.isEmpty()) slot->setShortcut(key);
+    addAction(slot);
+    connect(slot, &QAction::triggered, this, [this, handler] { Guarded(handler); });
+  };
+  action(FileNew1, "FileNew1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { OpenVectorFile({}); });
+  FileNew1->setIcon(ToolBarIcon(TToolBarIcon::New));
+  action(FileOpen1, "FileOpen1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { FileOpen1Execute(); });
+  FileOpen1->setIcon(ToolBarIcon(TToolBarIcon::Open));
+  action(FileExit1, "FileExit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), [this] { close(); });
+  action(acSettings, "acSettings", "Settings", Qt::Key_F9, [this] { acSettingsExecute(); });
+  action(acChangeToolSettings, "acChangeToolSettings", "Change tools settings", QKeySequence(Qt::ALT | Qt::Key_F9),
+         [this] { acChangeToolSettingsExecute(); });
+  action(acHelp, "acHelp", "Help", Qt::Key_F1, [this] { ShowHelpFile(FServices.exePath + HelpFileName); });
+  acHelp->setIcon(ToolBarIcon(TToolBarIcon::Help));
+  action(HelpAbout1, "HelpAbout1", "&About...", {}, [this] { HelpAbout1Execute(); });
+  action(WindowCascade1, "WindowCascade1", "&Cascade", {}, [this] { MDIClient->cascadeSubWindows(); });
+  WindowCascade1->setIcon(ToolBarIcon(TToolBarIcon::Cascade));
+  action(WindowTileHorizontal1, "WindowTileHorizontal1", "Tile &Horizontally", {}, [this] { TileWindows(Qt::Horizontal); });
+  WindowTileHorizontal1->setIcon(ToolBarIcon(TToolBarIcon::TileHorizontally));
+  action(WindowTileVertical1, "WindowTileVertical1", "Tile &Vertically", {}, [this] { TileWindows(Qt::Vertical); });
+  WindowTileVertical1->setIcon(ToolBarIcon(TToolBarIcon::TileVertically));
+  action(WindowMinimizeAll1, "WindowMinimizeAll1", "&Minimize All", {}, [this] {
+    for (QMdiSubWindow* sub : MDIClient->subWindowList()) sub->showMinimized();
+    ArrangeIcons();
+  });
+  action(WindowArrangeAll1, "WindowArrangeAll1", "&Arrange All", {}, [this] { ArrangeIcons(); });
+}
+
+void TMainForm::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("File");
+  file->setObjectName("File1");
+  file->addAction(FileNew1);
+  file->addAction(FileOpen1);
+  file->addSeparator();
+  file->addAction(acSettings);
+  // The menu item has its own caption; the key it shows is the action's, which answers it.
+  QAction* toolSettings = file->addAction("Change tool settings\t" + acChangeToolSettings->shortcut().toString(QKeySequence::NativeText));
+  toolSettings->setObjectName("Changetoolsettings1");
+  toolSettings->setStatusTip(acChangeToolSettings->statusTip());
+  connect(toolSettings, &QAction::triggered, acChangeToolSettings, &QAction::trigger);
+  file->addSeparator();
+  file->addAction(FileExit1);
+
+  FWindowMenu = menuBar()->addMenu("Window");
+  FWindowMenu->setObjectName("Window1");
+  connect(FWindowMenu, &QMenu::aboutToShow, this, &TMainForm::FillWindowMenu);
+  FillWindowMenu();
+
+  QMenu* help = menuBar()->addMenu("Help");
+  help->setObjectName("Help1");
+  help->addAction(acHelp);
+  help->addAction(HelpAbout1);
+}
+
+void TMainForm::BuildToolBar() {
+  QToolBar* bar = addToolBar("Tools");
+  bar->setObjectName("ToolBar1");
+  bar->setMovable(false);
+  bar->setIconSize(QSize(24, 24));
+  for (QAction* a : {FileNew1, FileOpen1}) bar->addAction(a);
+  bar->addSeparator();
+  for (QAction* a : {WindowCascade1, WindowTileHorizontal1, WindowTileVertical1}) bar->addAction(a);
+  bar->addSeparator();
+  bar->addAction(acHelp);
+}
+
+void TMainForm::BuildVertexMenu() {
+  pmVertex = new QMenu(this);
+  pmVertex->setObjectName("pmVertex");
+  QAction* remove = pmVertex->addAction("Delete vertex");
+  remove->setObjectName("Deletevertex1");
+  connect(remove, &QAction::triggered, this, [this] { VertexMenuClick([](TRealVertex& handle) { handle.RequestDelete(); }); });
+  pmVertex->addSeparator();
+  QAction* up = pmVertex->addAction("Pen UP");
+  up->setObjectName("MoveUP1");
+  connect(up, &QAction::triggered, this, [this] { VertexMenuClick([](TRealVertex& handle) { handle.SetPenDown(false); }); });
+  QAction* down = pmVertex->addAction("Pen DOWN");
+  down->setObjectName("MoveDown1");
+  connect(down, &QAction::triggered, this, [this] { VertexMenuClick([](TRealVertex& handle) { handle.SetPenDown(true); }); });
+}
+
+// ---- errors
+
+void TMainForm::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  }
+}
+
+void TMainForm::ShowException(const std::string& message) { UiServices().ShowError(this, Text(message)); }
+
+// ---- document windows
+
+QList<TmdiVectorWnd*> TMainForm::DocumentWindows() const {
+  QList<TmdiVectorWnd*> windows;
+  for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
+    if (auto* window = qobject_cast<TmdiVectorWnd*>(sub->widget())) windows << window;
+  return windows;
+}
+
+TmdiVectorWnd* TMainForm::ActiveDocument() const {
+  QMdiSubWindow* active = MDIClient->activeSubWindow();
+  return active ? qobject_cast<TmdiVectorWnd*>(active->widget()) : nullptr;
+}
+
+TmdiVectorWnd* TMainForm::CreateDocumentWindow(const QString& caption) {
+  auto* window = new TmdiVectorWnd({FServices.config, *FTools, FServices.clipboard, *this});
+  window->setWindowTitle(caption);
+  QMdiSubWindow* sub = MDIClient->addSubWindow(window);
+  sub->setWindowIcon(ToolBarIcon(TToolBarIcon::WorkSpace));
+  const QSize area = MDIClient->viewport()->size();
+  sub->resize(std::max(480, area.width() * 4 / 5), std::max(360, area.height() * 4 / 5));
+  // Only the active window shows where the cursor is over its drawing.
+  connect(window->View(), &TVectorsView::CursorMoved, window, [this, window](int x, int y) {
+    if (ActiveDocument() == window) window->ShowCursorPosition(x, y);
+  });
+  sub->show();
+  MDIClient->setActiveSubWindow(sub);
+  // The surface is laid out before its zoom is chosen.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  return window;
+}
+
+TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
+  std::error_code error;
+  if (!fileName.empty() && !std::filesystem::is_regular_file(fileName, error)) return nullptr;
+  if (fileName.empty()) {
+    TmdiVectorWnd* window = CreateDocumentWindow(Text(NonameCaption(static_cast<int>(DocumentWindows().size()) + 1)));
+    struct THidePicture {
+      TmdiVectorWnd* window;
+      ~THidePicture() { window->ShowLoadingPicture(false); }
+    } hide{window};
+    const TEditorSettings& settings = FServices.config;
+    window->View()->SetSurfaceSize(settings.cXOffset + 100, settings.cYOffset + 100);
+    window->ShowDocument();
+    UpdateStatusBar(*window);
+    window->MarkSaved();
+    return window;
+  }
+
+  TmdiVectorWnd* window = CreateDocumentWindow(Text(fileName));
+  window->ShowLoadingPicture(true);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  TPolyLines& document = window->Document();
+  THGPLReader& reader = window->Reader();
+  const TOpenFileKind kind = OpenFileKind(fileName);
+  bool nothingImported = false;
+  {
+    // Whatever happens: the picture goes, the update ends, the drawing is shown as far as it was read,
+    // and that counts as the drawing as it was opened.
+    TOpenUpdate update(document);
+    bool shown = false;
+    struct TCleanUp {
+      TmdiVectorWnd* window;
+      TOpenUpdate& update;
+      const bool& shown;
+      ~TCleanUp() {
+        window->ShowLoadingPicture(false);
+        update.End();
+        if (!shown) try {
+            window->ShowDocument();
+          } catch (const std::exception&) {
+          }
+        window->MarkSaved();
+      }
+    } cleanUp{window, update, shown};
+    switch (kind) {
+      case TOpenFileKind::JobFile:
+        reader.LoadJobFile(fileName);
+        break;
+      case TOpenFileKind::PlotFile:
+        reader.LoadPlotFile(fileName);
+        reader.ParseStatements();
+        reader.BuildDrawing();
+        break;
+      case TOpenFileKind::PlugIn:
+        update.End();
+        if (FPlugIns.ImportFile(document, FTools->Table(), fileName))
+          FitWorkSpace(document);
+        else
+          nothingImported = true;
+        break;
+    }
+    window->ShowDocument();
+    shown = true;
+    update.End();
+    ShowMissingTools(*FTools, document, kind != TOpenFileKind::JobFile, this);
+    RefreshAllWindows(0);
+    UpdateStatusBar(*window);
+  }
+  if (nothingImported) {
+    try {
+      window->parentWidget()->close();
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+  }
+  return window;
+}
+
+void TMainForm::UpdateStatusBar(TmdiVectorWnd& window) { window.UpdateStatusBar(); }
+
+void TMainForm::RefreshAllWindows(int mode) {
+  for (TmdiVectorWnd* window : DocumentWindows()) {
+    if (mode == 0)
+      window->RefreshTools();
+    else
+      window->RefreshSettings();
+  }
+}
+
+// ---- menus and windows
+
+void TMainForm::MergeMenus(QMdiSubWindow* active) {
+  for (const QPointer<QAction>& merged : FMergedMenus)
+    if (merged) menuBar()->removeAction(merged);
+  FMergedMenus.clear();
+  auto* window = active ? qobject_cast<TmdiVectorWnd*>(active->widget()) : nullptr;
+  if (!window) return;
+  for (QMenu* menu : window->Menus()) {
+    menuBar()->insertMenu(FWindowMenu->menuAction(), menu);
+    FMergedMenus << menu->menuAction();
+  }
+  // The window's shortcuts answer while the keyboard focus is inside it.
+  if (!window->isAncestorOf(QApplication::focusWidget())) window->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::FillWindowMenu() {
+  FWindowMenu->clear();
+  for (QAction* a : {WindowCascade1, WindowTileHorizontal1, WindowTileVertical1, WindowMinimizeAll1, WindowArrangeAll1})
+    FWindowMenu->addAction(a);
+  const QList<QMdiSubWindow*> windows = MDIClient->subWindowList(QMdiArea::CreationOrder);
+  if (windows.isEmpty()) return;
+  FWindowMenu->addSeparator();
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* sub = windows[i];
+    QAction* item = FWindowMenu->addAction(QString("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+    item->setCheckable(true);
+    item->setChecked(sub == MDIClient->activeSubWindow());
+    connect(item, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+      if (sub) MDIClient->setActiveSubWindow(sub);
+    });
+  }
+}
+
+void TMainForm::TileWindows(Qt::Orientation orientation) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::StackingOrder))
+    if (sub->isVisible() && !sub->isMinimized()) windows << sub;
+  if (windows.isEmpty()) return;
+  const QRect area = MDIClient->viewport()->rect();
+  const int n = static_cast<int>(windows.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* sub = windows[i];
+    if (sub->isMaximized()) sub->showNormal();
+    if (orientation == Qt::Horizontal) {
+      const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+      sub->setGeometry(0, top, area.width(), bottom - top);
+    } else {
+      const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+      sub->setGeometry(left, 0, right - left, area.height());
+    }
+  }
+}
+
+void TMainForm::ArrangeIcons() {
+  const QRect area = MDIClient->viewport()->rect();
+  int left = 0, row = 0;
+  for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::CreationOrder)) {
+    if (!sub->isMinimized()) continue;
+    const QSize size = sub->size();
+    if (left > 0 && left + size.width() > area.width()) {
+      left = 0;
+      ++row;
+    }
+    sub->move(left, area.height() - size.height() * (row + 1));
+    left += size.width();
+  }
+}
+
+// ---- the actions
+
+void TMainForm::FileOpen1Execute() {
+  if (FOpenDialog->exec() != QDialog::Accepted || FOpenDialog->selectedFiles().isEmpty()) return;
+  OpenVectorFile(FOpenDialog->selectedFiles().front().toStdString());
+}
+
+void TMainForm::acSettingsExecute() {
+  if (!ExecuteSettings(FServices.config, this)) return;
+  FServices.config.Save();
+  RefreshAllWindows(1);
+}
+
+void TMainForm::acChangeToolSettingsExecute() {
+  if (FTools->exec() == QDialog::Accepted) RefreshAllWindows(0);
+}
+
+void TMainForm::HelpAbout1Execute() {
+  TAboutBox box({"Strovex CNC", "Viewer"}, "Version 2.1", this);
+  box.exec();
+}
+
+void TMainForm::ShowHelpFile(const std::string& fileName) {
+  if (!std::filesystem::exists(fileName)) {
+    ShowException(HelpFileMissingText(fileName));
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Text(fileName))))
+    ShowException("No program to show the help file \"" + fileName + "\" was found.");
+}
+
+void TMainForm::PopupVertexMenu(TRealVertex& handle, QPoint globalPosition) {
+  FVertexMenuTag = &handle;
+  struct TClearTag {
+    TRealVertex*& tag;
+    ~TClearTag() { tag = nullptr; }
+  } clear{FVertexMenuTag};
+  pmVertex->exec(globalPosition);
+}
+
+void TMainForm::VertexMenuClick(const std::function<void(TRealVertex&)>& operation) {
+  if (FVertexMenuTag) operation(*FVertexMenuTag);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Each changed drawing is offered for saving first: when one stays open, so does every other window
+  // and the program.
+  QList<QMdiSubWindow*> windows = MDIClient->subWindowList(QMdiArea::CreationOrder);
+  std::stable_partition(windows.begin(), windows.end(), [](QMdiSubWindow* sub) {
+    const auto* window = qobject_cast<TmdiVectorWnd*>(sub->widget());
+    return window && window->Changed();
+  });
+  for (QMdiSubWindow* sub : windows)
+    if (!sub->close()) {
+      event->ignore();
+      return;
+    }
+  event->accept();
+}
+
+}  // namespace strovex::viewer

@@ -1,0 +1,405 @@
+// The editor's frame driven as an operator would on the offscreen platform: new drawings, files opened
+// by their extension, the menus of the active window, the shortcuts, the cursor position, the Settings
+// and tool windows, help, about, tiling and closing the program.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <filesystem>
+
+#include "ProgramTestSupport.h"
+#include "editor/io/HGPLReader.h"
+#include "editor/io/ToolTable.h"
+#include "editor/ui/TCommandListPanel.h"
+#include "editor/ui/TFChangeTool.h"
+#include "editor/ui/TSettingsForm.h"
+#include "editor/view/VectorsView.h"
+#include "foundation/TAboutBox.h"
+
+namespace strovex {
+namespace {
+
+using namespace program_test;
+
+const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+QStringList MenuTitles(QMainWindow& frame) {
+  QStringList titles;
+  for (QAction* action : frame.menuBar()->actions()) titles << action->text();
+  return titles;
+}
+
+// A key pressed where the keyboard focus is: in the active window, the frame without one.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+  ASSERT_NE(target, nullptr);
+  QTest::keyClick(target, key, modifiers);
+}
+
+// The plug-ins' "Tools" dialog: every row gets the editor's first tool, then Continue.
+void AnswerToolsDialog(QDialog& tools) {
+  auto* grid = Child<QTableWidget>(tools, "grid");
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 1)).center());
+    QTest::keyClick(tools.focusWidget(), Qt::Key_Down);
+  }
+  Child<QPushButton>(tools, "bContinue")->click();
+}
+
+// Windows closed by the frame go at the next turn of the event loop.
+void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+TEST_F(EditorProgram, NewDrawingsAreNamedByTheCountOfOpenWindows) {
+  EXPECT_EQ(form->windowTitle(), "Strovex CNC Viewer");
+  New();
+  TmdiVectorWnd* second = New();
+  EXPECT_EQ(Captions(), QStringList({"NONAME1", "NONAME2"}));
+  EXPECT_EQ(form->ActiveDocument(), second);
+  EXPECT_TRUE(second->CommandList()->acGenerateKf->isChecked());
+  EXPECT_TRUE(second->View()->isVisible());
+  EXPECT_FALSE(second->findChild<QLabel*>("Image")->isVisible());
+  EXPECT_EQ(second->CurrentTool(), 1);
+  EXPECT_EQ(second->findChild<QComboBox*>("cbToolsOfPen")->currentText(), "1 - Tool 1");
+  EXPECT_EQ(Panel(second, 2), "One step 1/40 mm");
+  EXPECT_FALSE(second->Changed());
+}
+
+TEST_F(EditorProgram, WithAFileOpenTheFirstNewDrawingIsNoname2) {
+  const TmdiVectorWnd* opened = OpenSquares();
+  ASSERT_NE(opened, nullptr);
+  New();
+  EXPECT_EQ(Captions(), QStringList({QString::fromStdString(folder + "squares.plt"), "NONAME2"}));
+}
+
+TEST_F(EditorProgram, FilesGoToTheReaderOfTheirExtension) {
+  for (const char* name : {"a.plt", "b.Hpg", "c.HPGL"}) {
+    SCOPED_TRACE(name);
+    TmdiVectorWnd* window = OpenSquares(name);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), folder + name);
+    EXPECT_EQ(window->Document().Count(), 2);
+    EXPECT_EQ(window->Document().Objects(1)->ToolNumber, 2);
+    EXPECT_FALSE(window->Changed());
+  }
+  // A job file the editor wrote comes back through the job-file loader with its tools.
+  form->DocumentWindows().front()->Reader().SaveDrawing(folder + "d.kf", nullptr);
+  TmdiVectorWnd* job = form->OpenVectorFile(folder + "d.kf");
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->Document().Count(), 2);
+  EXPECT_EQ(job->Document().Objects(1)->ToolNumber, 2);
+  EXPECT_TRUE(ui.warnings.isEmpty());
+
+  // A file that is not there: no window, no message.
+  EXPECT_EQ(form->OpenVectorFile(folder + "missing.plt"), nullptr);
+  EXPECT_EQ(form->DocumentWindows().size(), 4);
+  EXPECT_TRUE(ui.errors.isEmpty());
+}
+
+TEST_F(EditorProgram, AFileNoReaderTakesIsNotSupportedAndItsWindowStaysOpen) {
+  const std::string text = Write("a.txt", "some text");
+  WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Open vectors file");
+    EXPECT_EQ(dialog.nameFilters(),
+              QStringList({"All files (*.*)", "Plotter lfiles (*.hpgl *.HPGL *.hpg *.HPG *.plt *.PLT)", "Strovex (*.kf *.KF)"}));
+    ChooseFile(dialog, QString::fromStdString(text));
+  });
+  form->FileOpen1->trigger();
+  EXPECT_EQ(ui.errors, QStringList{"Format not supported!"});
+  ASSERT_EQ(form->DocumentWindows().size(), 1);
+  TmdiVectorWnd* window = form->DocumentWindows().front();
+  EXPECT_EQ(window->windowTitle().toStdString(), text);
+  EXPECT_EQ(window->Document().Count(), 0);
+  EXPECT_FALSE(window->findChild<QLabel*>("Image")->isVisible());
+  EXPECT_TRUE(window->View()->isVisible());
+  EXPECT_EQ(window->Document().UpdateLock, 0);
+}
+
+TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsWindow) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
+  form->FormCreate();
+  EXPECT_TRUE(form->OpenDialog()->nameFilters().contains("AutoCAD DXF files (*.dxf *.DXF)")) << form->OpenDialog()->nameFilters().join(";;").toStdString();
+  const std::string program = Write("part.tap", "G0 X0 Y0\nG1 X10 Y0\nG1 X10 Y5\nM30\n");
+
+  // The operator cancels the G-code plug-in's preview: the new window goes without a message.
+  WhenModal<QDialog>([](QDialog& preview) { Child<QPushButton>(preview, "bCancel")->click(); });
+  EXPECT_EQ(form->OpenVectorFile(program), nullptr);
+  DeleteClosedWindows();
+  EXPECT_TRUE(form->DocumentWindows().isEmpty());
+  EXPECT_TRUE(ui.errors.isEmpty());
+
+  // Confirmed, with the program's moves on the editor's first tool, the drawing is laid out in its work
+  // space with the document's margins.
+  WhenModal<QDialog>([](QDialog& preview) {
+    Child<QPushButton>(preview, "bContinue")->click();
+    WhenModal<QDialog>(AnswerToolsDialog);
+  });
+  TmdiVectorWnd* window = form->OpenVectorFile(program);
+  ASSERT_NE(window, nullptr);
+  const TPolyLines& document = window->Document();
+  ASSERT_EQ(document.Count(), 1);
+  EXPECT_EQ(document.Objects(0)->ToolNumber, 1);
+  EXPECT_EQ(document.PageWidth, 2 * config.cXOffset + 400);
+  EXPECT_EQ(document.PageHeight, 2 * config.cYOffset + 200);
+  EXPECT_FALSE(window->Changed());
+}
+
+// The sample drawings the README points a new user to open as they are.
+TEST_F(EditorProgram, TheSampleDrawingsOpen) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
+  form->FormCreate();
+  const std::string samples = std::string(std::getenv("STROVEX_SOURCE_DIR")) + "/samples/";
+  const TmdiVectorWnd* plate = form->OpenVectorFile(samples + "nameplate.plt");
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->Document().Count(), 7);  // outline, circle, arrow, four drill holes
+  WhenModal<QDialog>(AnswerToolsDialog);
+  const TmdiVectorWnd* bracket = form->OpenVectorFile(samples + "bracket.dxf");
+  ASSERT_NE(bracket, nullptr);
+  EXPECT_EQ(bracket->Document().Count(), 4);  // outline, two holes, a drill
+  WhenModal<QDialog>([](QDialog& preview) {
+    Child<QPushButton>(preview, "bContinue")->click();
+    WhenModal<QDialog>(AnswerToolsDialog);
+  });
+  const TmdiVectorWnd* frame = form->OpenVectorFile(samples + "frame.tap");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Document().Count(), 3);  // the frame and two slots
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+  EXPECT_EQ(form->DocumentWindows().size(), 3);
+}
+
+TEST_F(EditorProgram, TheActiveWindowsMenusStandBetweenFileAndWindow) {
+  EXPECT_EQ(MenuTitles(*form), QStringList({"File", "Window", "Help"}));
+  TmdiVectorWnd* first = New();
+  TmdiVectorWnd* second = New();
+  EXPECT_EQ(MenuTitles(*form), QStringList({"File", "View", "Edit", "Service", "Window", "Help"}));
+  EXPECT_EQ(form->menuBar()->actions()[1]->menu(), second->Menus()[0]);
+  MakeActive(first);
+  EXPECT_EQ(MenuTitles(*form), QStringList({"File", "View", "Edit", "Service", "Window", "Help"}));
+  EXPECT_EQ(form->menuBar()->actions()[2]->menu(), first->Menus()[1]);
+  form->MdiArea()->closeAllSubWindows();
+  DeleteClosedWindows();
+  EXPECT_EQ(MenuTitles(*form), QStringList({"File", "Window", "Help"}));
+}
+
+TEST_F(EditorProgram, ShortcutsActOnTheActiveDrawingOnly) {
+  TmdiVectorWnd* first = New();
+  TmdiVectorWnd* second = New();
+  PressKey(Qt::Key_F4);
+  EXPECT_TRUE(second->acMouseModeScroll->isChecked());
+  EXPECT_EQ(second->View()->MouseMode(), TVectorsView::mmScroll);
+  EXPECT_TRUE(first->acMouseModeArrow->isChecked());
+
+  MakeActive(first);
+  PressKey(Qt::Key_F5);
+  EXPECT_EQ(first->View()->MouseMode(), TVectorsView::mmZoom);
+  EXPECT_EQ(second->View()->MouseMode(), TVectorsView::mmScroll);
+
+  ui.answer = QMessageBox::Cancel;
+  PressKey(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(ui.questions, QStringList{"Confirm: Do you want select all objects"});
+  PressKey(Qt::Key_F8);
+  EXPECT_TRUE(first->acEditMode->isChecked());
+  EXPECT_FALSE(second->acEditMode->isChecked());
+}
+
+TEST_F(EditorProgram, TheCursorPositionIsShownByTheActiveWindowOnly) {
+  TmdiVectorWnd* first = New();
+  TmdiVectorWnd* second = New();
+  TPolyLines& document = second->Document();
+  document.SetPageHeight(400);
+  second->SetWindowZoom(2);
+  emit second->View()->CursorMoved(100, 50);
+  EXPECT_EQ(Panel(second, 0), "Y  375, X   50");
+  emit first->View()->CursorMoved(100, 50);
+  EXPECT_EQ(Panel(first, 0), "");
+
+  second->acViewRullerInMM->trigger();
+  EXPECT_TRUE(config.RullerInMM);
+  EXPECT_EQ(Panel(second, 3), "Scale = mm");
+  emit second->View()->CursorMoved(100, 50);
+  EXPECT_EQ(Panel(second, 0), "Y 9.3750, X 1.2500");
+}
+
+TEST_F(EditorProgram, ConfirmedSettingsAreSavedAndEveryWindowFollowsThem) {
+  New();
+  New();
+  WhenModal<TSettingsForm>([](TSettingsForm& window) {
+    Child<QLineEdit>(window, "ePpointsPerMm")->setText("80");
+    Child<QLineEdit>(window, "eXOffset")->setText("30");
+    Child<QRadioButton>(window, "rgbRullersItem0")->setChecked(true);
+    Child<QPushButton>(window, "Button1")->click();
+  });
+  PressKey(Qt::Key_F9);
+  TPLTEditorConfig stored;
+  stored.Load();
+  EXPECT_EQ(stored.cPointsPerMm, 80);
+  EXPECT_EQ(stored.cXOffset, 30);
+  EXPECT_TRUE(stored.RullerInMM);
+  EXPECT_EQ(stored.cCatchDotsPerSegment, 2);
+  for (TmdiVectorWnd* window : form->DocumentWindows()) {
+    EXPECT_EQ(Panel(window, 3), "Scale = mm");
+    EXPECT_TRUE(window->acViewRullerInMM->isChecked());
+  }
+
+  // Cancel changes nothing, in memory or in the store.
+  WhenModal<TSettingsForm>([](TSettingsForm& window) {
+    Child<QLineEdit>(window, "ePpointsPerMm")->setText("90");
+    Child<QRadioButton>(window, "rgbRullersItem1")->setChecked(true);
+    Child<QPushButton>(window, "Button2")->click();
+  });
+  form->acSettings->trigger();
+  EXPECT_EQ(config.cPointsPerMm, 80);
+  stored.Load();
+  EXPECT_EQ(stored.cPointsPerMm, 80);
+  EXPECT_TRUE(stored.RullerInMM);
+}
+
+TEST_F(EditorProgram, TheToolWindowSavesTheTableAndEveryDrawingTakesItsTools) {
+  const std::string toolFile = folder + "ToolsOpt.cds";
+  {
+    TToolTable table;
+    table.Records = {testing_support::MakeTool(1, 1), testing_support::MakeTool(2, 2, 1.5)};
+    table.SetToolFile(toolFile);
+    table.SaveToolTable();
+  }
+  form->Tools().LoadFromProgramFolder(folder);
+  TmdiVectorWnd* window = OpenSquares();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Document().Objects(0)->ToolDiameter, 0.5);
+
+  const auto editFirstTool = [](const char* diameter) {
+    WhenModal<TfToolsOptions>([diameter](TfToolsOptions& tools) {
+      tools.List()->setCurrentCell(0, 0);
+      tools.List()->selectRow(0);
+      WhenModal<TFChangeTool>([diameter](TFChangeTool& editor) {
+        Child<QLineEdit>(editor, "eToolDiameter")->setText(diameter);
+        Child<QPushButton>(editor, "bApply")->click();
+      });
+      tools.acEditToolExecute();
+      Child<QPushButton>(tools, "BitBtnOk")->click();
+      if (tools.isVisible()) tools.reject();
+    });
+  };
+  editFirstTool("2");
+  PressKey(Qt::Key_F9, Qt::AltModifier);
+  TToolTable saved;
+  saved.SetToolFile(toolFile);
+  saved.LoadToolTable();
+  ASSERT_EQ(saved.Records.size(), 2u);
+  EXPECT_EQ(saved.Records[0].ToolDiameter, 2);
+  EXPECT_EQ(window->Document().Objects(0)->ToolDiameter, 2);
+
+  // A save that fails is reported, and the file keeps the table it had.
+  const std::string before = test_support::ReadFile(toolFile);
+  std::filesystem::create_directory(toolFile + ".tmp");
+  editFirstTool("3");
+  form->acChangeToolSettings->trigger();
+  ASSERT_EQ(ui.errors.size(), 1);
+  EXPECT_TRUE(ui.errors.front().startsWith("Cannot create")) << ui.errors.front().toStdString();
+  EXPECT_EQ(test_support::ReadFile(toolFile), before);
+  EXPECT_EQ(window->Document().Objects(0)->ToolDiameter, 2);
+}
+
+// Receives the URLs the desktop would open.
+class TUrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(EditorProgram, HelpShowsTheHelpFileBesideTheProgram) {
+  PressKey(Qt::Key_F1);
+  EXPECT_EQ(ui.errors, QStringList{QString::fromStdString("Help file \"" + folder + "Editor.chm\" not found!")});
+
+  TUrlRecorder recorder;
+  QDesktopServices::setUrlHandler("file", &recorder, "Open");
+  Write("Editor.chm", "help");
+  form->acHelp->trigger();
+  QDesktopServices::unsetUrlHandler("file");
+  EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder + "Editor.chm"))});
+  EXPECT_EQ(ui.errors.size(), 1);
+}
+
+TEST_F(EditorProgram, TheAboutBoxShowsTheProgramsTitle) {
+  WhenModal<TAboutBox>([](TAboutBox& box) {
+    EXPECT_EQ(box.windowTitle(), "About");
+    QStringList labels;
+    for (const QLabel* label : box.findChildren<QLabel*>()) labels << label->text();
+    // This test program has no version block: the label keeps its design text.
+    EXPECT_EQ(labels, QStringList({"Strovex CNC", "Viewer", "Version 2.1"}));
+    box.accept();
+  });
+  form->HelpAbout1->trigger();
+}
+
+TEST_F(EditorProgram, TilingSharesTheAreaInRowsOrColumns) {
+  New();
+  New();
+  const QSize area = form->MdiArea()->viewport()->size();
+  QList<QMdiSubWindow*> windows = form->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  form->WindowTileVertical1->trigger();
+  const QRect left = windows[0]->geometry(), right = windows[1]->geometry();
+  EXPECT_EQ(left.top(), 0);
+  EXPECT_EQ(right.top(), 0);
+  EXPECT_EQ(left.height(), area.height());
+  EXPECT_EQ(left.width() + right.width(), area.width());
+  EXPECT_NE(left.left(), right.left());
+
+  form->WindowTileHorizontal1->trigger();
+  EXPECT_EQ(windows[0]->geometry().width(), area.width());
+  EXPECT_EQ(windows[0]->geometry().height() + windows[1]->geometry().height(), area.height());
+  EXPECT_NE(windows[0]->geometry().top(), windows[1]->geometry().top());
+
+  form->WindowMinimizeAll1->trigger();
+  for (QMdiSubWindow* window : windows) {
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(window->geometry().bottom(), area.height() - 1);
+  }
+  SaveScreenshot(form.get(), "frame-minimized");
+}
+
+TEST_F(EditorProgram, ClosingTheProgramOffersEveryChangedDrawingForSaving) {
+  New();
+  TmdiVectorWnd* changed = OpenSquares();
+  changed->Document().Objects(0)->SetZStep(0.5);
+  ui.answer = QMessageBox::Cancel;
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(ui.questions.size(), 1);
+  EXPECT_TRUE(ui.questions.front().contains("squares.plt")) << ui.questions.front().toStdString();
+  EXPECT_EQ(form->DocumentWindows().size(), 2);
+
+  ui.answer = QMessageBox::No;
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(ui.questions.size(), 2);
+}
+
+TEST_F(EditorProgram, TheFrameWithTwoDrawings) {
+  form->resize(1200, 960);
+  OpenSquares();
+  TmdiVectorWnd* second = OpenSquares("second.plt");
+  form->WindowTileHorizontal1->trigger();
+  for (TmdiVectorWnd* window : form->DocumentWindows()) window->acActualScaleAllPage->trigger();
+  second->Document().Selects.Add(second->Document().Objects(0));
+  second->acEditMode->trigger();
+  QApplication::processEvents();
+  SaveScreenshot(form.get(), "frame-two-documents");
+  EXPECT_GT(second->CommandList()->List()->model()->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace strovex
+
+#include "TMainFormTest.moc"
