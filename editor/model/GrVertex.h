@@ -23,6 +23,7 @@ class TGrVertex {
   // The segment to a neighbour is cut when either end has PenDown, a travel move otherwise.
   bool PenDown = true;
 
+  // Read from the vertex's block (VertexStore.cpp).
   TGrPolyLine* Owner() const;
   // Copies PenDown and the position, and appends copies of the source's commands.
   void AssignVertex(const TGrVertex& source);

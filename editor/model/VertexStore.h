@@ -33,6 +33,7 @@ union TVertexSlot {
   TFreeVertexSlot Free;  // a free slot
 };
 
+// Four words a vertex: X, Y, its manual commands (one word, HandCommand.h), PenDown and its place.
 static_assert(sizeof(TVertexSlot) == sizeof(TGrVertex) && sizeof(TGrVertex) == 32);
 
 class TVertexStore {
