@@ -75,6 +75,9 @@ void THGPLReader::ParseStatements() {
   CurrentPen = 0;
   for (const std::string& statement : Statements)
     if (IsAccepted(statement)) ParseStatement(statement);
+  // The records hold all that the drawing is built from; the statements' storage goes now, before
+  // the drawing is built beside the records.
+  Statements = std::vector<std::string>();
   // A file without coordinates has an empty drawing, not one spanning the whole integer range.
   Width = FHasExtents ? std::fabs(MaxX - MinX) : 0;
   Height = FHasExtents ? std::fabs(MaxY - MinY) : 0;
@@ -128,7 +131,7 @@ void THGPLReader::BuildDrawing() {
   try {
     PlaceRecords();
   } catch (...) {
-    Records = {};
+    Records = std::vector<TglRec>();
     try {
       Document->SetZoom(1.0);
     } catch (...) {
@@ -136,7 +139,9 @@ void THGPLReader::BuildDrawing() {
     }
     throw;
   }
-  Records = {};  // the storage too: a window keeps its reader as long as it is open
+  // A new vector, so that the storage goes too (assigning {} would keep it): a window keeps its
+  // reader as long as it is open.
+  Records = std::vector<TglRec>();
   Document->SetZoom(1.0);
 }
 

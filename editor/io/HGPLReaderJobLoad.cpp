@@ -139,7 +139,7 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
     case cmdAux3:
     case cmdPowerXYZ:
       // One command per id, the last values winning, in the order the file gives them.
-      FPending.SetOrAppendCommand(command.Id, command.Params.span());
+      FPending.SetCommand(command.Id, command.Params.span(), TNewCommandPlace::Appended);
       break;
     case cmdChangeTool:
       if (param(0) != FTool) {

@@ -116,10 +116,10 @@ std::array<double, 3> TGrObj::MovePower(int32_t dx, int32_t dy, double z) const 
 
 void TGrObj::EmitCommands(TAdditionalList& commands, bool power, const std::array<double, 3>& values, TLineOutput out) {
   if (power)
-    commands.SetOrAddCommand(cmdPowerXYZ, values);
+    commands.SetCommand(cmdPowerXYZ, values, TNewCommandPlace::Added);
   else
     commands.RemoveCommand(cmdPowerXYZ);
-  for (const THandCommand& command : commands.Items()) out.Line(command.CommandId == cmdPowerXYZ ? ltPower : ltManual, command);
+  commands.ForEach([&out](const THandCommand& command) { out.Line(command.CommandId == cmdPowerXYZ ? ltPower : ltManual, command); });
 }
 
 TJobPoint TGrObj::ToJobPoint(const TRealPoint& point) const {

@@ -8,16 +8,12 @@
 
 namespace strovex {
 
-TGrVertex* TGrPolyLine::AppendVertex(double x, double y) {
-  FVertices.push_back(std::make_unique<TGrVertex>(this, x, y));
-  return FVertices.back().get();
-}
+TGrVertex* TGrPolyLine::AppendVertex(double x, double y) { return FVertices.Insert(FVertices.size(), x, y); }
 
 TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
-  if (!FVertices.empty() && FVertices.back()->X == x && FVertices.back()->Y == y) return FVertices.back().get();
+  if (!FVertices.empty() && FVertices.back()->X == x && FVertices.back()->Y == y) return FVertices.back();
   const bool append = index < 0 || index >= VertexCount();
-  auto position = append ? FVertices.end() : FVertices.begin() + index;
-  TGrVertex* vertex = FVertices.insert(position, std::make_unique<TGrVertex>(this, x, y))->get();
+  TGrVertex* vertex = FVertices.Insert(append ? FVertices.size() : static_cast<std::size_t>(index), x, y);
   TPolyLines* document = Document();
   if (document && document->EditMode) {
     // A new vertex continues the pen state of the vertex it is inserted before.
@@ -29,21 +25,15 @@ TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
   return vertex;
 }
 
-void TGrPolyLine::ClearVertices() { FVertices.clear(); }
+void TGrPolyLine::ClearVertices() { FVertices.Clear(); }
 
-void TGrPolyLine::DeleteVertices(const std::vector<bool>& remove) {
-  if (remove.size() != FVertices.size()) throw std::invalid_argument("DeleteVertices: one flag per vertex is needed");
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < FVertices.size(); ++i)
-    if (!remove[i]) FVertices[kept++] = std::move(FVertices[i]);
-  FVertices.resize(kept);
-}
+void TGrPolyLine::DeleteVertices(const std::vector<bool>& remove) { FVertices.EraseFlagged(remove); }
 
-void TGrPolyLine::ReverseVertices() { std::reverse(FVertices.begin(), FVertices.end()); }
+void TGrPolyLine::ReverseVertices() { FVertices.Reverse(); }
 
 int TGrPolyLine::IndexOfVertex(const TGrVertex* vertex) const {
   for (int i = 0; i < VertexCount(); ++i)
-    if (FVertices[static_cast<std::size_t>(i)].get() == vertex) return i;
+    if (FVertices[static_cast<std::size_t>(i)] == vertex) return i;
   return -1;
 }
 
@@ -61,14 +51,14 @@ void TGrPolyLine::DeleteVertex(TGrVertex* vertex) {
   }
   const int index = IndexOfVertex(vertex);
   if (index < 0) return;
-  FVertices.erase(FVertices.begin() + index);
+  FVertices.Erase(static_cast<std::size_t>(index));
   if (!editing || FVertices.empty()) return;
   TGrVertex* neighbour;
   if (index == 0) {
-    neighbour = FVertices.front().get();
+    neighbour = FVertices.front();
     neighbour->PenDown = false;
   } else {
-    neighbour = FVertices[static_cast<std::size_t>(index - 1)].get();
+    neighbour = FVertices[static_cast<std::size_t>(index - 1)];
   }
   if (neighbour->PenDown)
     UpdateVertexLines(neighbour);
@@ -92,7 +82,7 @@ TGrVertex* TGrPolyLine::GetNextEditVertex(const TGrVertex* vertex) const {
   if (FVertices.empty()) return nullptr;
   const int index = IndexOfVertex(vertex);
   if (index < 0) throw std::runtime_error("GetNextEditVertex i < 0 !!!");
-  return index + 1 < VertexCount() ? FVertices[static_cast<std::size_t>(index + 1)].get() : nullptr;
+  return index + 1 < VertexCount() ? FVertices[static_cast<std::size_t>(index + 1)] : nullptr;
 }
 
 TRealPoint TGrPolyLine::GetFirstPoint() const {
@@ -161,7 +151,7 @@ void TGrPolyLine::AssignObject(TGrObj& source) {
   TGrObj::AssignObject(source);
   // Refreshes the source's power commands before they are copied.
   polyline->GenerateCommands(nullptr, nullptr);
-  FVertices.reserve(FVertices.size() + polyline->FVertices.size());
+  FVertices.Reserve(FVertices.size() + polyline->FVertices.size());
   for (auto it = polyline->FVertices.rbegin(); it != polyline->FVertices.rend(); ++it)
     AppendVertex(0, 0)->AssignVertex(**it);
 }

@@ -5,15 +5,16 @@
 
 #include "editor/model/GrObj.h"
 #include "editor/model/GrVertex.h"
+#include "editor/model/VertexStore.h"
 
 namespace strovex {
 
 class TGrPolyLine : public TGrObj {
  public:
-  explicit TGrPolyLine(TPolyLines* document) : TGrObj(document) {}
+  explicit TGrPolyLine(TPolyLines* document) : TGrObj(document), FVertices(this) {}
 
   int VertexCount() const { return static_cast<int>(FVertices.size()); }
-  TGrVertex* Vertex(int index) const { return FVertices.at(static_cast<std::size_t>(index)).get(); }
+  TGrVertex* Vertex(int index) const { return FVertices.at(static_cast<std::size_t>(index)); }
   // Appends (index -1) or inserts a vertex; a point equal to the last vertex returns that vertex.
   TGrVertex* AddVertex(int index, double x, double y);
   // Appends a vertex without the duplicate check (job files repeat points on purpose).
@@ -48,7 +49,7 @@ class TGrPolyLine : public TGrObj {
 
  private:
   void UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list);
-  std::vector<std::unique_ptr<TGrVertex>> FVertices;
+  TVertexStore FVertices;
 };
 
 }  // namespace strovex

@@ -111,7 +111,7 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
 void TGrPolyLine::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
   if (!previous || previous->PenNumber != PenNumber) out.Line(ltToolChange, "SP", PenNumber, ';');
   for (int i = 0; i < VertexCount(); ++i) {
-    TGrVertex* vertex = FVertices[static_cast<std::size_t>(i)].get();
+    TGrVertex* vertex = FVertices[static_cast<std::size_t>(i)];
     const bool drawn = i > 0 && (vertex->PenDown || FVertices[static_cast<std::size_t>(i - 1)]->PenDown);
     out.Line(vertex, drawn ? "PD " : "PU ", TPointText{ToJobPoint({vertex->X, vertex->Y}), 5}, ';');
   }
@@ -164,7 +164,7 @@ void TGrPolyLine::UpdateVertexLines(TGrVertex* vertex) {
 void TGrPolyLine::SelectEditedLine(TCommandLineList& listBox) {
   if (FVertices.empty()) return;
   TGrVertex* selected = View() ? View()->SelectedHandleVertex(*this) : nullptr;
-  listBox.SetItemIndex(listBox.IndexOfVertex(selected ? selected : FVertices.front().get()));
+  listBox.SetItemIndex(listBox.IndexOfVertex(selected ? selected : FVertices.front()));
 }
 
 }  // namespace strovex

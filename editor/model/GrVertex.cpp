@@ -17,7 +17,7 @@ void TGrVertex::SetX(double value) { X = value; }
 void TGrVertex::SetY(double value) { Y = value; }
 
 void TGrVertex::UpdateHandle() {
-  TPolyLines* document = FOwner ? FOwner->Document() : nullptr;
+  TPolyLines* document = Owner()->Document();
   if (document && document->EditMode && document->View()) document->View()->VertexChanged(*this, false);
 }
 

@@ -2,15 +2,18 @@
 // One point of a polyline: where it is, whether the tool is down there, and the manual commands
 // written before the move to it.
 
+#include <cstdint>
+
 #include "editor/model/HandCommand.h"
 
 namespace strovex {
 
 class TGrPolyLine;
 
+// Vertices are made and freed only by their polyline, which keeps them in blocks (VertexStore.h):
+// a vertex keeps its address for its whole life.
 class TGrVertex {
  public:
-  TGrVertex(TGrPolyLine* owner, double x, double y) : X(x), Y(y), FOwner(owner) {}
   TGrVertex(const TGrVertex&) = delete;
   TGrVertex& operator=(const TGrVertex&) = delete;
 
@@ -20,7 +23,8 @@ class TGrVertex {
   // The segment to a neighbour is cut when either end has PenDown, a travel move otherwise.
   bool PenDown = true;
 
-  TGrPolyLine* Owner() const { return FOwner; }
+  // Read from the vertex's block (VertexStore.cpp).
+  TGrPolyLine* Owner() const;
   // Copies PenDown and the position, and appends copies of the source's commands.
   void AssignVertex(const TGrVertex& source);
   void SetX(double value);
@@ -29,7 +33,11 @@ class TGrVertex {
   void UpdateHandle();
 
  private:
-  TGrPolyLine* FOwner;
+  friend class TVertexStore;
+  TGrVertex(uint32_t slot, double x, double y) : X(x), Y(y), FSlot(slot) {}
+  ~TGrVertex() = default;
+
+  uint32_t FSlot;  // the vertex's place in its block, whose first slot names the polyline
 };
 
 }  // namespace strovex

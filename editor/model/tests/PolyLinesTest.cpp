@@ -129,6 +129,50 @@ TEST_F(Document, VerticesAreDeletedByFlagAndReversedWithWhatTheyCarry) {
   EXPECT_FALSE(line->Vertex(2)->PenDown);
 }
 
+// Vertices live in blocks of their polyline; handles, lines and selections keep TGrVertex pointers,
+// so a vertex must stay where it is, and know its polyline, through every change around it.
+TEST_F(Document, VerticesKeepTheirAddressAndOwnerThroughInsertsDeletionsAndReversal) {
+  TGrPolyLine* line = doc.AppendPolyLine();
+  std::vector<std::pair<TGrVertex*, double>> expected;  // path order, each vertex with its X
+  for (int i = 0; i < 5000; ++i) expected.emplace_back(line->AppendVertex(i, 0), i);
+  for (int i = 0; i < 3000; ++i) {  // in the middle: the path order shifts, the vertices do not
+    const int at = (i * 7919) % static_cast<int>(expected.size());
+    expected.insert(expected.begin() + at, {line->AddVertex(at, 10000.0 + i, 1), 10000.0 + i});
+  }
+  std::vector<bool> remove(expected.size());
+  for (std::size_t i = 0; i < remove.size(); i += 3) remove[i] = true;
+  line->DeleteVertices(remove);
+  std::erase_if(expected, [&, i = std::size_t{0}](const auto&) mutable { return remove[i++]; });
+  line->DeleteVertex(expected[17].first);
+  expected.erase(expected.begin() + 17);
+  line->ReverseVertices();
+  std::reverse(expected.begin(), expected.end());
+  for (int i = 0; i < 4000; ++i) {  // into the slots the deletions freed, and beyond
+    expected.insert(expected.begin() + i, {line->AddVertex(i, -1.0 - i, 2), -1.0 - i});
+  }
+
+  ASSERT_EQ(line->VertexCount(), static_cast<int>(expected.size()));
+  for (int i = 0; i < line->VertexCount(); ++i) {
+    const auto& [vertex, x] = expected[static_cast<std::size_t>(i)];
+    ASSERT_EQ(line->Vertex(i), vertex) << i;
+    ASSERT_EQ(vertex->X, x) << i;
+    ASSERT_EQ(vertex->Owner(), line) << i;
+    ASSERT_EQ(line->IndexOfVertex(vertex), i);
+  }
+
+  // A polyline emptied for reuse, and copies through the clipboard, name their own polyline.
+  line->ClearVertices();
+  EXPECT_EQ(line->AppendVertex(1, 1)->Owner(), line);
+  line->AppendVertex(2, 2);
+  TGrObjClipoard clipboard;
+  doc.Selects.Add(line, false);
+  clipboard.CopySelection(doc);
+  auto* clone = dynamic_cast<TGrPolyLine*>(clipboard.Objects(0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->Vertex(1)->Owner(), clone);
+  EXPECT_EQ(clone->Vertex(1)->X, 1);
+}
+
 TEST_F(Document, BoundsOfAnEmptyDocumentAndOfObjects) {
   TIntRect empty = doc.GetBounds();
   EXPECT_EQ(empty.Left, 2147483647);
