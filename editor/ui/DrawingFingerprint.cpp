@@ -20,11 +20,11 @@ class THash {
   void Add(double value) { Add(std::bit_cast<uint64_t>(value == 0 ? 0.0 : value)); }
   void Add(int value) { Add(static_cast<uint64_t>(static_cast<int64_t>(value))); }
   void Add(const TAdditionalList& commands) {
-    for (const THandCommand& command : commands.Items()) {
-      if (command.CommandId == cmdPowerXYZ) continue;
+    commands.ForEach([this](const THandCommand& command) {
+      if (command.CommandId == cmdPowerXYZ) return;
       Add(static_cast<uint64_t>(0xC0DE00ULL + command.CommandId));
       for (double param : command.Params) Add(param);
-    }
+    });
   }
   uint64_t Value() const { return FValue; }
 

@@ -254,7 +254,12 @@ TEST_F(Rendering, RulerLabelsTicksAndCursorLine) {
   // In millimetres (40 points per mm) the first label reads 1.25: wider than "50".
   settings.RullerInMM = true;
   top = horizontal.grab().toImage();
-  EXPECT_GT(dark(top, QRect(56, 9, 5, 11)) + dark(top, QRect(80, 9, 5, 11)), 0);
+  // Ink beyond the width "50" would take, within the width "1.25" takes, centred on the tick at 70:
+  // measured with the ruler's own font, so the check holds whatever fonts the machine has.
+  const QFontMetrics metrics(horizontal.font());
+  const int half50 = metrics.horizontalAdvance("50") / 2 + 1, half125 = metrics.horizontalAdvance("1.25") / 2;
+  ASSERT_GT(half125, half50);
+  EXPECT_GT(dark(top, QRect(70 - half125, 9, half125 - half50, 11)) + dark(top, QRect(70 + half50, 9, half125 - half50, 11)), 0);
 
   // Exactly one cursor line after two moves.
   horizontal.DrawCursorLine(110);
