@@ -114,7 +114,8 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void acOpenAndPrintExecute();
   void acOptionsExecute();
   void acExitExecute();
-  // Asks "Do you want to close ...?" (while a job runs, offers to stop it instead); true on Yes.
+  // Asks "Do you want to close ...?", or while a job runs whether to stop it (and stops it on Yes);
+  // true on Yes: the program is to end.
   bool ConfirmExit();
   // Hides the window and ends the message loop: the program ends.
   void EndProgram();
