@@ -610,6 +610,11 @@ void TMainForm::Open() {
   activateWindow();
 }
 
+QRect TMainForm::JobPanelArea() const {
+  if (!pnlJob->isVisible()) return {};
+  return QRect(pnlJob->mapToGlobal(QPoint(0, 0)), pnlJob->size());
+}
+
 std::string TMainForm::ConfirmPanelFile(const char* question) {
   if (!FPanelList || !FPanelList->currentItem()) return {};
   const std::string path = PanelFilePath();

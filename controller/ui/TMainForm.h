@@ -81,6 +81,8 @@ class TMainForm : public QMainWindow, private TSpoolView {
 
   // The tray's Open action: shows the window and brings it to the front.
   void Open();
+  // The job panel's place on the screen while a job runs; empty otherwise.
+  QRect JobPanelArea() const;
 
   TJobPickup& Pickup() { return *FPickup; }
   TJobRunner& Sender() { return *FSender; }
