@@ -231,6 +231,25 @@ TEST_F(LogFolderTest, FailureKeepsThePlainFileAndReportsErrorInPackOldFile) {
   EXPECT_FALSE(fs::exists(dir / "log261211.pak"));
 }
 
+// The archive is complete under its temporary name but cannot take its own name (a folder stands
+// there): the day's text must stay in the plain file, whole, and no temporary file may be left.
+TEST_F(LogFolderTest, AFailedFinalRenameKeepsThePlainFileWholeAndLeavesNoTemporaryFile) {
+  const std::string text = SampleText(5000);
+  const fs::path plain = Write("log261211.LOG", text, std::chrono::hours(50));
+  const fs::path archive = dir / "log261211.pak";
+  fs::create_directory(archive);
+  EXPECT_EQ(test_support::ErrorOf<EArchiveLog>([&] { PackOldFiles(dir, "log", ".LOG", todayLength, 1, now); }),
+            "Error in PackOldFile");
+  EXPECT_EQ(Read(plain), text);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"log261211.LOG", "log261211.pak"}));
+
+  EXPECT_EQ(test_support::ErrorOf<EArchiveLog>([&] { PackFile(plain, now); }),
+            "Cannot create file \"" + archive.string() + "\". Is a directory");
+  EXPECT_EQ(Read(plain), text);
+  EXPECT_EQ(Entries(), std::vector<std::string>({"log261211.LOG", "log261211.pak"}));
+  EXPECT_TRUE(fs::is_directory(archive));
+}
+
 TEST_F(LogFolderTest, SymbolicLinksAreNeverPacked) {
   fs::path target = Write("elsewhere.txt", "not a log", std::chrono::hours(50));
   fs::create_symlink(target, dir / "log261211.LOG");

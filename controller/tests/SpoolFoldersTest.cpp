@@ -120,6 +120,24 @@ TEST(JobFileState, SeesAChangeOfSizeAndIgnoresNonRegularFiles) {
   EXPECT_FALSE(ReadJobFileState(folder));
 }
 
+// The look opens the file itself: a link in the spool folder is never looked through, whatever it
+// points to, and nothing but a regular file is looked into.
+TEST(LookIntoJobFile, LooksIntoARegularFileButNotThroughALink) {
+  const std::string folder = MakeTempFolder();
+  WriteFile(folder + "real.kf", "PointsPerMm 40\r\n");
+  std::filesystem::create_symlink(folder + "real.kf", folder + "a.kf");
+  std::filesystem::create_symlink("real.kf", folder + "b.kf");
+  std::filesystem::create_symlink(folder + "nowhere.kf", folder + "c.kf");
+  std::filesystem::create_directory(folder + "d.kf");
+  ASSERT_EQ(mkfifo((folder + "e.kf").c_str(), 0600), 0);
+
+  const auto look = LookIntoJobFile(folder + "real.kf");
+  ASSERT_TRUE(look);
+  EXPECT_EQ(look->state, ReadJobFileState(folder + "real.kf"));
+  for (const char* name : {"a.kf", "b.kf", "c.kf", "d.kf", "e.kf", "missing.kf"})
+    EXPECT_FALSE(LookIntoJobFile(folder + name)) << name;
+}
+
 TEST(PathHelpers, SplitNamesAsTheFoldersExpect) {
   EXPECT_EQ(JoinPath("/a", "b.kf"), "/a/b.kf");
   EXPECT_EQ(JoinPath("/a/", "b.kf"), "/a/b.kf");

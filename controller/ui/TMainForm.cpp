@@ -542,12 +542,14 @@ void TMainForm::acOptionsExecute() {
 
 bool TMainForm::ConfirmExit() {
   if (FSender && !FSender->Idle()) {
-    // The machine is moving: closing now would leave it half way. Offer to stop the job instead.
+    // The machine is moving: the program ends only together with a stop of the job, which the job
+    // takes at its next step before it returns to the message loop.
     UiServices().Beep();
     if (UiServices().Ask(this, kConfirm, "A job is running. Do you want to stop it?",
-                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-      FSender->SetStopped(true);
-    return false;
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+      return false;
+    FSender->SetStopped(true);
+    return true;
   }
   return UiServices().Ask(this, kConfirm, QString("Do you want to close the %1?").arg(ProductTitle),
                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes;
@@ -556,7 +558,10 @@ bool TMainForm::ConfirmExit() {
 void TMainForm::EndProgram() {
   FClosing = true;
   hide();
-  QCoreApplication::quit();
+  // exit, not quit: a job may wait in a loop of its own (a tool change) behind a window that refuses to
+  // close unanswered, and quit would give way to that window. exit ends that loop too, so the job
+  // stops and the message loop ends once the job has returned to it.
+  QCoreApplication::exit(0);
 }
 
 void TMainForm::acExitExecute() {
@@ -566,7 +571,9 @@ void TMainForm::acExitExecute() {
 void TMainForm::acStopProcessingExecute() {
   if (!FSender || FSender->Idle()) return;
   try {
-    FSender->SetStopped(FServices.dialogs.PauseDialog(this));
+    // An exit asked for meanwhile has stopped the job and ended the pause: the job must not go on.
+    const bool stop = FServices.dialogs.PauseDialog(this);
+    FSender->SetStopped(stop || FClosing);
   } catch (...) {
     // The operator asked the machine to wait: without the dialog's answer the job does not go on.
     FSender->SetStopped(true);
@@ -601,6 +608,11 @@ void TMainForm::Open() {
   showNormal();
   raise();
   activateWindow();
+}
+
+QRect TMainForm::JobPanelArea() const {
+  if (!pnlJob->isVisible()) return {};
+  return QRect(pnlJob->mapToGlobal(QPoint(0, 0)), pnlJob->size());
 }
 
 std::string TMainForm::ConfirmPanelFile(const char* question) {

@@ -81,6 +81,8 @@ class TMainForm : public QMainWindow, private TSpoolView {
 
   // The tray's Open action: shows the window and brings it to the front.
   void Open();
+  // The job panel's place on the screen while a job runs; empty otherwise.
+  QRect JobPanelArea() const;
 
   TJobPickup& Pickup() { return *FPickup; }
   TJobRunner& Sender() { return *FSender; }
@@ -114,7 +116,8 @@ class TMainForm : public QMainWindow, private TSpoolView {
   void acOpenAndPrintExecute();
   void acOptionsExecute();
   void acExitExecute();
-  // Asks "Do you want to close ...?" (while a job runs, offers to stop it instead); true on Yes.
+  // Asks "Do you want to close ...?", or while a job runs whether to stop it (and stops it on Yes);
+  // true on Yes: the program is to end.
   bool ConfirmExit();
   // Hides the window and ends the message loop: the program ends.
   void EndProgram();

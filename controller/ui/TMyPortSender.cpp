@@ -97,6 +97,7 @@ class TJobSender : public TPortSenderRunner, public TChangeToolHost {
   QWidget* MainWindow() override { return &FForm; }
   void OpenMainWindow() override { FForm.Open(); }
   TPortSender& JobSender() override { return FSender; }
+  QRect JobPanelArea() override { return FForm.JobPanelArea(); }
   TSenderServices SenderServices() override { return TSenderServices{FPrompts, FPump, FPriority, FLog}; }
 
  private:

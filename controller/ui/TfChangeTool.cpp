@@ -3,15 +3,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "controller/TPortSender.h"
@@ -27,14 +32,12 @@ namespace {
 const QColor PanelColour(52, 73, 94);
 const QColor Maroon(128, 0, 0);
 
-QFont PixelFont(const QString& family, QFont::StyleHint hint, int pixels, bool bold = false, bool italic = false) {
-  QFont font(family);
-  font.setStyleHint(hint);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
-}
+// The window is designed at this size for a desktop whose normal text is 12 pixels high (9 points at
+// 96 dots per inch). Where the desktop's text is larger, its texts and this size grow in proportion.
+const QSize DesignSize(614, 235);
+constexpr double DesignDesktopTextPixels = 12.0;
+// Between the window and the part of the main window that it leaves in view.
+constexpr int PlacementGap = 8;
 
 const TManagerConfig& Config() {
   if (!ManagerConfig) throw std::logic_error("The machine settings are not loaded");
@@ -108,15 +111,15 @@ QToolButton* CaptionButton(const char* name, const char* caption, QWidget* paren
 TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FJobSender(jobSender),
-      FJog(sender, Config(), [] { UiServices().Beep(); }) {
+      FJog(sender, Config(), [] { UiServices().Beep(); }),
+      FTextScale(std::max(1.0, QFontInfo(QApplication::font()).pixelSize() / DesignDesktopTextPixels)) {
   setObjectName("fChangeTool");
   setWindowTitle("Change Tool");
-  setFixedSize(614, 235);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, PanelColour);
   palette.setColor(QPalette::WindowText, Qt::white);
   setPalette(palette);
-  setFont(PixelFont("Arial", QFont::SansSerif, 11));
+  setFont(TextFont("Arial", QFont::SansSerif, 11));
 
   pMain = new QWidget(this);
   pMain->setObjectName("pMain");
@@ -146,9 +149,10 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
   l1->setObjectName("l1");
   l1->setAlignment(Qt::AlignCenter);
   l1->setWordWrap(true);
-  l1->setFont(PixelFont("Arial", QFont::SansSerif, 24, false, true));
+  l1->setFont(TextFont("Arial", QFont::SansSerif, 24, false, true));
   l1->setAutoFillBackground(true);
-  l1->setMinimumHeight(64);
+  l1->setMinimumHeight(qRound(64 * FTextScale));
+  l1->installEventFilter(this);
   QPalette message = l1->palette();
   message.setColor(QPalette::Window, QColor(255, 248, 231));  // maroon stays readable on the dark panel
   message.setColor(QPalette::WindowText, Maroon);
@@ -195,7 +199,7 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
   info->setSpacing(6);
   lCurValues = new QLabel(pMain);
   lCurValues->setObjectName("lCurValues");
-  lCurValues->setFont(PixelFont("Courier New", QFont::TypeWriter, 13, true));
+  lCurValues->setFont(TextFont("Courier New", QFont::TypeWriter, 13, true));
   info->addWidget(lCurValues);
   for (const char* text : {"Use The Up/Down/Left/Right To Move The X,Y Axises By MM and use Ctrl for move by Point",
                            "Use The \"+\"/\"-\" To Move The Z Axis By MM and use Ctrl for move by Point"}) {
@@ -228,7 +232,7 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
   auto* question = new QVBoxLayout(pStop);
   auto* ask = new QLabel("Do you want to stop cutting?", pStop);
   ask->setObjectName("lStopQuestion");
-  ask->setFont(PixelFont("Arial", QFont::SansSerif, 26, true));
+  ask->setFont(TextFont("Arial", QFont::SansSerif, 26, true));
   ask->setAlignment(Qt::AlignCenter);
   // Painted in the panel's own colours over its whole area, so nothing beneath shows through.
   ask->setAutoFillBackground(true);
@@ -247,11 +251,65 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
 
   jobSender.Stopped = false;
   ShowTotals();
+  FitToTexts();
+}
+
+QFont TfChangeTool::TextFont(const QString& family, QFont::StyleHint hint, int designPixels, bool bold,
+                             bool italic) const {
+  QFont font(family);
+  font.setStyleHint(hint);
+  font.setPixelSize(qRound(designPixels * FTextScale));
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+void TfChangeTool::FitToTexts() {
+  // A hidden window handles no layout requests, and its layouts would answer with the sizes that they
+  // had before its texts changed: they are made to measure anew.
+  pMain->layout()->invalidate();
+  pMain->layout()->activate();
+  pMain->updateGeometry();
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize design = DesignSize * FTextScale;
+  const int width = std::max(design.width(), layout()->minimumSize().width());
+  setFixedSize(width, std::max(design.height(), layout()->totalHeightForWidth(width)));
+  BalanceMessage();
+}
+
+void TfChangeTool::BalanceMessage() {
+  // Word wrapping fills each line before it starts the next, which can leave the last word alone. The
+  // message is wrapped instead in the narrowest width that still needs no more lines (found by halving,
+  // as the wrapped height only grows as the width shrinks) and centred in the label's full width.
+  const QString text = l1->text();
+  const int available = l1->width();
+  int narrowest = available;
+  if (!text.isEmpty() && available > 0) {
+    const QFontMetrics metrics(l1->font());
+    const auto heightAt = [&](int w) {
+      return metrics.boundingRect(QRect(0, 0, w, INT_MAX / 2), Qt::AlignCenter | Qt::TextWordWrap, text).height();
+    };
+    const int fullWidthHeight = heightAt(available);
+    int narrow = 1;  // heightAt(narrowest) == fullWidthHeight throughout
+    while (narrow < narrowest) {
+      const int middle = narrow + (narrowest - narrow) / 2;
+      if (heightAt(middle) <= fullWidthHeight)
+        narrowest = middle;
+      else
+        narrow = middle + 1;
+    }
+  }
+  const int spare = std::max(available - narrowest, 0);
+  l1->setContentsMargins(spare / 2, 0, spare - spare / 2, 0);
 }
 
 void TfChangeTool::ShowTotals() { lCurValues->setText(QString::fromStdString(FJog.TotalsText())); }
 
-void TfChangeTool::SetMessage(const QString& text) { l1->setText(text); }
+void TfChangeTool::SetMessage(const QString& text) {
+  l1->setText(text);
+  FitToTexts();
+}
 
 void TfChangeTool::UsePausedLook(const QString& caption, const QString& message) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
@@ -268,6 +326,7 @@ void TfChangeTool::UsePausedLook(const QString& caption, const QString& message)
   stop.setColor(QPalette::Window, Qt::red);
   stop.setColor(QPalette::WindowText, Qt::white);
   pStop->setPalette(stop);
+  FitToTexts();
 }
 
 void TfChangeTool::Press(TJogButton button) {
@@ -349,6 +408,8 @@ void TfChangeTool::closeEvent(QCloseEvent* event) {
 
 // The window is dragged by any point of its surface that no control covers.
 bool TfChangeTool::eventFilter(QObject* watched, QEvent* event) {
+  // The message's lines are balanced for the width that the layout gives it.
+  if (watched == l1 && event->type() == QEvent::Resize) BalanceMessage();
   if (watched != pMain) return QDialog::eventFilter(watched, event);
   const auto type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
@@ -385,6 +446,9 @@ bool ToolChangeDialog(int toolNumber, TPortSender& sender, TChangeToolHost& host
   try {
     TfChangeTool dialog(sender, host.JobSender());
     dialog.SetMessage(text);
+    // The operator still reads the job's current command (the tool change) in the main window.
+    const QScreen* screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen();
+    if (screen) dialog.move(PlaceClearOf(dialog.size(), host.JobPanelArea(), screen->availableGeometry()));
     TOverrideCursor arrow(Qt::ArrowCursor);  // over the dialog while a job shows its busy cursor
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window == &dialog || !window->isEnabled()) continue;
@@ -408,6 +472,17 @@ bool ToolChangeDialog(int toolNumber, TPortSender& sender, TChangeToolHost& host
     restore();
     throw;
   }
+}
+
+QPoint PlaceClearOf(const QSize& size, const QRect& keepInView, const QRect& screen) {
+  const QPoint centred(screen.left() + (screen.width() - size.width()) / 2,
+                       screen.top() + (screen.height() - size.height()) / 2);
+  if (keepInView.isEmpty() || !QRect(centred, size).intersects(keepInView)) return centred;
+  for (const int top : {keepInView.bottom() + 1 + PlacementGap, keepInView.top() - PlacementGap - size.height()}) {
+    const QRect moved(QPoint(centred.x(), top), size);
+    if (screen.contains(moved)) return moved.topLeft();
+  }
+  return centred;
 }
 
 namespace {

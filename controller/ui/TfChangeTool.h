@@ -4,6 +4,8 @@
 // one motor step with its buttons or keys and shows the totals moved.
 
 #include <QDialog>
+#include <QFont>
+#include <QRect>
 
 #include <climits>
 #include <cstdint>
@@ -29,6 +31,9 @@ class TChangeToolHost {
   virtual void OpenMainWindow() = 0;
   // The main window's job sender, whose stop flag the dialogs clear and set.
   virtual TPortSender& JobSender() = 0;
+  // Where on the screen the main window shows the running job (its current command, status and
+  // progress), which the tool-change window leaves in view; empty when nothing is shown.
+  virtual QRect JobPanelArea() = 0;
   // The services a new sender of the pause and jog windows runs with.
   virtual TSenderServices SenderServices() = 0;
 };
@@ -69,6 +74,12 @@ class TfChangeTool : public QDialog {
   void sbNoClick();
   void SetModalResult(int result);
   void Answered();
+  // Sizes the window for its texts: its designed size, larger where the texts need more room.
+  void FitToTexts();
+  // Wraps the message in lines of even length, so that no word is left alone on the last one.
+  void BalanceMessage();
+  QFont TextFont(const QString& family, QFont::StyleHint hint, int designPixels, bool bold = false,
+                 bool italic = false) const;
 
   TPortSender& FJobSender;
   TChangeToolJog FJog;
@@ -79,7 +90,12 @@ class TfChangeTool : public QDialog {
   QPoint FDragOffset;
   bool FDragging = false;
   bool FJogging = false;
+  double FTextScale = 1.0;  // the desktop's text size against the size the window is designed for
 };
+
+// The top-left corner for a window of `size` on the screen area `screen`: centred, unless it would cover
+// `keepInView`; then just below that area, else just above it, else centred after all.
+QPoint PlaceClearOf(const QSize& size, const QRect& keepInView, const QRect& screen);
 
 // The ChangeToolCommand's dialog: true when the operator chose Continue, false after a confirmed Stop.
 // Runs its own message loop with every other window disabled.

@@ -7,6 +7,7 @@
 #include "foundation/IConfiguration.h"
 #include "foundation/IIniFile.h"
 #include "platform/RegistryStore.h"
+#include "platform/testing/FsyncFault.h"
 #include "RegistryFixture.h"
 
 namespace strovex {
@@ -257,6 +258,26 @@ TEST_F(ConfigurationTest, SaveThatCannotWriteTheStoreRaises) {
   TSampleConfig c;
   EXPECT_EQ(ErrorOf([&] { c.Save(); }), "Failed to set data for '\\Software\\KestrelForge\\Tamblewick\\1.00'");
   EXPECT_NO_THROW(c.Load());
+}
+
+// A store whose new content never reached the disk must not replace the old one: the settings that
+// were saved before stay whole, and the save says that it failed.
+TEST_F(ConfigurationTest, ASaveWhoseFlushFailsRaisesAndKeepsTheOldStore) {
+  TSampleConfig saved;
+  saved.Save();
+  const std::string before = test_support::ReadFile(storeName);
+  TSampleConfig changed;
+  ChangeEverything(changed);
+  {
+    test_support::TFsyncFault fault(EIO);
+    EXPECT_EQ(ErrorOf([&] { changed.Save(); }), "Failed to set data for '\\Software\\KestrelForge\\Tamblewick\\1.00'");
+    EXPECT_GT(fault.Refused(), 0);
+  }
+  EXPECT_EQ(test_support::ReadFile(storeName), before);
+  EXPECT_FALSE(std::filesystem::exists(storeName + ".tmp"));
+  TSampleConfig loaded;
+  loaded.Load();
+  EXPECT_EQ(loaded.Int, saved.Int);
 }
 
 TEST_F(ConfigurationTest, LoadingReadsAStoreThatCannotBeWritten) {

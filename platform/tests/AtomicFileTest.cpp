@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/testing/FsyncFault.h"
 #include "platform/testing/TestSupport.h"
 
 using namespace strovex;
@@ -51,6 +52,35 @@ TEST(TAtomicFileWriter, WithoutACommitTheOldFileStaysAndTheTemporaryFileGoes) {
   const std::string nowhere = (MakeTempDir() / "missing" / "job.kf").string();
   EXPECT_EQ(ErrorOf<EFileError>([&] { TAtomicFileWriter(nowhere, nowhere + ".tmp"); }),
             "Cannot create \"" + nowhere + ".tmp\": No such file or directory");
+}
+
+// The rename would make the new content the file's even though the disk never took it: a failed flush
+// must end the save with an error, the old file whole and no temporary file left.
+TEST(TAtomicFileWriter, AFlushThatFailsKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  const struct {
+    const char* name;
+    void (*save)(const std::string& file);
+  } ways[] = {
+      {"in pieces", [](const std::string& file) {
+         TAtomicFileWriter writer(file, file + ".tmp");
+         writer.Write("new ");
+         writer.Write("content");
+         writer.Commit();
+       }},
+      {"whole", [](const std::string& file) { WriteFileAtomically(file, "new content", file + ".tmp"); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::filesystem::path dir = MakeTempDir();
+    const std::string file = (dir / "registry.reg").string();
+    WriteFile(file, "old content\r\n");
+    TFsyncFault fault(EIO);
+    EXPECT_EQ(ErrorOf<EFileError>([&] { way.save(file); }),
+              "Cannot write \"" + file + ".tmp\": Input/output error");
+    EXPECT_GT(fault.Refused(), 0);
+    EXPECT_EQ(ReadFile(file), "old content\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a temporary file is left";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,6 +61,7 @@ class TTestDialogs : public TControllerDialogs {
   bool PauseDialog(QWidget*) override {
     ++pauses;
     if (pauseFails) throw std::runtime_error("The port is not open");
+    if (onPause) onPause();
     return stopOnPause;
   }
   void JogScreen(QWidget*) override {
@@ -71,6 +74,7 @@ class TTestDialogs : public TControllerDialogs {
   bool stopOnPause = true;
   bool pauseFails = false;
   std::function<void()> onJog;
+  std::function<void()> onPause;
 };
 
 // Hands the window a scripted sender that the test keeps a hold of.
@@ -232,7 +236,7 @@ TEST_F(MainFormTest, APauseWhoseDialogFailsStopsTheJob) {
   EXPECT_TRUE(ErrorsText().startsWith("The port is not open"));
 }
 
-TEST_F(MainFormTest, ExitAsksAndDuringAJobOffersToStopItInstead) {
+TEST_F(MainFormTest, ExitAsksAndDuringAJobAsksToStopIt) {
   Create();
   ui.answer = QMessageBox::No;
   Child<QAction>("acExit")->trigger();
@@ -240,15 +244,28 @@ TEST_F(MainFormTest, ExitAsksAndDuringAJobOffersToStopItInstead) {
   EXPECT_TRUE(form->isVisible());
 
   runner.idle = false;
-  ui.answer = QMessageBox::Yes;
   Child<QAction>("acExit")->trigger();
   EXPECT_EQ(ui.questions.back(), "Confirm: A job is running. Do you want to stop it?");
   EXPECT_EQ(ui.beeps, 1);
-  EXPECT_TRUE(runner.stopped);
+  EXPECT_FALSE(runner.stopped);
   EXPECT_TRUE(form->isVisible());
 
   runner.idle = true;
+  ui.answer = QMessageBox::Yes;
   Child<QAction>("acExit")->trigger();
+  EXPECT_FALSE(form->isVisible());
+}
+
+// Yes to the exit question during a pause has stopped the job; the pause that ends with the program
+// must not set it going again.
+TEST_F(MainFormTest, AnExitDuringAPauseKeepsTheJobStopped) {
+  Create();
+  runner.idle = false;
+  dialogs.stopOnPause = false;
+  dialogs.onPause = [&] { Child<QAction>("acExit")->trigger(); };
+  Child<QAction>("acStopProcessing")->trigger();
+  EXPECT_EQ(ui.questions, QStringList{"Confirm: A job is running. Do you want to stop it?"});
+  EXPECT_TRUE(runner.stopped);
   EXPECT_FALSE(form->isVisible());
 }
 
@@ -269,14 +286,19 @@ TEST_F(MainFormTest, TheCloseBoxHidesOnlyWhereTheTrayIsAWayBack) {
   EXPECT_EQ(ui.questions.size(), 1);
 }
 
-// Runs the message loop as the program does until the program ends, or gives up after a while.
+// Runs the message loop as the program does (hiding the last window does not end it) until the program
+// ends, or gives up after a while.
 int RunUntilTheProgramEnds(const std::function<void()>& operatorAction) {
+  const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
   QTimer giveUp;
   giveUp.setSingleShot(true);
   QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
   giveUp.start(5000);
   QTimer::singleShot(0, operatorAction);
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+  return result;
 }
 
 TEST_F(MainFormTest, YesToTheCloseQuestionEndsTheProgramFromTheCloseBoxAsFromExit) {
@@ -295,6 +317,64 @@ TEST_F(MainFormTest, YesToTheCloseQuestionEndsTheProgramFromTheCloseBoxAsFromExi
     EXPECT_EQ(ui.questions, QStringList{"Confirm: Do you want to close the Strovex CNC Manager?"});
     EXPECT_FALSE(form->isVisible());
     form.reset();
+  }
+}
+
+// A window of the job's own that refuses to close until it is answered, as the tool-change window does.
+class TUnansweredWindow : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+// Closing during a job asks whether to stop it; Yes stops the job and ends the program once the job has
+// returned, without a second close. Also while the job waits in a message loop of its own behind a
+// window that cannot be closed, as during a tool change.
+TEST_F(MainFormTest, YesToStopARunningJobStopsItAndEndsTheProgramInOneGo) {
+  const struct {
+    const char* name;
+    bool waitsInALoop;
+    std::function<void(TMainForm&)> act;
+  } ways[] = {
+      {"close box", false, [](TMainForm& window) { window.windowHandle()->close(); }},
+      {"Exit", false, [](TMainForm& window) { window.findChild<QAction*>("acExit")->trigger(); }},
+      {"close box during a tool change", true, [](TMainForm& window) { window.windowHandle()->close(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    Create(false);  // no notification area to come back from
+    std::filesystem::create_directories(config->TempSpoolDir);
+    const std::string job = config->TempSpoolDir + "/a.kf";
+    test_support::WriteFile(job, "x");
+    ui.questions.clear();
+    ui.answer = QMessageBox::Yes;
+    runner.stopped = false;
+    bool visibleInside = false;
+    runner.job = [&](const std::string&) {
+      visibleInside = form->isVisible();
+      QTimer::singleShot(0, [&] { way.act(*form); });
+      if (way.waitsInALoop) {
+        TUnansweredWindow window;
+        window.show();
+        QEventLoop wait;
+        QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+        wait.exec();
+      }
+      // The job runs on, handling the window's events between its steps, until it is stopped.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (!runner.stopped && std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    EXPECT_EQ(RunUntilTheProgramEnds([&] { form->Pickup().ProcessJob(job); }), 0);
+    EXPECT_TRUE(visibleInside);
+    EXPECT_EQ(ui.questions, QStringList{"Confirm: A job is running. Do you want to stop it?"});
+    EXPECT_TRUE(runner.stopped);
+    EXPECT_TRUE(log->Has(" [!] The user stopped the processing of the file \"a.kf\""));
+    EXPECT_TRUE(std::filesystem::exists(config->ArchiveSpoolDir + "/a.kf"));
+    EXPECT_FALSE(form->isVisible());
+    form.reset();
+    std::filesystem::remove(config->ArchiveSpoolDir + "/a.kf");
   }
 }
 

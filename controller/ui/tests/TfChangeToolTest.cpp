@@ -1,13 +1,17 @@
 #include "controller/ui/TfChangeTool.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "controller/tests/SenderFixture.h"
@@ -28,10 +32,12 @@ class TTestHost : public TChangeToolHost {
     main.show();
   }
   TPortSender& JobSender() override { return FJob; }
+  QRect JobPanelArea() override { return jobPanel; }
   TSenderServices SenderServices() override { return FServices; }
 
   QWidget main;
   int opened = 0;
+  QRect jobPanel;
 
  private:
   TPortSender& FJob;
@@ -249,6 +255,140 @@ TEST_F(TfChangeToolTest, DraggedByItsSurface) {
   QTest::mouseMove(surface, QPoint(330, 140));
   QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(330, 140));
   EXPECT_EQ(dialog.pos() - start, QPoint(30, 20));
+}
+
+// The window's place: centred on the screen unless it would hide the part of the main window that
+// shows the job (where the operator reads the tool change); then below that part, or above it.
+TEST(PlaceClearOf, CentresUnlessThatCoversTheAreaToKeepInView) {
+  const QRect screen(0, 0, 1280, 900);
+  const QSize size(614, 235);
+  const struct {
+    const char* name;
+    QRect keep;
+    QPoint expected;
+  } cases[] = {
+      {"nothing to keep in view", QRect(), QPoint(333, 332)},
+      {"the area lies above the centred window", QRect(320, 100, 640, 200), QPoint(333, 332)},
+      {"covered: below it", QRect(320, 290, 640, 160), QPoint(333, 458)},
+      {"no room below: above it", QRect(320, 500, 640, 300), QPoint(333, 257)},
+      {"no room either way: centred", QRect(0, 200, 1280, 500), QPoint(333, 332)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint place = PlaceClearOf(size, c.keep, screen);
+    EXPECT_EQ(place, c.expected);
+    EXPECT_TRUE(screen.contains(QRect(place, size)));
+  }
+}
+
+TEST_F(TfChangeToolTest, TheToolChangeLeavesTheMainWindowsJobPanelInView) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  host.jobPanel = QRect(screen.center() - QPoint(200, 60), QSize(400, 80));
+  WhenShown([&](TfChangeTool& dialog) {
+    EXPECT_FALSE(dialog.frameGeometry().intersects(host.jobPanel))
+        << dialog.frameGeometry().y() << " " << dialog.frameGeometry().height();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+    Click(dialog, "bContinue");
+  });
+  EXPECT_TRUE(ToolChangeDialog(3, *sender, host));
+}
+
+// The lines the label shows its text in: wrapped at its width where it wraps, as it paints them.
+QStringList ShownLines(const QLabel& label) {
+  QTextLayout layout(label.text(), label.font());
+  QTextOption option;
+  option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label.contentsRect().width());
+    lines << label.text().mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines;
+}
+
+std::string NameOf(const QWidget* widget) {
+  if (!widget->objectName().isEmpty()) return widget->objectName().toStdString();
+  const auto* label = qobject_cast<const QLabel*>(widget);
+  return label ? "\"" + label->text().toStdString() + "\"" : "a widget";
+}
+
+// Every label and captioned button inside the window shows its text whole and overlaps none of the
+// others; the message's last line, where there is a message, holds more than one word.
+void ExpectLaidOutWhole(QWidget& window, const std::string& look) {
+  SCOPED_TRACE(look);
+  std::vector<QWidget*> shown;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(&window)) continue;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      shown.push_back(widget);
+      if (label->text().isEmpty()) continue;
+      const std::string name = NameOf(label);
+      if (label->wordWrap()) {
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+        for (const QString& word : label->text().split(' '))
+          EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->contentsRect().width()) << name;
+      } else {
+        EXPECT_LE(label->sizeHint().width(), label->width()) << name;
+        EXPECT_LE(label->sizeHint().height(), label->height()) << name;
+      }
+    } else if (auto* button = qobject_cast<QToolButton*>(widget)) {
+      shown.push_back(widget);
+      if (button->text().isEmpty()) continue;
+      EXPECT_LE(button->sizeHint().width(), button->width()) << NameOf(button);
+      EXPECT_LE(button->sizeHint().height(), button->height()) << NameOf(button);
+    }
+  }
+  const auto area = [&window](QWidget* widget) { return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()); };
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_TRUE(window.rect().contains(area(shown[i]))) << NameOf(shown[i]);
+    for (std::size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(area(shown[i]).intersects(area(shown[j]))) << NameOf(shown[i]) << " and " << NameOf(shown[j]);
+  }
+  if (const auto* message = window.findChild<QLabel*>("l1")) {
+    const QStringList lines = ShownLines(*message);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.back().contains(' ')) << "alone on the last line: " << lines.back().toStdString();
+  }
+}
+
+TEST_F(TfChangeToolTest, EveryTextIsWholeAndNothingOverlapsAtTheDefaultFontAndAtOneAndAHalfTimesIt) {
+  const QFont standard = QApplication::font();
+  for (const double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    QFont font = standard;
+    font.setPointSizeF(standard.pointSizeF() * scale);
+    QApplication::setFont(font);
+    const QString toolChange = "Please Change The Tool And Click Continue To Resume Cutting! Insert Tool 3";
+    for (const char* look : {"tool change", "pause", "jog screen", "a message longer than the window"}) {
+      TfChangeTool dialog(*sender, *sender);
+      const std::string name = look;
+      if (name == "tool change") dialog.SetMessage(toolChange);
+      if (name == "a message longer than the window") dialog.SetMessage(toolChange + " " + toolChange);
+      if (name == "pause") dialog.UsePausedLook("Pause and moving...", "CUTTING PROCESS IS PAUSED!!!");
+      if (name == "jog screen") {
+        dialog.UsePausedLook("Jog screen", "Please press <Continue> when finished");
+        dialog.findChild<QToolButton*>("bStop")->hide();
+      }
+      dialog.show();
+      EXPECT_GE(dialog.width(), qRound(614 * scale));
+      EXPECT_GE(dialog.height(), qRound(235 * scale));
+      ExpectLaidOutWhole(dialog, name);
+      if (name == "tool change") {
+        if (scale == 1.0) {
+          EXPECT_EQ(dialog.size(), QSize(614, 235)) << "the designed size at the default font";
+        }
+        SaveScreenshot(&dialog, scale == 1.0 ? "change-tool-default-font" : "change-tool-large-font");
+      }
+      if (name != "jog screen") {
+        Click(dialog, "bStop");
+        ExpectLaidOutWhole(*dialog.findChild<QWidget*>("pStop"), name + ", the stop question");
+      }
+    }
+  }
+  QApplication::setFont(standard);
 }
 
 }  // namespace

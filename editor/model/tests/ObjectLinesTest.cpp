@@ -118,6 +118,39 @@ TEST_F(ObjectLines, MovesAreDifferencesOfRoundedPointsSoHalfStepsReachTheEnd) {
   EXPECT_EQ(x, 25);
 }
 
+// The file holds whole points: a position half way between two goes to the even one, in X and in Y
+// (which points up), for a polyline and a drill, in the job file and in HPGL.
+TEST_F(ObjectLines, PositionsRoundHalvesToTheEvenNeighbour) {
+  const struct {
+    double x, yUp;
+    const char* numbers;
+  } cases[] = {
+      {2.5, 3.5, "    2,     4"},  {3.5, -2.5, "    4,    -2"}, {-2.5, 0.5, "   -2,     0"},
+      {-3.5, 1.5, "   -4,     2"}, {2.6, -2.4, "    3,    -2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.numbers);
+    TPolyLines local(settings);
+    local.SetPageHeight(140);
+    TGrPolyLine* line = local.AppendPolyLine();
+    line->AppendVertex(c.x, 140 - c.yUp);
+    line->ToolNumber = 1;
+    TGrDrill* drill = local.AddDrill();
+    drill->X = c.x;
+    drill->Y = 140 - c.yUp;
+    drill->ToolNumber = 1;
+    TCommandLines lineJob, lineHpgl, drillJob;
+    line->GenerateJobLines(nullptr, lineJob);
+    line->GenerateHpglLines(nullptr, lineHpgl);
+    drill->GenerateJobLines(nullptr, drillJob);  // from the origin, as the first object of a job
+    ASSERT_EQ(lineJob.size(), 2u);
+    EXPECT_EQ(lineJob[1].Text, std::string("MoveXY ") + c.numbers);
+    EXPECT_EQ(lineHpgl.back().Text, std::string("PU ") + c.numbers + ";");
+    ASSERT_EQ(drillJob.size(), 4u);
+    EXPECT_EQ(drillJob[1].Text, std::string("Drill ") + c.numbers);
+  }
+}
+
 TEST_F(ObjectLines, AMoveTooLongForTheFileIsRefusedNotWrapped) {
   TGrPolyLine* line = Line({{{-2000000000.0, 120}, false}, {{2000000000.0, 120}, true}});
   EXPECT_THROW(Texts(*line), std::range_error);
