@@ -29,7 +29,10 @@ std::string TooLarge(uint64_t limit, std::string_view what) {
 }
 
 // Counts hold at their largest value instead of wrapping: nested INSERTs multiply them.
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b; }
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+  constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
+  return a > largest - b ? largest : a + b;
+}
 
 bool IsMesh(const CDxfPolyline& polyline) {
   return (polyline.Flags & (CDxfPolyline::PolygonMesh | CDxfPolyline::PolyfaceMesh)) != 0;
@@ -149,7 +152,8 @@ class TBlockNesting {
     if (std::find(FExpanding.begin(), FExpanding.end(), &block) != FExpanding.end())
       return "Block \"" + block.Name + "\" inserts itself: not expanded";
     if (FExpanding.size() >= FMaxDepth)
-      return "Block \"" + block.Name + "\" is nested more than " + std::to_string(FMaxDepth) + " levels deep: not expanded";
+      return "Block \"" + block.Name + "\" is nested more than " + std::to_string(FMaxDepth) +
+             " levels deep: not expanded";
     return std::nullopt;
   }
   void Enter(const CDxfBlock& block) { FExpanding.push_back(&block); }
@@ -464,7 +468,8 @@ uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools,
 
 void ConvertEntities(const CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
                      const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits) {
-  const TDxfCount count = TDrawingCounter(document, limits, scaleFactor, nullptr, nullptr).Count(document.Entities->Items);
+  TDrawingCounter counter(document, limits, scaleFactor, nullptr, nullptr);
+  const TDxfCount count = counter.Count(document.Entities->Items);
   TConverter converter(document, tools, scaleFactor, output, items, limits);
   converter.ConvertEntities(document.Entities->Items);
   if (converter.ItemCount() != count.Items || converter.PointCount() != count.Points)
