@@ -164,7 +164,6 @@ void CDxfDocument::Read(TDxfSource& source) {
         groups.Warn();
       }
     }
-    if (!sectionRead) throw EDxfNotADrawing();
   } catch (const EDxfError&) {
     Clear();
     Warnings = std::move(groups.Warnings);
@@ -176,6 +175,7 @@ void CDxfDocument::Read(TDxfSource& source) {
     throw;
   }
   Warnings = std::move(groups.Warnings);
+  if (!sectionRead) throw EDxfNotADrawing();
 }
 
 void CDxfDocument::ReadSection(CDxfTokenizer& groups) {
