@@ -93,7 +93,9 @@ int32_t CirclePointCount(const CDxfCircle& circle, double scaleFactor) {
   return circle.Radius == 0 ? 1 : SweepPointCount(360, ArcStep(circle.Radius, scaleFactor));
 }
 
-// The arc of the bulge from vertex to next when the segment is drawn as an arc (BulgeGivesArc).
+// The arc of the bulge from vertex to next, when the segment is drawn as one at that scale: not when the
+// bulge is 0, when the arc bows less than 1e-6 mm away from its chord (its sagitta) or when its radius is
+// not finite; such a segment is the straight one. A chord of length 0 keeps its arc of radius 0.
 std::optional<CDxfArc> BulgeArc(const CDxfVertex& vertex, const CDxfVertex& next, double scaleFactor) {
   if (vertex.Bulge == 0) return std::nullopt;
   const double chord = std::hypot(next.Location.X - vertex.Location.X, next.Location.Y - vertex.Location.Y);

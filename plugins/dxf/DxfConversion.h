@@ -57,11 +57,6 @@ double ArcStep(double radius, double scaleFactor);
 // for a positive bulge, clockwise for a negative one.
 CDxfArc BulgeToArc(const CDxfVertex& vertex, const CDxfVertex& next);
 
-// Whether the segment from vertex to next is drawn as its bulge's arc at that scale: not when the bulge
-// is 0, when the arc bows less than 1e-6 mm away from its chord (its sagitta) or when its radius is not
-// finite; such a segment is the straight one. (A chord of length 0 keeps its arc of radius 0.)
-bool BulgeGivesArc(const CDxfVertex& vertex, const CDxfVertex& next, double scaleFactor);
-
 // The number of points an arc is flattened into at that scale: 1 for a radius of 0, else one every
 // ArcStep degrees from its start and its end. entity: an ARC entity, which runs counter-clockwise from
 // its start angle to its end angle (equal angles: a full circle); else an arc from a bulge, which runs
