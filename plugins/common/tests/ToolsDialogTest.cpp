@@ -195,6 +195,7 @@ TEST_F(ToolsDialogTest, WithASingleToolEveryRowShowsItAndContinueAssignsIt) {
   map = {{1, 0}, {5, 0}};
   tools = {Tool(12, "Engraver")};
   Open();
+  SaveScreenshot(dialog.get(), "tools-dialog-one-tool");
   EXPECT_EQ(CellText(0, 1), "Engraver");
   EXPECT_EQ(CellText(1, 1), "Engraver");
   EXPECT_EQ(EditRow(1)->GetCurSel(), 0) << "the picker opens on it";
