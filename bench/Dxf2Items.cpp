@@ -5,15 +5,14 @@
 //   dxf2items --input FILE [--dump OUT]
 #include <sys/resource.h>
 
-#include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "bench/PlugInItemDump.h"
 #include "plugins/dxf/DxfImport.h"
 
 using namespace strovex;
@@ -23,42 +22,13 @@ namespace {
 // The tool-assignment step answered without a window.
 class TEveryColourOnToolOne : public IDxfImportUi {
  public:
-  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord>) override {
+  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord>, TUnitChoice) override {
     for (auto& [colour, tool] : tools) tool = 1;
     return {};
   }
   void ShowError(const std::string& message) override { Error = message; }
   std::string Error;
 };
-
-void AppendReal(std::string& text, double value) {
-  char buffer[32];
-  text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-// Writes the items a piece at a time, so that a dump of millions of points never stands in memory whole.
-bool Dump(const std::string& fileName, const PlugInItem* items, uint32_t count) {
-  std::FILE* out = std::fopen(fileName.c_str(), "wb");
-  if (out == nullptr) return false;
-  std::string text;
-  bool written = true;
-  const auto flush = [&] {
-    written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    text.clear();
-  };
-  for (uint32_t i = 0; i < count; ++i) {
-    text += "# tool " + std::to_string(items[i].ToolNumber) + "\n";
-    for (uint32_t j = 0; j < items[i].PointCount; ++j) {
-      AppendReal(text, items[i].Points[j].X);
-      text += ' ';
-      AppendReal(text, items[i].Points[j].Y);
-      text += '\n';
-      if (text.size() >= (1 << 20)) flush();
-    }
-  }
-  flush();
-  return std::fclose(out) == 0 && written;
-}
 
 }  // namespace
 
@@ -93,8 +63,10 @@ int main(int argc, char** argv) {
 
   uint64_t points = 0;
   for (uint32_t i = 0; i < count; ++i) points += items[i].PointCount;
-  if (!dump.empty() && !Dump(dump, items, count)) {
-    std::fprintf(stderr, "Cannot write \"%s\": %s\n", dump.c_str(), std::strerror(errno));
+  try {
+    if (!dump.empty()) bench::DumpPlugInItems(dump, std::span(items, count));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
     TDxfImport::FreeMemory(&items, count);
     return 1;
   }

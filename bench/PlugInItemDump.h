@@ -13,6 +13,8 @@
 
 namespace strovex::bench {
 
+// Writes a megabyte at a time, so that the text of an item of millions of points never stands in memory
+// whole. Raises std::runtime_error when the file cannot be written.
 inline void DumpPlugInItems(const std::string& path, std::span<const PlugInItem> items) {
   std::ofstream out(path, std::ios::binary);
   std::string text;
@@ -21,6 +23,10 @@ inline void DumpPlugInItems(const std::string& path, std::span<const PlugInItem>
     if (value == 0) value = 0;  // a negated 0 reads "0" as well
     text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
   };
+  const auto flush = [&] {
+    out << text;
+    text.clear();
+  };
   for (const PlugInItem& item : items) {
     text += "# tool " + std::to_string(item.ToolNumber) + "\n";
     for (const PlugInPoint& point : std::span(item.Points, item.PointCount)) {
@@ -28,13 +34,10 @@ inline void DumpPlugInItems(const std::string& path, std::span<const PlugInItem>
       text += ' ';
       append(point.Y);
       text += '\n';
-    }
-    if (text.size() > (1 << 20)) {
-      out << text;
-      text.clear();
+      if (text.size() >= (1 << 20)) flush();
     }
   }
-  out << text;
+  flush();
   if (!out.flush()) throw std::runtime_error("Could not write " + path);
 }
 

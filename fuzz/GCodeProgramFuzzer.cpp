@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <span>
 
 #include "fuzz/FuzzInputFile.h"
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const EGCodeError&) {
     return 0;  // a program the reader cannot follow, refused with its line
   }
-  for (auto& [program, editor] : import.ToolAssignmentMap) editor = program + 1;
+  // Every program tool on an editor tool of another number (the largest one keeps its own).
+  for (auto& [program, editor] : import.ToolAssignmentMap)
+    editor = program < std::numeric_limits<int32_t>::max() ? program + 1 : program;
   PlugInItem* items = nullptr;
   uint32_t count = 0;
   import.GetPolylines(&items, &count, import.UnitPreset().Factor);

@@ -129,6 +129,10 @@ void CToolsDialog::BuildGrid(TToolRowKind rows) {
     auto* tool = new QTableWidgetItem;
     tool->setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable);
     tool->setTextAlignment(Qt::AlignCenter);
+    if (const int chosen = FAssignment.ChosenTool(row); chosen >= 0) {
+      tool->setData(ToolRowRole, chosen);
+      tool->setText(ToolNameText(FAssignment.Tools()[static_cast<std::size_t>(chosen)]));
+    }
     FGrid->setItem(row, ToolColumn, tool);
   }
   // A single click on a tool cell edits it, also when the cell is already the current one.

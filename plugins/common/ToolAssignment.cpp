@@ -16,7 +16,8 @@ TToolAssignment::TToolAssignment(TToolAssignmentMap& map, std::span<const ToolRe
     : FMap(map), FTools(tools), FUnit(preset) {
   FKeys.reserve(map.size());
   for (const auto& entry : map) FKeys.push_back(entry.first);
-  FChosen.assign(FKeys.size(), -1);
+  // With a single tool there is nothing to choose: every row starts on it.
+  FChosen.assign(FKeys.size(), FTools.size() == 1 ? 0 : -1);
 }
 
 void TToolAssignment::Choose(int row, int tool) {

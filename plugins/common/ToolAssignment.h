@@ -38,7 +38,8 @@ std::vector<std::string> ToolListTexts(const ToolRecord& tool);
 
 class TToolAssignment {
  public:
-  // The map and the tools must outlive the assignment.
+  // The map and the tools must outlive the assignment. No row has a tool chosen, unless the list holds
+  // exactly one tool: then every row starts on it.
   TToolAssignment(TToolAssignmentMap& map, std::span<const ToolRecord> tools, TUnitChoice preset = {});
 
   int RowCount() const { return static_cast<int>(FKeys.size()); }

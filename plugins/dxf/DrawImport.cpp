@@ -16,8 +16,9 @@ using namespace strovex;
 
 class TDrawImportUi final : public IDxfImportUi {
  public:
-  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable) override {
-    return RunToolsDialog(tools, toolTable, TToolRowKind::ColorNumbers);
+  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable,
+                          TUnitChoice preset) override {
+    return RunToolsDialog(tools, toolTable, TToolRowKind::ColorNumbers, preset);
   }
 
   void ShowError(const std::string& message) override {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -12,19 +16,42 @@ namespace strovex {
 
 namespace {
 
-// The conversion's own constants: degrees and radians, and π as the bulge computation takes it.
-constexpr double DegToRad = 0.017453292519444445;
-constexpr double RadToDeg = 57.29577951471995;
-constexpr double Pi = 3.1415926535;
-constexpr double HalfPi = 1.57079632675;
+constexpr double DegToRad = std::numbers::pi / 180;
+constexpr double RadToDeg = 180 / std::numbers::pi;
+constexpr double Pi = std::numbers::pi;
+constexpr double HalfPi = std::numbers::pi / 2;
 constexpr double MaxArcStep = 10;  // degrees
+// A bulge whose arc bows less than this far from its chord (in millimetres) leaves the segment straight.
+constexpr double MinSagitta = 1e-6;
 
 std::string TooLarge(uint64_t limit, std::string_view what) {
   return "The drawing is too large to import: more than " + std::to_string(limit) + " " + std::string(what) + ".";
 }
 
-bool GivesItem(int32_t typeCode) {
-  return typeCode >= DxfTypeCode::Line && typeCode <= DxfTypeCode::Trace && typeCode != DxfTypeCode::Insert;
+// Counts hold at their largest value instead of wrapping: nested INSERTs multiply them.
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+  constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
+  return a > largest - b ? largest : a + b;
+}
+
+bool IsMesh(const CDxfPolyline& polyline) {
+  return (polyline.Flags & (CDxfPolyline::PolygonMesh | CDxfPolyline::PolyfaceMesh)) != 0;
+}
+
+bool GivesItem(const CDxfEntity& entity) {
+  switch (entity.TypeCode) {
+    case DxfTypeCode::Line:
+    case DxfTypeCode::Circle:
+    case DxfTypeCode::Arc:
+    case DxfTypeCode::Point:
+    case DxfTypeCode::LwPolyline:
+    case DxfTypeCode::Trace:
+      return true;
+    case DxfTypeCode::Polyline:
+      return !IsMesh(static_cast<const CDxfPolyline&>(entity));
+    default:
+      return false;
+  }
 }
 
 // An angle in degrees within [0, 360).
@@ -40,72 +67,220 @@ int32_t SweepPointCount(double sweep, double step) {
   return count >= 2 ? static_cast<int32_t>(std::min(count, 360 / 1.8 + 2)) : 2;
 }
 
-// Walks a list of entities and, through INSERTs, the entities of their blocks, telling the visitor of
-// every entity walked, of every one that gives an item, and of every block entered and left. Both passes
-// walk with it, so they follow the same rules: only the first block of a name is expanded, a block
-// already being expanded is not expanded again (it inserts itself), nesting stops at the depth limit,
-// and the walk ends with EDxfError beyond the limit of entities.
-class TEntityWalker {
+// How an arc is flattened: from Start toward End (degrees), Count points Step degrees apart, the last
+// one at End. A radius of 0 gives its centre alone.
+struct TArcSweep {
+  double Start = 0;
+  double End = 0;
+  double Step = 0;
+  int32_t Count = 1;
+};
+
+TArcSweep ArcSweep(const CDxfArc& arc, double scaleFactor, bool entity) {
+  TArcSweep sweep{arc.StartAngle, arc.EndAngle, 0, 1};
+  if (arc.Radius == 0) return sweep;
+  if (entity) {
+    sweep.Start = NormaliseAngle(sweep.Start);
+    sweep.End = NormaliseAngle(sweep.End);
+    if (sweep.Start >= sweep.End) sweep.Start -= 360;
+  }
+  sweep.Step = ArcStep(arc.Radius, scaleFactor);
+  sweep.Count = SweepPointCount(std::fabs(sweep.End - sweep.Start), sweep.Step);
+  return sweep;
+}
+
+int32_t CirclePointCount(const CDxfCircle& circle, double scaleFactor) {
+  return circle.Radius == 0 ? 1 : SweepPointCount(360, ArcStep(circle.Radius, scaleFactor));
+}
+
+// The arc of the bulge from vertex to next, when the segment is drawn as one at that scale: not when the
+// bulge is 0, when the arc bows less than 1e-6 mm away from its chord (its sagitta) or when its radius is
+// not finite; such a segment is the straight one. A chord of length 0 keeps its arc of radius 0.
+std::optional<CDxfArc> BulgeArc(const CDxfVertex& vertex, const CDxfVertex& next, double scaleFactor) {
+  if (vertex.Bulge == 0) return std::nullopt;
+  const double chord = std::hypot(next.Location.X - vertex.Location.X, next.Location.Y - vertex.Location.Y);
+  // The sagitta of the arc is chord / 2 × |bulge|, the bulge being the tangent of a quarter of its angle.
+  if (chord > 0 && !(chord / 2 * std::fabs(vertex.Bulge) * std::fabs(scaleFactor) >= MinSagitta)) return std::nullopt;
+  CDxfArc arc = BulgeToArc(vertex, next);
+  if (!std::isfinite(arc.Radius)) return std::nullopt;
+  return arc;
+}
+
+// The vertices of a polyline that give points of its outline, in order: the faces of a polyface mesh and
+// the frame control points of a spline-fit polyline give none.
+void OutlineOf(const std::vector<CDxfVertex>& vertices, std::vector<const CDxfVertex*>& outline) {
+  outline.clear();
+  for (const CDxfVertex& vertex : vertices)
+    if (vertex.IsOutlinePoint()) outline.push_back(&vertex);
+}
+
+// The outline vertex a segment from outline[k] leads to: the next one, after the last the first again
+// when the polyline is closed, else none.
+const CDxfVertex* NextOutlineVertex(const std::vector<const CDxfVertex*>& outline, std::size_t k, bool closed) {
+  return k + 1 < outline.size() ? outline[k + 1] : closed ? outline[0] : nullptr;
+}
+
+// The outline vertices, each followed by the points of its bulge's arc when it has one, and the first
+// vertex again when closed.
+uint64_t OutlinePointCount(const std::vector<CDxfVertex>& vertices, bool closed, double scaleFactor,
+                           std::vector<const CDxfVertex*>& outline) {
+  OutlineOf(vertices, outline);
+  uint64_t count = outline.size() + (closed && !outline.empty() ? 1 : 0);
+  for (std::size_t k = 0; k < outline.size(); ++k) {
+    const CDxfVertex* next = NextOutlineVertex(outline, k, closed);
+    if (next == nullptr) continue;
+    if (const std::optional<CDxfArc> arc = BulgeArc(*outline[k], *next, scaleFactor))
+      count += static_cast<uint64_t>(ArcPointCount(*arc, scaleFactor, false));
+  }
+  return count;
+}
+
+// Finds the block an INSERT expands into, and keeps the blocks being expanded. Both passes ask it, so
+// they follow the same rules: only the first block of a name is expanded, a block already being
+// expanded is not expanded again (it inserts itself), and nesting stops at the depth limit.
+class TBlockNesting {
  public:
-  TEntityWalker(const CDxfDocument& document, const TDxfConversionLimits& limits) : FLimits(limits) {
+  TBlockNesting(const CDxfDocument& document, std::size_t maxDepth) : FMaxDepth(maxDepth) {
     for (const auto& block : document.Blocks->Items) FBlocks.try_emplace(block->Name, block.get());
   }
 
-  template <class TVisitor>
-  void Walk(const TDxfEntityList& entities, TVisitor& visitor) {
-    for (const auto& entity : entities) {
-      if (++FWalked > FLimits.MaxEntities) throw EDxfError(TooLarge(FLimits.MaxEntities, "entities"));
-      visitor.Entity(*entity);
-      if (entity->TypeCode == DxfTypeCode::Insert)
-        Expand(static_cast<const CDxfInsert&>(*entity), visitor);
-      else if (GivesItem(entity->TypeCode))
-        visitor.Item(*entity);
-    }
+  // The first block of the INSERT's block name; nullptr when there is none.
+  const CDxfBlock* Find(const CDxfInsert& insert) const {
+    const auto found = FBlocks.find(insert.BlockName);
+    return found == FBlocks.end() ? nullptr : found->second;
   }
+  // Why the block is not expanded here, or nothing when it is.
+  std::optional<std::string> Refusal(const CDxfBlock& block) const {
+    if (std::find(FExpanding.begin(), FExpanding.end(), &block) != FExpanding.end())
+      return "Block \"" + block.Name + "\" inserts itself: not expanded";
+    if (FExpanding.size() >= FMaxDepth)
+      return "Block \"" + block.Name + "\" is nested more than " + std::to_string(FMaxDepth) +
+             " levels deep: not expanded";
+    return std::nullopt;
+  }
+  void Enter(const CDxfBlock& block) { FExpanding.push_back(&block); }
+  void Leave() { FExpanding.pop_back(); }
+  std::size_t Depth() const { return FExpanding.size(); }
+  std::size_t MaxDepth() const { return FMaxDepth; }
 
  private:
-  template <class TVisitor>
-  void Expand(const CDxfInsert& insert, TVisitor& visitor) {
-    const auto found = FBlocks.find(insert.BlockName);
-    if (found == FBlocks.end()) return;
-    const CDxfBlock* block = found->second;
-    if (std::find(FExpanding.begin(), FExpanding.end(), block) != FExpanding.end()) {
-      visitor.Warn("Block \"" + block->Name + "\" inserts itself: not expanded");
-      return;
-    }
-    if (FExpanding.size() >= FLimits.MaxDepth) {
-      visitor.Warn("Block \"" + block->Name + "\" is nested more than " + std::to_string(FLimits.MaxDepth) +
-                   " levels deep: not expanded");
-      return;
-    }
-    FExpanding.push_back(block);
-    visitor.Enter(insert, *block);
-    Walk(block->Entities, visitor);
-    visitor.Leave();
-    FExpanding.pop_back();
-  }
+  std::size_t FMaxDepth;
+  std::unordered_map<std::string_view, const CDxfBlock*> FBlocks;
+  std::vector<const CDxfBlock*> FExpanding;
+};
+
+struct TDxfCount {
+  uint64_t Entities = 0;
+  uint64_t Items = 0;
+  uint64_t Points = 0;
+};
+
+// Counts the entities walked, the items and the points of a list of entities with its INSERTs expanded,
+// without making a point. A block whose expansion was refused nowhere counts the same wherever it is
+// inserted, as long as its nesting fits below the depth limit there (had it reached a block being
+// expanded around it, it would have reached itself): its count is kept and reused, so that a small file
+// of nested INSERT grids is counted in about the time it takes to read. The count ends with EDxfError as
+// soon as a part of the drawing passes a limit.
+class TDrawingCounter {
+ public:
+  // A scale of 0 counts every arc at its largest step and every bulge straight: the fewest points any
+  // unit gives. tools and warnings, when given, receive the colours walked and the refused INSERTs.
+  TDrawingCounter(const CDxfDocument& document, const TDxfConversionLimits& limits, double scaleFactor,
+                  TToolAssignmentMap* tools, TDxfWarnings* warnings)
+      : FLimits(limits), FScale(scaleFactor), FTools(tools), FWarnings(warnings), FNesting(document, limits.MaxDepth) {}
+
+  TDxfCount Count(const TDxfEntityList& entities) { return CountList(entities).Count; }
+
+ private:
+  struct TListCount {
+    TDxfCount Count;
+    std::size_t Height = 0;  // how many levels of INSERTs its expansion went down
+    bool Refused = false;    // an INSERT of its expansion was not expanded
+  };
+
+  TListCount CountList(const TDxfEntityList& entities);
+  void ExpandInsert(const CDxfInsert& insert, TListCount& list);
+  uint64_t ItemPoints(const CDxfEntity& entity);
+  void Add(TDxfCount& into, const TDxfCount& more) const;
 
   const TDxfConversionLimits& FLimits;
-  std::unordered_map<std::string_view, const CDxfBlock*> FBlocks;  // the first block of each name
-  std::vector<const CDxfBlock*> FExpanding;
+  double FScale;
+  TToolAssignmentMap* FTools;
+  TDxfWarnings* FWarnings;
+  TBlockNesting FNesting;
+  std::unordered_map<const CDxfBlock*, TListCount> FBlockCounts;  // blocks whose expansion was refused nowhere
   uint64_t FWalked = 0;
+  std::vector<const CDxfVertex*> FOutline;
 };
 
-class TCountVisitor {
- public:
-  TCountVisitor(TToolAssignmentMap& tools, TDxfWarnings& warnings) : FTools(tools), FWarnings(warnings) {}
-  void Entity(const CDxfEntity& entity) { FTools.try_emplace(entity.Color, 0); }
-  void Item(const CDxfEntity&) { ++Items; }
-  void Enter(const CDxfInsert&, const CDxfBlock&) {}
-  void Leave() {}
-  void Warn(std::string text) { FWarnings.Add(std::move(text)); }
+TDrawingCounter::TListCount TDrawingCounter::CountList(const TDxfEntityList& entities) {
+  TListCount list;
+  for (const auto& entity : entities) {
+    if (++FWalked > FLimits.MaxEntities) throw EDxfError(TooLarge(FLimits.MaxEntities, "entities"));
+    if (FTools != nullptr) FTools->try_emplace(entity->Color, 0);
+    const bool item = GivesItem(*entity);
+    Add(list.Count, {1, item ? 1u : 0u, item ? ItemPoints(*entity) : 0});
+    if (entity->TypeCode == DxfTypeCode::Insert) ExpandInsert(static_cast<const CDxfInsert&>(*entity), list);
+  }
+  return list;
+}
 
-  uint64_t Items = 0;
+void TDrawingCounter::ExpandInsert(const CDxfInsert& insert, TListCount& list) {
+  const CDxfBlock* block = FNesting.Find(insert);
+  if (block == nullptr) return;
+  if (std::optional<std::string> refusal = FNesting.Refusal(*block)) {
+    if (FWarnings != nullptr) FWarnings->Add(std::move(*refusal));
+    list.Refused = true;
+    return;
+  }
+  TListCount inner;
+  const auto known = FBlockCounts.find(block);
+  if (known != FBlockCounts.end() && FNesting.Depth() + known->second.Height < FNesting.MaxDepth()) {
+    inner = known->second;
+  } else {
+    FNesting.Enter(*block);
+    inner = CountList(block->Entities);
+    FNesting.Leave();
+    if (!inner.Refused) FBlockCounts.insert_or_assign(block, inner);
+  }
+  Add(list.Count, inner.Count);
+  list.Height = std::max(list.Height, inner.Height + 1);
+  list.Refused = list.Refused || inner.Refused;
+}
 
- private:
-  TToolAssignmentMap& FTools;
-  TDxfWarnings& FWarnings;
-};
+// The points the conversion gives the entity's item: the same formulas as its converter.
+uint64_t TDrawingCounter::ItemPoints(const CDxfEntity& entity) {
+  switch (entity.TypeCode) {
+    case DxfTypeCode::Line:
+      return 2;
+    case DxfTypeCode::Point:
+      return 1;
+    case DxfTypeCode::Trace:
+      return 5;
+    case DxfTypeCode::Circle:
+      return static_cast<uint64_t>(CirclePointCount(static_cast<const CDxfCircle&>(entity), FScale));
+    case DxfTypeCode::Arc:
+      return static_cast<uint64_t>(ArcPointCount(static_cast<const CDxfArc&>(entity), FScale, true));
+    case DxfTypeCode::Polyline: {
+      const auto& polyline = static_cast<const CDxfPolyline&>(entity);
+      return OutlinePointCount(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0, FScale, FOutline);
+    }
+    case DxfTypeCode::LwPolyline: {
+      const auto& polyline = static_cast<const CDxfLwPolyline&>(entity);
+      return OutlinePointCount(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0, FScale, FOutline);
+    }
+    default:
+      return 0;
+  }
+}
+
+void TDrawingCounter::Add(TDxfCount& into, const TDxfCount& more) const {
+  into.Entities = SaturatingAdd(into.Entities, more.Entities);
+  into.Items = SaturatingAdd(into.Items, more.Items);
+  into.Points = SaturatingAdd(into.Points, more.Points);
+  if (into.Entities > FLimits.MaxEntities) throw EDxfError(TooLarge(FLimits.MaxEntities, "entities"));
+  if (into.Points > FLimits.MaxPoints) throw EDxfError(TooLarge(FLimits.MaxPoints, "points"));
+}
 
 // The placement of a block's points by an INSERT: scaled about the block's base point, rotated, moved
 // to the insertion point, all in the INSERT's object coordinates.
@@ -118,189 +293,199 @@ TDxfPlacement InsertPlacement(const CDxfInsert& insert, const CDxfBlock& block) 
   return ObjectToWorld(insert.Extrusion, insert.InsertionPoint.Z).After(place);
 }
 
-class TConvertVisitor {
+// Fills the items in entity order, one converter per entity kind. Each converter gathers its item's
+// points in drawing units and the placement that takes them into the output; the item then gets exactly
+// that many points, placed and checked.
+class TConverter {
  public:
-  TConvertVisitor(const TToolAssignmentMap& tools, double scaleFactor, const TDxfPlacement& output,
-                  TPlugInItemArray& items, const TDxfConversionLimits& limits)
-      : FTools(tools), FScale(scaleFactor), FItems(items), FLimits(limits), FPlacements{output} {}
+  TConverter(const CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
+             const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits)
+      : FTools(tools), FScale(scaleFactor), FItems(items), FNesting(document, limits.MaxDepth), FPlacements{output} {}
 
-  void Entity(const CDxfEntity&) {}
-  void Item(const CDxfEntity& entity);
-  void Enter(const CDxfInsert& insert, const CDxfBlock& block) {
-    FPlacements.push_back(FPlacements.back().After(InsertPlacement(insert, block)));
-  }
-  void Leave() { FPlacements.pop_back(); }
-  void Warn(const std::string&) {}  // the count pass has recorded it
+  void ConvertEntities(const TDxfEntityList& entities);
+  uint32_t ItemCount() const { return FIndex; }
+  uint64_t PointCount() const { return FPoints; }
 
  private:
-  // Raises EDxfError when count more points would pass the limit.
-  void Reserve(std::size_t count) const {
-    if (FPoints + FScratch.size() + count > FLimits.MaxPoints) throw EDxfError(TooLarge(FLimits.MaxPoints, "points"));
-  }
+  void ConvertInsert(const CDxfInsert& insert);
+  void ConvertItem(const CDxfEntity& entity);
+  void ConvertLine(const CDxfLine& line);
+  void ConvertPoint(const CDxfPoint& point);
+  void ConvertCircle(const CDxfCircle& circle);
+  void ConvertArc(const CDxfArc& arc, bool entity);
+  void ConvertPolyline(const CDxfPolyline& polyline);
+  void ConvertLwPolyline(const CDxfLwPolyline& polyline);
+  void ConvertOutline(const std::vector<CDxfVertex>& vertices, bool closed);
+  void ConvertTrace(const CDxfTrace& trace);
   void Add(double x, double y) { FScratch.push_back({x, y}); }
-  void AddArc(const CPoint3D& center, double radius, double start, double end, bool entity);
-  void AddCircle(const CPoint3D& center, double radius);
-  void AddPolyline(const std::vector<CDxfVertex>& vertices, bool closed);
+  std::string OutOfRange(const CDxfEntity& entity) const;
 
   const TToolAssignmentMap& FTools;
   double FScale;
   TPlugInItemArray& FItems;
-  const TDxfConversionLimits& FLimits;
+  TBlockNesting FNesting;
   std::vector<TDxfPlacement> FPlacements;  // the innermost INSERT's placement last
+  std::vector<const CDxfInsert*> FInserts;  // the INSERTs being expanded, the outermost first
+  TDxfPlacement FPlace;                     // the current item's
+  std::vector<TDxfXY> FScratch;             // the current item's points in drawing units
+  std::vector<const CDxfVertex*> FOutline;
   uint32_t FIndex = 0;
   uint64_t FPoints = 0;
-  std::vector<TDxfXY> FScratch;  // the current item's points before placement
-  std::vector<const CDxfVertex*> FOutline;
 };
 
-// An ARC entity runs counter-clockwise from its start angle to its end angle (equal angles: a full
-// circle); an arc from a bulge runs from its start angle toward its end angle whichever way that is.
-// Points lie every ArcStep degrees from the start; the last one is the end.
-void TConvertVisitor::AddArc(const CPoint3D& center, double radius, double start, double end, bool entity) {
-  radius = std::fabs(radius);
-  if (radius == 0) {
-    Reserve(1);
-    Add(center.X, center.Y);
-    return;
+void TConverter::ConvertEntities(const TDxfEntityList& entities) {
+  for (const auto& entity : entities) {
+    if (entity->TypeCode == DxfTypeCode::Insert)
+      ConvertInsert(static_cast<const CDxfInsert&>(*entity));
+    else if (GivesItem(*entity))
+      ConvertItem(*entity);
   }
-  if (entity) {
-    start = NormaliseAngle(start);
-    end = NormaliseAngle(end);
-    if (start >= end) start -= 360;
-  }
-  const double step = ArcStep(radius, FScale);
-  const int32_t count = SweepPointCount(std::fabs(end - start), step);
-  Reserve(static_cast<std::size_t>(count));
-  const double direction = end < start ? -1 : 1;
-  for (int32_t j = 0; j + 1 < count; ++j) {
-    const double angle = (start + direction * j * step) * DegToRad;
-    Add(center.X + radius * std::cos(angle), center.Y + radius * std::sin(angle));
-  }
-  Add(center.X + radius * std::cos(end * DegToRad), center.Y + radius * std::sin(end * DegToRad));
 }
 
-void TConvertVisitor::AddCircle(const CPoint3D& center, double radius) {
-  radius = std::fabs(radius);
-  if (radius == 0) {
-    Reserve(1);
-    Add(center.X, center.Y);
-    return;
-  }
-  const double step = ArcStep(radius, FScale);
-  const int32_t count = SweepPointCount(360, step);
-  Reserve(static_cast<std::size_t>(count));
-  for (int32_t j = 0; j + 1 < count; ++j) {
-    const double angle = j * step * DegToRad;
-    Add(center.X + radius * std::cos(angle), center.Y + radius * std::sin(angle));
-  }
-  Add(center.X + radius, center.Y);  // the point at angle 0 again
+void TConverter::ConvertInsert(const CDxfInsert& insert) {
+  const CDxfBlock* block = FNesting.Find(insert);
+  if (block == nullptr || FNesting.Refusal(*block)) return;  // the count pass has warned
+  FNesting.Enter(*block);
+  FPlacements.push_back(FPlacements.back().After(InsertPlacement(insert, *block)));
+  FInserts.push_back(&insert);
+  ConvertEntities(block->Entities);
+  FInserts.pop_back();
+  FPlacements.pop_back();
+  FNesting.Leave();
 }
 
-// The outline vertices in order, each followed by the arc of its bulge toward the next outline vertex
-// (the first one again after the last when closed), and the first vertex again when closed. Faces of a
-// polyface mesh and frame control points of a spline-fit polyline are no outline vertices.
-void TConvertVisitor::AddPolyline(const std::vector<CDxfVertex>& vertices, bool closed) {
-  FOutline.clear();
-  for (const CDxfVertex& vertex : vertices)
-    if (vertex.IsOutlinePoint()) FOutline.push_back(&vertex);
-  Reserve(FOutline.size() + 1);
-  for (std::size_t k = 0; k < FOutline.size(); ++k) {
-    const CDxfVertex& vertex = *FOutline[k];
-    Add(vertex.Location.X, vertex.Location.Y);
-    const CDxfVertex* next = k + 1 < FOutline.size() ? FOutline[k + 1] : closed ? FOutline[0] : nullptr;
-    if (vertex.Bulge == 0 || next == nullptr) continue;
-    const CDxfArc arc = BulgeToArc(vertex, *next);
-    AddArc(arc.Center, arc.Radius, arc.StartAngle, arc.EndAngle, false);
-  }
-  if (closed && !FOutline.empty()) Add(FOutline[0]->Location.X, FOutline[0]->Location.Y);
-}
-
-void TConvertVisitor::Item(const CDxfEntity& entity) {
+void TConverter::ConvertItem(const CDxfEntity& entity) {
   FScratch.clear();
-  TDxfPlacement place = FPlacements.back();
+  FPlace = FPlacements.back();
   switch (entity.TypeCode) {
-    case DxfTypeCode::Line: {
-      const auto& line = static_cast<const CDxfLine&>(entity);
-      Reserve(2);
-      Add(line.StartPoint.X, line.StartPoint.Y);
-      Add(line.EndPoint.X, line.EndPoint.Y);
-      break;
-    }
-    case DxfTypeCode::Point: {
-      const auto& point = static_cast<const CDxfPoint&>(entity);
-      Reserve(1);
-      Add(point.X, point.Y);
-      break;
-    }
-    case DxfTypeCode::Circle: {
-      const auto& circle = static_cast<const CDxfCircle&>(entity);
-      place = place.After(ObjectToWorld(circle.Extrusion, circle.Center.Z));
-      AddCircle(circle.Center, circle.Radius);
-      break;
-    }
-    case DxfTypeCode::Arc: {
-      const auto& arc = static_cast<const CDxfArc&>(entity);
-      place = place.After(ObjectToWorld(arc.Extrusion, arc.Center.Z));
-      AddArc(arc.Center, arc.Radius, arc.StartAngle, arc.EndAngle, true);
-      break;
-    }
-    case DxfTypeCode::Polyline: {
-      const auto& polyline = static_cast<const CDxfPolyline&>(entity);
-      constexpr int32_t worldFlags = CDxfPolyline::Polyline3d | CDxfPolyline::PolygonMesh | CDxfPolyline::PolyfaceMesh;
-      if ((polyline.Flags & worldFlags) == 0) place = place.After(ObjectToWorld(polyline.Extrusion, polyline.Elevation));
-      AddPolyline(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0);
-      break;
-    }
-    case DxfTypeCode::LwPolyline: {
-      const auto& polyline = static_cast<const CDxfLwPolyline&>(entity);
-      place = place.After(ObjectToWorld(polyline.Extrusion, polyline.Elevation));
-      AddPolyline(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0);
-      break;
-    }
-    case DxfTypeCode::Trace: {
-      const auto& trace = static_cast<const CDxfTrace&>(entity);
-      place = place.After(ObjectToWorld(trace.Extrusion, trace.Corner1.Z));
-      Reserve(5);
-      for (const CPoint3D* corner : {&trace.Corner1, &trace.Corner2, &trace.Corner4, &trace.Corner3, &trace.Corner1})
-        Add(corner->X, corner->Y);
-      break;
-    }
-    default:
-      break;
+    case DxfTypeCode::Line: ConvertLine(static_cast<const CDxfLine&>(entity)); break;
+    case DxfTypeCode::Point: ConvertPoint(static_cast<const CDxfPoint&>(entity)); break;
+    case DxfTypeCode::Circle: ConvertCircle(static_cast<const CDxfCircle&>(entity)); break;
+    case DxfTypeCode::Arc: ConvertArc(static_cast<const CDxfArc&>(entity), true); break;
+    case DxfTypeCode::Polyline: ConvertPolyline(static_cast<const CDxfPolyline&>(entity)); break;
+    case DxfTypeCode::LwPolyline: ConvertLwPolyline(static_cast<const CDxfLwPolyline&>(entity)); break;
+    case DxfTypeCode::Trace: ConvertTrace(static_cast<const CDxfTrace&>(entity)); break;
+    default: break;
   }
   const uint32_t index = FIndex++;
   const auto tool = FTools.find(entity.Color);
   FItems[index].ToolNumber = tool == FTools.end() ? 0 : tool->second;
   PlugInPoint* points = FItems.AllocatePoints(index, static_cast<uint32_t>(FScratch.size()));
-  FPoints += FScratch.size();
   for (std::size_t i = 0; i < FScratch.size(); ++i) {
-    const TDxfXY xy = place.Apply(FScratch[i].X, FScratch[i].Y);
+    const TDxfXY xy = FPlace.Apply(FScratch[i].X, FScratch[i].Y);
+    if (!(std::fabs(xy.X) <= MaxDxfCoordinate) || !(std::fabs(xy.Y) <= MaxDxfCoordinate))
+      throw EDxfError(OutOfRange(entity));
     points[i].X = xy.X;
     points[i].Y = xy.Y;
   }
+  FPoints += FScratch.size();
+}
+
+std::string TConverter::OutOfRange(const CDxfEntity& entity) const {
+  std::string where = "the entity at line " + std::to_string(entity.NameLine);
+  if (!FInserts.empty()) where += " (in the block inserted at line " + std::to_string(FInserts.front()->NameLine) + ")";
+  return "The drawing cannot be imported: " + where + " gives a point that is not a number or lies beyond " +
+         std::to_string(static_cast<int64_t>(MaxDxfCoordinate)) + " mm.";
+}
+
+void TConverter::ConvertLine(const CDxfLine& line) {
+  Add(line.StartPoint.X, line.StartPoint.Y);
+  Add(line.EndPoint.X, line.EndPoint.Y);
+}
+
+void TConverter::ConvertPoint(const CDxfPoint& point) { Add(point.X, point.Y); }
+
+void TConverter::ConvertCircle(const CDxfCircle& circle) {
+  FPlace = FPlace.After(ObjectToWorld(circle.Extrusion, circle.Center.Z));
+  const int32_t count = CirclePointCount(circle, FScale);
+  if (count == 1) {
+    Add(circle.Center.X, circle.Center.Y);
+    return;
+  }
+  const double step = ArcStep(circle.Radius, FScale);
+  const double radius = std::fabs(circle.Radius);
+  for (int32_t j = 0; j + 1 < count; ++j) {
+    const double angle = j * step * DegToRad;
+    Add(circle.Center.X + radius * std::cos(angle), circle.Center.Y + radius * std::sin(angle));
+  }
+  Add(circle.Center.X + radius, circle.Center.Y);  // the point at angle 0 again
+}
+
+// An ARC entity lies in its object coordinates; an arc from a bulge in its polyline's, already placed.
+void TConverter::ConvertArc(const CDxfArc& arc, bool entity) {
+  if (entity) FPlace = FPlace.After(ObjectToWorld(arc.Extrusion, arc.Center.Z));
+  const TArcSweep sweep = ArcSweep(arc, FScale, entity);
+  if (sweep.Count == 1) {
+    Add(arc.Center.X, arc.Center.Y);
+    return;
+  }
+  const double radius = std::fabs(arc.Radius);
+  const double direction = sweep.End < sweep.Start ? -1 : 1;
+  for (int32_t j = 0; j + 1 < sweep.Count; ++j) {
+    const double angle = (sweep.Start + direction * j * sweep.Step) * DegToRad;
+    Add(arc.Center.X + radius * std::cos(angle), arc.Center.Y + radius * std::sin(angle));
+  }
+  Add(arc.Center.X + radius * std::cos(sweep.End * DegToRad), arc.Center.Y + radius * std::sin(sweep.End * DegToRad));
+}
+
+void TConverter::ConvertPolyline(const CDxfPolyline& polyline) {
+  if ((polyline.Flags & CDxfPolyline::Polyline3d) == 0)
+    FPlace = FPlace.After(ObjectToWorld(polyline.Extrusion, polyline.Elevation));
+  ConvertOutline(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0);
+}
+
+// Converted as the POLYLINE it stands for, without copying its vertices into one.
+void TConverter::ConvertLwPolyline(const CDxfLwPolyline& polyline) {
+  FPlace = FPlace.After(ObjectToWorld(polyline.Extrusion, polyline.Elevation));
+  ConvertOutline(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0);
+}
+
+// Each outline vertex, then the points of its bulge's arc toward the next one (its first point is the
+// vertex again and its last the next vertex); the first vertex again when closed.
+void TConverter::ConvertOutline(const std::vector<CDxfVertex>& vertices, bool closed) {
+  OutlineOf(vertices, FOutline);
+  for (std::size_t k = 0; k < FOutline.size(); ++k) {
+    const CDxfVertex& vertex = *FOutline[k];
+    Add(vertex.Location.X, vertex.Location.Y);
+    const CDxfVertex* next = NextOutlineVertex(FOutline, k, closed);
+    if (next == nullptr) continue;
+    if (const std::optional<CDxfArc> arc = BulgeArc(vertex, *next, FScale)) ConvertArc(*arc, false);
+  }
+  if (closed && !FOutline.empty()) Add(FOutline[0]->Location.X, FOutline[0]->Location.Y);
+}
+
+void TConverter::ConvertTrace(const CDxfTrace& trace) {
+  FPlace = FPlace.After(ObjectToWorld(trace.Extrusion, trace.Corner1.Z));
+  for (const CPoint3D* corner : {&trace.Corner1, &trace.Corner2, &trace.Corner4, &trace.Corner3, &trace.Corner1})
+    Add(corner->X, corner->Y);
 }
 
 }  // namespace
 
 uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools, const TDxfConversionLimits& limits,
                         TDxfWarnings& warnings) {
-  TEntityWalker walker(document, limits);
-  TCountVisitor visitor(tools, warnings);
-  walker.Walk(document.Entities->Items, visitor);
-  return static_cast<uint32_t>(visitor.Items);  // at most the limit of entities walked
+  TDrawingCounter counter(document, limits, 0, &tools, &warnings);
+  return static_cast<uint32_t>(counter.Count(document.Entities->Items).Items);  // at most the limit of entities
 }
 
 void ConvertEntities(const CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
                      const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits) {
-  TEntityWalker walker(document, limits);
-  TConvertVisitor visitor(tools, scaleFactor, output, items, limits);
-  walker.Walk(document.Entities->Items, visitor);
+  TDrawingCounter counter(document, limits, scaleFactor, nullptr, nullptr);
+  const TDxfCount count = counter.Count(document.Entities->Items);
+  TConverter converter(document, tools, scaleFactor, output, items, limits);
+  converter.ConvertEntities(document.Entities->Items);
+  if (converter.ItemCount() != count.Items || converter.PointCount() != count.Points)
+    throw std::logic_error("The conversion made other items or points than it counted.");
 }
 
 double ArcStep(double radius, double scaleFactor) {
   const double r = std::fabs(radius * scaleFactor);
   const double step = std::ceil(0.02 * r) * 90 / r;
   return step > 0 && step < MaxArcStep ? step : MaxArcStep;  // a radius of 0 or beyond the reals: the largest step
+}
+
+int32_t ArcPointCount(const CDxfArc& arc, double scaleFactor, bool entity) {
+  return ArcSweep(arc, scaleFactor, entity).Count;
 }
 
 CDxfArc BulgeToArc(const CDxfVertex& vertex, const CDxfVertex& next) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "plugins/dxf/DxfErrors.h"
 #include "plugins/dxf/DxfKeywords.h"
 #include "plugins/dxf/DxfPolyEntities.h"
 
@@ -139,27 +140,42 @@ void CDxfDocument::Clear() {
 void CDxfDocument::Load(const std::string& fileName) {
   Clear();
   TDxfFileSource source(fileName);
-  Read(source);
+  try {
+    Read(source);
+  } catch (const EDxfNotADrawing&) {
+    throw EDxfError("\"" + fileName.substr(fileName.rfind('/') + 1) + "\" is not a DXF drawing.");
+  }
 }
 
+// A drawing has at least one SECTION group; until one is read, a code line that is no group code says
+// that the file is something else.
 void CDxfDocument::Read(TDxfSource& source) {
   Clear();
   CDxfTokenizer groups(source);
+  bool sectionRead = false;
   try {
     while (groups.Next()) {
-      if (groups.Is(0, DxfKeyword::Section))
+      if (groups.Is(0, DxfKeyword::Section)) {
+        sectionRead = true;
         ReadSection(groups);
-      else if (groups.Is(0, DxfKeyword::Eof))
+      } else if (groups.Is(0, DxfKeyword::Eof)) {
         break;
-      else
+      } else {
         groups.Warn();
+      }
     }
+  } catch (const EDxfError&) {
+    Clear();
+    Warnings = std::move(groups.Warnings);
+    if (!sectionRead) throw EDxfNotADrawing();
+    throw;
   } catch (...) {
     Clear();
     Warnings = std::move(groups.Warnings);
     throw;
   }
   Warnings = std::move(groups.Warnings);
+  if (!sectionRead) throw EDxfNotADrawing();
 }
 
 void CDxfDocument::ReadSection(CDxfTokenizer& groups) {

@@ -62,11 +62,11 @@ class CDxfDocument {
 
   // Replaces the document by the drawing in the file. Raises FileNotFoundError "File not found!" when
   // the file cannot be opened (the document is then empty and keeps the previous warnings), and
-  // EDxfError when it holds a number that is not finite or cannot be read to its end (the document is
-  // then empty). A file that is empty, truncated or full of groups the reader cannot place loads what
-  // it holds.
+  // EDxfError when it is no DXF drawing ("<name>" is not a DXF drawing.), holds a number that is not
+  // finite or a code line without a group code, or cannot be read to its end (the document is then
+  // empty). A drawing that is truncated or full of groups the reader cannot place loads what it holds.
   void Load(const std::string& fileName);
-  // The same from a source of bytes.
+  // The same from a source of bytes; a source without a drawing raises EDxfNotADrawing.
   void Read(TDxfSource& source);
 
   std::unique_ptr<CDxfHeaderSection> Header;

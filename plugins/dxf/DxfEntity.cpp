@@ -145,6 +145,7 @@ constexpr std::array DimensionFields = {
 }  // namespace
 
 void CDxfEntity::Read(CDxfTokenizer& groups) {
+  NameLine = groups.ValueLine;
   while (groups.Next()) {
     if (ReadCommonGroup(groups)) continue;
     if (groups.Code == 0 || groups.Code == 9) {

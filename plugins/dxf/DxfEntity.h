@@ -42,6 +42,7 @@ class CDxfEntity : public CDxfObject {
   int32_t Color = 256;               // 62; 256 (BYLAYER) when the entity has none
   std::string Layer;                 // 8
   CPoint3D Extrusion;                // 210, 220, 230; (0, 0, 0) when the entity has none
+  int64_t NameLine = 0;              // the line of the file that names the entity, for messages
 
  protected:
   explicit CDxfEntity(int32_t typeCode) : TypeCode(typeCode) {}

@@ -170,9 +170,10 @@ void CDxfHeaderSection::Read(CDxfTokenizer& groups) {
   while (groups.Next()) {
     if (groups.Is(0, DxfKeyword::EndSec)) return;
     if (groups.Code != 9) continue;
+    const bool insUnits = groups.Value == "$INSUNITS";
     const std::size_t index = IndexOf(groups.Value);
-    if (index == DxfHeaderVariableCount) continue;
-    const TDxfHeaderKind kind = Variables[index].Kind;
+    if (index == DxfHeaderVariableCount && !insUnits) continue;
+    const TDxfHeaderKind kind = insUnits ? Int : Variables[index].Kind;
     if (kind == Point) {
       Values[index] = ReadPoint(groups);
       continue;
@@ -181,6 +182,10 @@ void CDxfHeaderSection::Read(CDxfTokenizer& groups) {
     // A variable without its value group: the group that follows belongs to the header loop.
     if (groups.Code == 0 || groups.Code == 9) {
       groups.Unget();
+      continue;
+    }
+    if (insUnits) {
+      InsUnits = groups.IntValue();
       continue;
     }
     switch (kind) {

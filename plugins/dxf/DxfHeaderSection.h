@@ -33,12 +33,16 @@ class CDxfHeaderSection : public CDxfSection {
   // Every variable at its kind's empty value: "", 0, 0.0 or (0, 0, 0).
   CDxfHeaderSection();
   // A group with code 9 names a variable, the group after it holds its value (a point: groups 10, 20
-  // and 30). Unknown variables and every other group are passed over without a warning.
+  // and 30). Unknown variables and every other group are passed over without a warning; $INSUNITS
+  // goes to InsUnits.
   void Read(CDxfTokenizer& groups) override;
   // The value of a known variable; nullptr for any other name.
   const TDxfHeaderValue* Find(std::string_view name) const;
 
   std::array<TDxfHeaderValue, DxfHeaderVariableCount> Values;
+  // $INSUNITS, the unit of the drawing's blocks and entities (1 inches, 4 millimetres, ...); 0 when the
+  // header does not say. Kept apart from the variables above, which Find tells.
+  int32_t InsUnits = 0;
 
  private:
   static CPoint3D ReadPoint(CDxfTokenizer& groups);

@@ -63,7 +63,7 @@ void TDxfImport::GetPolylines(PlugInItem** items, uint32_t* count) {
     if (itemCount == 0) return;
     TPlugInItemArray array(itemCount);
 
-    const TUnitChoice unit = FUi.AssignTools(ToolAssignmentMap, ToolArray);
+    const TUnitChoice unit = FUi.AssignTools(ToolAssignmentMap, ToolArray, UnitPreset());
     if (unit.UnitIndex == UnitImperial) ScaleFactor *= MillimetresPerInch;
     if (unit.UnitIndex == UnitCustom) ScaleFactor *= unit.Factor;
 
@@ -73,6 +73,12 @@ void TDxfImport::GetPolylines(PlugInItem** items, uint32_t* count) {
   } catch (...) {
     ShowCurrentError();
   }
+}
+
+TUnitChoice TDxfImport::UnitPreset() const {
+  constexpr int32_t Inches = 1;
+  if (Document.Header->InsUnits == Inches) return {UnitImperial, MillimetresPerInch};
+  return {UnitMetric, 1.0};
 }
 
 void TDxfImport::FreeMemory(PlugInItem** items, uint32_t count) { FreePlugInItems(items, count); }

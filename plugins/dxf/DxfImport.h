@@ -23,8 +23,9 @@ class IDxfImportUi {
  public:
   virtual ~IDxfImportUi() = default;
   // Lets the operator choose a tool of toolTable for each colour of tools (writing the chosen tool
-  // numbers into it; a colour left alone keeps 0) and the drawing unit.
-  virtual TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable) = 0;
+  // numbers into it; a colour left alone keeps 0) and the drawing unit, starting from preset.
+  virtual TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable,
+                                  TUnitChoice preset) = 0;
   // Tells the operator why the import ends without a drawing.
   virtual void ShowError(const std::string& message) = 0;
 };
@@ -44,8 +45,12 @@ class TDxfImport {
   // Counts the items (registering every colour), lets the operator assign tools and the unit, converts.
   // Nothing converts: *count is 0, no window is shown and *items is left alone. Otherwise *items gets an
   // array of *count items in millimetres, Y negated, to be released by FreeMemory. A drawing beyond the
-  // conversion's limits gives *count 0 after the reason is shown.
+  // conversion's limits (refused before the dialog when no unit would bring it within them) or with a
+  // point beyond the coordinates a drawing can hold gives *count 0 after the reason is shown.
   void GetPolylines(PlugInItem** items, uint32_t* count);
+  // The unit the "Tools" dialog starts on: imperial for a drawing whose header says inches ($INSUNITS 1),
+  // else metric.
+  TUnitChoice UnitPreset() const;
   // Releases the points of the first count items, then the array itself when count is not 0.
   static void FreeMemory(PlugInItem** items, uint32_t count);
 

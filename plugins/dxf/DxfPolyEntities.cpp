@@ -91,6 +91,8 @@ bool ReadListPoint(std::vector<CPoint3D>& points, int32_t xCode, const CDxfToken
 
 bool CDxfVertex::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, VertexFields, groups); }
 
+bool CDxfVertex::ReadGroup(const CDxfTokenizer& groups) { return ReadCommonGroup(groups) || ReadOwnGroup(groups); }
+
 CDxfPolyline::CDxfPolyline(const CDxfLwPolyline& lightweight)
     : CDxfEntity(lightweight),
       Flags(lightweight.Flags),
@@ -127,13 +129,12 @@ void CDxfPolyline::ReadVertices(CDxfTokenizer& groups) {
 bool CDxfLwPolyline::ReadOwnGroup(const CDxfTokenizer& groups) {
   switch (groups.Code) {
     case 10:
-      Vertices.emplace_back().Location.X = groups.RealValue();
-      return true;
+      return Vertices.emplace_back().ReadGroup(groups);
     case 20:
     case 40:
     case 41:
     case 42:
-      return !Vertices.empty() && Vertices.back().ReadOwnGroup(groups);  // before the first 10: warned about
+      return !Vertices.empty() && Vertices.back().ReadGroup(groups);  // before the first 10: warned about
     case 90:
       // The vertex count comes before the vertices: room for them at once, within reason, as the list
       // is built from the groups 10 whatever the count says.

@@ -22,6 +22,10 @@ class CDxfVertex : public CDxfEntity {
   // Whether the vertex gives a point of its polyline's outline: the faces of a polyface mesh and the
   // frame control points of a spline-fit polyline give none.
   bool IsOutlinePoint() const { return Flags != PolyfaceFace && (Flags & SplineFrameControlPoint) == 0; }
+  // Applies the tokenizer's current group to the vertex without reading another: a common group goes to
+  // the base fields, 10, 20, 30, 40, 41, 42, 50 and 70 to the vertex's own. False for any other code,
+  // which the caller warns about. An LWPOLYLINE builds its vertices from its own groups with it.
+  bool ReadGroup(const CDxfTokenizer& groups);
 
   CPoint3D Location;          // 10, 20, 30
   double StartWidth = 0;      // 40
@@ -32,9 +36,6 @@ class CDxfVertex : public CDxfEntity {
 
  protected:
   bool ReadOwnGroup(const CDxfTokenizer& groups) override;
-
- private:
-  friend class CDxfLwPolyline;  // fills its vertices from its own groups
 };
 
 class CDxfLwPolyline;

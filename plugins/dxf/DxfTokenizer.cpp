@@ -15,6 +15,16 @@ constexpr std::size_t BufferSize = 1 << 16;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// Longer code lines are no group codes; the message shows their start.
+constexpr std::size_t MaxCodeLine = 80;
+
+// The code line for a message box: bytes outside printable ASCII (those of a binary file) become "?".
+std::string InvalidCode(int64_t line, std::string text) {
+  for (char& c : text)
+    if (c < ' ' || c > '~') c = '?';
+  return "Invalid group code at line " + std::to_string(line) + ": [" + text + "]";
+}
+
 }  // namespace
 
 CDxfTokenizer::CDxfTokenizer(TDxfSource& input) : FInput(input), FBuffer(BufferSize) {
@@ -40,6 +50,9 @@ bool CDxfTokenizer::Available(std::size_t count) {
   return true;
 }
 
+// A group code is the integer on its line with the blanks around it ignored; empty lines before it are
+// passed over. A code line that holds anything else raises EDxfError naming it: reading on would take
+// its value for the next code and lose the drawing's groups.
 bool CDxfTokenizer::ReadCode(int64_t& code) {
   for (;;) {
     if (FPos == FEnd && !Fill()) return false;
@@ -48,52 +61,48 @@ bool CDxfTokenizer::ReadCode(int64_t& code) {
     if (c == '\n') ++FLineEnds;
     ++FPos;
   }
-  bool negative = false;
-  if (FBuffer[FPos] == '+' || FBuffer[FPos] == '-') {
-    negative = FBuffer[FPos] == '-';
-    ++FPos;
-  }
-  bool digits = false;
+  const int64_t line = FLineEnds + 1;
+  if (!ReadLine(FCodeText, MaxCodeLine)) throw EDxfError(InvalidCode(line, FCodeText + "..."));
+  std::string_view text = FCodeText;
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw EDxfError(InvalidCode(line, FCodeText));
   code = 0;
-  while (Available(1) && FBuffer[FPos] >= '0' && FBuffer[FPos] <= '9') {
-    code = std::min<int64_t>(code * 10 + (FBuffer[FPos] - '0'), int64_t{1} << 40);
-    digits = true;
-    ++FPos;
-  }
+  for (const char digit : text) code = std::min<int64_t>(code * 10 + (digit - '0'), int64_t{1} << 40);
   if (negative) code = -code;
-  return digits;
-}
-
-// Exactly one character follows the code: its line end in a well-formed file (a CR LF pair counting as
-// one), else whatever stands there.
-void CDxfTokenizer::SkipLineEnd() {
-  if (!Available(1)) return;
-  if (FBuffer[FPos] == '\r' && Available(2) && FBuffer[FPos + 1] == '\n') {
-    FPos += 2;
-    ++FLineEnds;
-    return;
-  }
-  if (FBuffer[FPos] == '\n') ++FLineEnds;
-  ++FPos;
+  return true;
 }
 
 void CDxfTokenizer::ReadValue() {
-  Value.clear();
   ValueLine = FLineEnds + 1;
+  ReadLine(Value, std::string::npos);
+  const bool lineFeed = FLineEnds == ValueLine;
+  if (lineFeed && !Value.empty() && Value.back() == '\r') Value.pop_back();  // the CR of a CR LF line end
+}
+
+// The rest of the current line into text, its line feed consumed and not kept; a last line without a
+// line feed is read to the end of the input. False, with the first limit characters in text, when the
+// line is longer than limit.
+bool CDxfTokenizer::ReadLine(std::string& text, std::size_t limit) {
+  text.clear();
   for (;;) {
-    if (FPos == FEnd && !Fill()) return;  // a last line without a line end
+    if (FPos == FEnd && !Fill()) return true;
     const char* start = FBuffer.data() + FPos;
     const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', FEnd - FPos));
-    if (lineFeed == nullptr) {
-      Value.append(start, FEnd - FPos);
-      FPos = FEnd;
-      continue;
+    const std::size_t length = lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - start) : FEnd - FPos;
+    if (length > limit - text.size()) {
+      text.append(start, limit - text.size());
+      return false;
     }
-    Value.append(start, static_cast<std::size_t>(lineFeed - start));
-    FPos += static_cast<std::size_t>(lineFeed - start) + 1;
-    ++FLineEnds;
-    if (!Value.empty() && Value.back() == '\r') Value.pop_back();  // the CR of a CR LF line end
-    return;
+    text.append(start, length);
+    FPos += length;
+    if (lineFeed != nullptr) {
+      ++FPos;
+      ++FLineEnds;
+      return true;
+    }
   }
 }
 
@@ -108,7 +117,6 @@ bool CDxfTokenizer::Next() {
     FFinished = true;
     return false;
   }
-  SkipLineEnd();
   ReadValue();
   Line += 2;
   Code = static_cast<int32_t>(

@@ -24,8 +24,8 @@ class CDxfTokenizer {
   CDxfTokenizer(const CDxfTokenizer&) = delete;
   CDxfTokenizer& operator=(const CDxfTokenizer&) = delete;
 
-  // True when a group is current; false once the input has ended, its code line holds no number or
-  // its code is -1 (and on every later call).
+  // True when a group is current; false once the input has ended or a group's code is -1 (and on every
+  // later call). A code line that holds no integer raises EDxfError naming its line.
   bool Next();
   // The current group is read again by the next Next.
   void Unget() { Ungot = true; }
@@ -50,13 +50,14 @@ class CDxfTokenizer {
   bool Fill();
   bool Available(std::size_t count);
   bool ReadCode(int64_t& code);
-  void SkipLineEnd();
   void ReadValue();
+  bool ReadLine(std::string& text, std::size_t limit);
 
   TDxfSource& FInput;
   std::vector<char> FBuffer;
   std::size_t FPos = 0;
   std::size_t FEnd = 0;
+  std::string FCodeText;  // the current code line
   int64_t FLineEnds = 0;  // line feeds read so far
   bool FFinished = false;
 };

@@ -1,5 +1,6 @@
 #include "plugins/gcode/GCodeGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -38,7 +39,7 @@ std::optional<std::pair<double, double>> CentreFromRadius(const TGCodePoint& sta
   return std::pair{start[0] + dx / 2 + side * h * nx, start[1] + dy / 2 + side * h * ny};
 }
 
-TGCodeArc ArcAbout(const TGCodePoint& start, const TGCodePoint& end, double centreX, double centreY, bool clockwise) {
+TGCodeArc ArcAngles(const TGCodePoint& start, const TGCodePoint& end, double centreX, double centreY, bool clockwise) {
   const double sx = start[0] - centreX, sy = start[1] - centreY;
   const double ex = end[0] - centreX, ey = end[1] - centreY;
   TGCodeArc arc{centreX, centreY, std::hypot(sx, sy), std::atan2(sy, sx), FullTurn};
@@ -53,19 +54,31 @@ TGCodeArc ArcAbout(const TGCodePoint& start, const TGCodePoint& end, double cent
   return arc;
 }
 
-void AppendArcPoints(const TGCodeArc& arc, const TGCodePoint& start, const TGCodePoint& end,
-                     std::vector<PlugInPoint>& points) {
+// The points lie at i whole degrees for every i >= 1 with i * Degree < sweep - EndSlack. The quotient
+// gives i nearly; the two loops settle it on the same comparison, so that rounding in the division
+// never makes the count differ from the points written.
+uint32_t ArcPointCount(const TGCodeArc& arc) {
+  const double limit = std::fabs(arc.Sweep) - EndSlack;
+  uint32_t steps = static_cast<uint32_t>(std::clamp(std::floor(limit / Degree), 0.0, 360.0));
+  while (steps > 0 && !(steps * Degree < limit)) --steps;
+  while ((steps + 1) * Degree < limit) ++steps;
+  return steps + 1;
+}
+
+PlugInPoint* ArcPoints(const TGCodeArc& arc, const TGCodePoint& start, const TGCodePoint& end, PlugInPoint* points) {
   const double sweep = std::fabs(arc.Sweep);
   const double direction = arc.Sweep < 0 ? -1 : 1;
   const double rise = end[2] - start[2];
+  const uint32_t count = ArcPointCount(arc);
   // By index, so that no rounding of a running angle adds or drops a step: at most 359 of them.
-  for (int i = 1; i * Degree < sweep - EndSlack; ++i) {
+  for (uint32_t i = 1; i < count; ++i) {
     const double turned = i * Degree;
     const double angle = arc.StartAngle + direction * turned;
-    points.push_back({arc.CentreX + arc.Radius * std::cos(angle), arc.CentreY + arc.Radius * std::sin(angle),
-                      start[2] + rise * (turned / sweep)});
+    *points++ = {arc.CentreX + arc.Radius * std::cos(angle), arc.CentreY + arc.Radius * std::sin(angle),
+                 start[2] + rise * (turned / sweep)};
   }
-  points.push_back({end[0], end[1], end[2]});
+  *points++ = {end[0], end[1], end[2]};
+  return points;
 }
 
 }  // namespace strovex

@@ -3,9 +3,9 @@
 // and arcs in the XY plane, flattened into points one degree apart.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "plugins/common/PlugInInterface.h"
 
@@ -31,12 +31,17 @@ struct TGCodeArc {
 std::optional<std::pair<double, double>> CentreFromRadius(const TGCodePoint& start, const TGCodePoint& end, double r,
                                                           bool clockwise);
 
-// The arc from start to end about a centre, in the commanded direction.
-TGCodeArc ArcAbout(const TGCodePoint& start, const TGCodePoint& end, double centreX, double centreY, bool clockwise);
+// The arc from start to end about a centre, in the commanded direction: its radius, the angle of its
+// start and its sweep.
+TGCodeArc ArcAngles(const TGCodePoint& start, const TGCodePoint& end, double centreX, double centreY, bool clockwise);
 
-// Appends the points of the arc after its start: one on every whole degree of the sweep short of the
-// end, then the end exactly. Z moves from start to end in step with the angle (a helix).
-void AppendArcPoints(const TGCodeArc& arc, const TGCodePoint& start, const TGCodePoint& end,
-                     std::vector<PlugInPoint>& points);
+// The number of points ArcPoints writes for the arc: one on every whole degree of the sweep short of the
+// end, and the end.
+uint32_t ArcPointCount(const TGCodeArc& arc);
+
+// Writes the ArcPointCount(arc) points of the arc after its start from points on: one on every whole
+// degree of the sweep short of the end, then the end exactly. Z moves from start to end in step with the
+// angle (a helix). Returns the place after the last point written.
+PlugInPoint* ArcPoints(const TGCodeArc& arc, const TGCodePoint& start, const TGCodePoint& end, PlugInPoint* points);
 
 }  // namespace strovex

@@ -38,7 +38,9 @@ int Pixel(double value) {
 
 }  // namespace
 
-// Counts the runs, registers the tools changed to and measures the projected toolpath.
+// Counts the runs and their points, registers the tools changed to and measures the projected toolpath.
+// The runs are counted as the second pass hands them out: a run begins with the point where the tool
+// stands, and a rapid move or a tool change ends it.
 class CGCodeReader::TFirstPass {
  public:
   void ToolChange(CGCodeReader& reader) {
@@ -47,7 +49,10 @@ class CGCodeReader::TFirstPass {
   }
   void RunStart(CGCodeReader& reader) { CountRun(reader); }
   void Rapid(CGCodeReader& reader, const TGCodePoint& to) { reader.Widen(to); }
-  void Line(CGCodeReader& reader, const TGCodePoint& to) { reader.Widen(to); }
+  void Line(CGCodeReader& reader, const TGCodePoint& to) {
+    reader.Widen(to);
+    CountPoints(reader, 1);
+  }
   void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
     // The box of the projected centre ± 1.3 r holds the projection of any circle of radius r about it.
     const auto [px, py] = Project({arc.CentreX, arc.CentreY, reader.Position[2]});
@@ -57,49 +62,73 @@ class CGCodeReader::TFirstPass {
     reader.ViewMinY = std::min(reader.ViewMinY, py - reach);
     reader.ViewMaxY = std::max(reader.ViewMaxY, py + reach);
     reader.Widen(to);
+    CountPoints(reader, ArcPointCount(arc));
   }
 
  private:
   static void CountRun(CGCodeReader& reader) {
     if (reader.RunCount == std::numeric_limits<int32_t>::max()) throw EGCodeError("The program has too many runs.");
     ++reader.RunCount;
+    reader.EndRunCount();
+  }
+  static void CountPoints(CGCodeReader& reader, uint32_t count) {
+    if (reader.FRunPointCount == 0) ++count;  // the point the run starts from
+    reader.PointCount += count;
+    if (reader.PointCount > reader.MaxPoints)
+      throw EGCodeError("The program is too large to import: more than " + std::to_string(reader.MaxPoints) +
+                        " points.");
+    reader.FRunPointCount += count;  // at most MaxPoints
   }
 };
 
-// Gathers each run's points and hands them out as items, at most RunCount of them.
+// Writes each run's points straight into its item, which gets the count the first pass found for it.
 class CGCodeReader::TSecondPass {
  public:
-  explicit TSecondPass(TPlugInItemArray& items) : FItems(items) {}
+  TSecondPass(TPlugInItemArray& items, std::span<const uint32_t> runPoints) : FItems(items), FRunPoints(runPoints) {}
 
   void ToolChange(CGCodeReader& reader) { Emit(reader); }
   void RunStart(CGCodeReader& reader) { Emit(reader); }
   void Rapid(CGCodeReader&, const TGCodePoint&) {}
   void Line(CGCodeReader& reader, const TGCodePoint& to) {
     StartAt(reader.Position);
-    FPoints.push_back({to[0], to[1], to[2]});
+    *Room(1) = {to[0], to[1], to[2]};
   }
   void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
     StartAt(reader.Position);
-    AppendArcPoints(arc, reader.Position, to, FPoints);
+    ArcPoints(arc, reader.Position, to, Room(ArcPointCount(arc)));
   }
 
   void Emit(const CGCodeReader& reader) {
-    if (FPoints.empty()) return;
-    if (FNext >= FItems.Count()) throw std::logic_error("The second pass found more runs than the first.");
-    std::copy(FPoints.begin(), FPoints.end(), FItems.AllocatePoints(FNext, static_cast<uint32_t>(FPoints.size())));
+    if (FOut == nullptr) return;
+    if (FOut != FEnd) throw std::logic_error("The second pass found fewer points in a run than the first.");
     FItems[FNext++].ToolNumber = reader.ActiveTool;
-    FPoints.clear();
+    FOut = FEnd = nullptr;
   }
 
  private:
   // A run begins where the tool stands: after a rapid move and after a tool change alike.
   void StartAt(const TGCodePoint& position) {
-    if (FPoints.empty()) FPoints.push_back({position[0], position[1], position[2]});
+    if (FOut != nullptr) return;
+    if (FNext >= FItems.Count() || FNext >= FRunPoints.size())
+      throw std::logic_error("The second pass found more runs than the first.");
+    FOut = FItems.AllocatePoints(FNext, FRunPoints[FNext]);
+    FEnd = FOut + FRunPoints[FNext];
+    *Room(1) = {position[0], position[1], position[2]};
+  }
+  // The place for the next count points of the run.
+  PlugInPoint* Room(uint32_t count) {
+    if (static_cast<std::size_t>(FEnd - FOut) < count)
+      throw std::logic_error("The second pass found more points in a run than the first.");
+    PlugInPoint* at = FOut;
+    FOut += count;
+    return at;
   }
 
   TPlugInItemArray& FItems;
+  std::span<const uint32_t> FRunPoints;
   uint32_t FNext = 0;
-  std::vector<PlugInPoint> FPoints;
+  PlugInPoint* FOut = nullptr;  // where the open run's next point goes; none when no run is open
+  PlugInPoint* FEnd = nullptr;
 };
 
 // Draws the toolpath in the isometric view: feed moves as polylines, rapid moves apart.
@@ -119,8 +148,8 @@ class CGCodeReader::TThirdPass {
   }
   void Line(CGCodeReader&, const TGCodePoint& to) { FStroke.push_back(Screen(to)); }
   void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
-    FArc.clear();
-    AppendArcPoints(arc, reader.Position, to, FArc);
+    FArc.resize(ArcPointCount(arc));
+    ArcPoints(arc, reader.Position, to, FArc.data());
     for (const PlugInPoint& point : FArc) FStroke.push_back(Screen({point.X, point.Y, point.Z}));
   }
   void Flush() {
@@ -162,6 +191,7 @@ bool CGCodeReader::Load(const std::string& name) {
     Reset(true);
     return false;
   }
+  EndRunCount();
   return true;
 }
 
@@ -179,6 +209,9 @@ void CGCodeReader::Reset(bool full) {
     ViewMinX = ViewMinY = ViewMaxX = ViewMaxY = 0;
     Units = 2;
     RunCount = 0;
+    RunPoints.clear();
+    PointCount = 0;
+    FRunPointCount = 0;
     StatementList.Clear();
     SkippedLines = 0;
     FirstSkippedLine = 0;
@@ -307,9 +340,15 @@ TGCodeArc CGCodeReader::ArcOf(const TGCodeStatement& statement, const TGCodePoin
   }
   CheckRange(centreX, statement.Line);
   CheckRange(centreY, statement.Line);
-  const TGCodeArc arc = ArcAbout(Position, end, centreX, centreY, clockwise);
+  const TGCodeArc arc = ArcAngles(Position, end, centreX, centreY, clockwise);
   CheckRange(arc.Radius, statement.Line);
   return arc;
+}
+
+void CGCodeReader::EndRunCount() {
+  if (FRunPointCount == 0) return;
+  RunPoints.push_back(FRunPointCount);
+  FRunPointCount = 0;
 }
 
 void CGCodeReader::Widen(const TGCodePoint& point) {
@@ -421,8 +460,9 @@ void CGCodeReader::Execute(const TGCodeStatement& statement) {
 }
 
 void CGCodeReader::BuildPolylines(TPlugInItemArray& items) {
+  EndRunCount();
   Reset(false);
-  TSecondPass pass(items);
+  TSecondPass pass(items, RunPoints);
   for (const TGCodeStatement& statement : StatementList) Step(statement, pass);
   pass.Emit(*this);
 }

@@ -47,7 +47,8 @@ class CGCodeReader {
  public:
   // Reads the program. False when the file cannot be opened or read; raises EGCodeError for a program
   // whose geometry cannot be followed (an arc radius too short for its end points, coordinates out of
-  // range). Reading stops after the first line holding M2.
+  // range) or whose runs have more than MaxPoints points, before any of them is made. Reading stops
+  // after the first line holding M2.
   bool Load(const std::string& name);
 
   // Back to the start of the program. A full reset also forgets the program and the first pass's results.
@@ -55,7 +56,8 @@ class CGCodeReader {
   // The first pass for one statement of StatementList.
   void Execute(const TGCodeStatement& statement);
   // The second pass: fills the items (RunCount of them, all zero) with the runs in program order, each
-  // with the program's tool number; items beyond the last run keep no points.
+  // with the program's tool number; items beyond the last run keep no points. Each run's points are
+  // written straight into its item, allocated with the count the first pass found.
   void BuildPolylines(TPlugInItemArray& items);
   // The third pass: the toolpath in the isometric view, scaled so that the extents' larger side fills
   // `width` pixels. Nothing is drawn when the program has no statements or its extents are a point.
@@ -70,6 +72,11 @@ class CGCodeReader {
   TGCodeStatementList StatementList;
   TGCodePoint Position{};
   int32_t RunCount = 0;
+  // The points of the runs the second pass hands out, in order, and of all of them (first pass).
+  std::vector<uint32_t> RunPoints;
+  uint64_t PointCount = 0;
+  // The most points a program may have: a program beyond it is refused while it is read.
+  uint64_t MaxPoints = 100'000'000;
   int32_t PendingTool = 0;
   int32_t ActiveTool = 0;
   int32_t RapidFlag = 1;
@@ -101,6 +108,8 @@ class CGCodeReader {
   bool TakeLine(std::string_view text, uint32_t line);
   void SkipLine(uint32_t line);
   void Widen(const TGCodePoint& point);
+  // The first pass's count of the run it is in is complete.
+  void EndRunCount();
   TGCodeArc ArcOf(const TGCodeStatement& statement, const TGCodePoint& end) const;
 
   CGCodeBlock FBlock;
@@ -109,6 +118,7 @@ class CGCodeReader {
   std::optional<EGCodeCommand> FModalMotion;
   // The work offsets as the program found them; every pass starts from them.
   std::array<TGCodePoint, 10> FInitialOffsets{};
+  uint32_t FRunPointCount = 0;  // the points of the run the first pass is in
 };
 
 }  // namespace strovex

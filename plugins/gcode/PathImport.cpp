@@ -22,7 +22,8 @@ using namespace strovex;
 // Constructed when the editor loads the library, destroyed when it unloads it.
 TGCodeImport Import;
 
-constexpr char FileTypes[] = "G-Code files (*.dnc;*.tap)|*.dnc;*.tap";
+// The names G-code programs usually carry.
+constexpr char FileTypes[] = "G-Code files (*.dnc;*.tap;*.ngc;*.nc;*.gcode)|*.dnc;*.tap;*.ngc;*.nc;*.gcode";
 
 // A message box for the operator over the editor's window; on the standard error stream where no
 // window can be shown.

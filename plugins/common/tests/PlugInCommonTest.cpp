@@ -104,6 +104,20 @@ TEST_F(ToolAssignment, ARowWithoutChoiceKeepsItsValue) {
   EXPECT_EQ(map, (TToolAssignmentMap{{1, 0}, {7, 4}, {256, 0}}));
 }
 
+// With one tool there is nothing to choose: Continue without a choice must not leave a colour on no tool.
+TEST_F(ToolAssignment, WithASingleToolEveryRowStartsOnIt) {
+  tools.resize(1);
+  TToolAssignment assignment(map, tools);
+  for (int row = 0; row < assignment.RowCount(); ++row) EXPECT_EQ(assignment.ChosenTool(row), 0);
+  assignment.Choose(1, -1);  // the operator may still take a row off it
+  EXPECT_EQ(assignment.Continue(""), std::nullopt);
+  EXPECT_EQ(map, (TToolAssignmentMap{{1, 3}, {7, 0}, {256, 3}}));
+
+  tools.resize(2, Tool(4, "Drill"));
+  TToolAssignment two(map, tools);
+  EXPECT_EQ(two.ChosenTool(0), -1) << "with two tools the operator chooses";
+}
+
 TEST_F(ToolAssignment, UnitChoices) {
   TToolAssignment assignment(map, tools);
   EXPECT_EQ(assignment.FactorText(), "1");

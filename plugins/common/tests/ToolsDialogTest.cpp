@@ -191,6 +191,19 @@ TEST_F(ToolsDialogTest, WithAnEmptyToolTableEveryKeyKeepsTool0) {
   EXPECT_EQ(map, (TToolAssignmentMap{{1, 0}, {2, 0}}));
 }
 
+TEST_F(ToolsDialogTest, WithASingleToolEveryRowShowsItAndContinueAssignsIt) {
+  map = {{1, 0}, {5, 0}};
+  tools = {Tool(12, "Engraver")};
+  Open();
+  SaveScreenshot(dialog.get(), "tools-dialog-one-tool");
+  EXPECT_EQ(CellText(0, 1), "Engraver");
+  EXPECT_EQ(CellText(1, 1), "Engraver");
+  EXPECT_EQ(EditRow(1)->GetCurSel(), 0) << "the picker opens on it";
+  ClickContinue();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(map, (TToolAssignmentMap{{1, 12}, {5, 12}}));
+}
+
 TEST_F(ToolsDialogTest, UnitChoicesAndTheCustomFactor) {
   map = {{1, 0}};
   Open();

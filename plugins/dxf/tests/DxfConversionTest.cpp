@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,8 @@ using dxf_test::Join;
 using dxf_test::TGroups;
 using test_support::ErrorOf;
 
-// The conversion takes π as 3.1415926535: angles of a whole turn are off by about 2e-10 radians.
-constexpr double Tolerance = 1e-8;
+// Points come from sines and cosines of angles in degrees: a few units in the last place.
+constexpr double Tolerance = 1e-9;
 
 struct TItem {
   int32_t tool = 0;
@@ -77,6 +79,18 @@ void ExpectArc(const std::vector<TDxfXY>& points, double cx, double cy, double r
 TGroups Arc(double x, double y, double radius, double start, double end, const TGroups& more = {}) {
   return Join({{{0, "ARC"}, {10, std::to_string(x)}, {20, std::to_string(y)}, {40, std::to_string(radius)},
                 {50, std::to_string(start)}, {51, std::to_string(end)}},
+               more});
+}
+
+TGroups Block(const std::string& name, double baseX, double baseY, const TGroups& entities) {
+  return Join({{{0, "BLOCK"}, {2, name}, {10, std::to_string(baseX)}, {20, std::to_string(baseY)}}, entities,
+               {{0, "ENDBLK"}}});
+}
+
+TGroups Insert(const std::string& name, double x, double y, double scale = 1, double rotation = 0,
+               const TGroups& more = {}) {
+  return Join({{{0, "INSERT"}, {2, name}, {10, std::to_string(x)}, {20, std::to_string(y)},
+                {41, std::to_string(scale)}, {42, std::to_string(scale)}, {50, std::to_string(rotation)}},
                more});
 }
 
@@ -206,14 +220,69 @@ TEST(DxfConversion, ABulgeOnTheLastVertexOfAnOpenPolylineIsIgnored) {
   EXPECT_EQ(Items(Polyline(0, {Vertex(0, 0), Vertex(2, 0, 1)}))[0].points.size(), 2u);
 }
 
-TEST(DxfConversion, FaceRecordsAndSplineFrameControlPointsGiveNoPoints) {
+TEST(DxfConversion, SplineFrameControlPointsAndFaceRecordsGiveNoPoints) {
   const auto items = Items(Join({Polyline(4, {Vertex(0, 0, 0, 16), Vertex(9, 9, 0, 16), Vertex(1, 1, 0, 8),
                                               Vertex(2, 1, 0, 8), Vertex(3, 0, 0, 8)}),
-                                 Polyline(64, {Vertex(0, 0, 0, 192), Vertex(1, 0, 0, 192), Vertex(0, 0, 0, 128)})}));
+                                 Polyline(0, {Vertex(0, 0), Vertex(1, 0), Vertex(5, 5, 0, 128)})}));
   ASSERT_EQ(items.size(), 2u);
   ASSERT_EQ(items[0].points.size(), 3u);
   ExpectPoint(items[0].points[0], 1, 1);
   EXPECT_EQ(items[1].points.size(), 2u);
+}
+
+// A mesh's vertices in file order are no outline: drawn as one chain they cut across its faces.
+TEST(DxfConversion, MeshPolylinesGiveNoItemsButShowTheirColours) {
+  const TGroups polyface = Join({{{0, "POLYLINE"}, {62, "3"}, {70, "64"}, {71, "4"}, {72, "1"}},
+                                 Vertex(0, 0, 0, 192), Vertex(105, 0, 0, 192), Vertex(105, 50, 0, 192),
+                                 Vertex(0, 50, 0, 192), Vertex(0, 0, 0, 128), {{0, "SEQEND"}}});
+  const TGroups polygonMesh = Join({{{0, "POLYLINE"}, {62, "4"}, {70, "16"}, {71, "2"}, {72, "2"}},
+                                    Vertex(0, 0, 0, 64), Vertex(0, 9, 0, 64), Vertex(9, 0, 0, 64), Vertex(9, 9, 0, 64),
+                                    {{0, "SEQEND"}}});
+  const TConverted converted =
+      Convert(DrawingText(Join({polyface, polygonMesh, Insert("M", 0, 0), {{0, "LINE"}, {11, "1"}}}),
+                          Block("M", 0, 0, Join({polyface, polygonMesh}))));
+  ASSERT_EQ(converted.items.size(), 1u) << "the LINE only";
+  EXPECT_EQ(converted.items[0].points.size(), 2u);
+  EXPECT_EQ(converted.tools, (TToolAssignmentMap{{3, 0}, {4, 0}, {256, 0}}));
+}
+
+// A bulge that is 0 in all but its last bits is a straight segment; taken as an arc it has a radius of
+// kilometres, and any rounding in its angles throws its points far off the chord.
+TEST(DxfConversion, ABulgeTooSmallToBowTheSegmentLeavesItStraight) {
+  const std::pair<double, double> chords[] = {{100, 0}, {60, 80}, {0, -100}};
+  for (const double bulge : {1e-9, 1e-12, 6.123e-17, -1e-15}) {
+    for (const auto& [x, y] : chords) {
+      char text[32];
+      const std::string value(text, std::to_chars(text, text + sizeof text, bulge).ptr);
+      const auto items =
+          Items({{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, value}, {10, std::to_string(x)}, {20, std::to_string(y)}});
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_EQ(items[0].points.size(), 2u) << bulge;
+      for (const TDxfXY& point : items[0].points)
+        EXPECT_NEAR(point.X * y - point.Y * x, 0, 1e-9) << "on the chord; bulge " << bulge << " to " << x << ", " << y;
+    }
+  }
+  // The limit is 1e-6 mm of bow: 2e-6 drawing units are an arc at 1 mm per unit, not at 0.25 mm.
+  const TGroups bowed = {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, "4e-8"}, {10, "100"}, {20, "0"}};
+  EXPECT_EQ(Items(bowed, {}, 1)[0].points.size(), 4u) << "the vertex, the arc's two ends, the next vertex";
+  EXPECT_EQ(Items(bowed, {}, 0.25)[0].points.size(), 2u);
+}
+
+TEST(DxfConversion, APointThatIsNotFiniteOrBeyondTheDrawingsRangeEndsTheConversionNamingItsEntity) {
+  EXPECT_EQ(ErrorOf<EDxfError>([] { Items({{0, "CIRCLE"}, {10, "1e308"}, {20, "0"}, {40, "1e308"}}); }),
+            "The drawing cannot be imported: the entity at line 6 gives a point that is not a number or lies beyond "
+            "2147483647 mm.");
+  EXPECT_EQ(ErrorOf<EDxfError>([] { Items({{0, "POINT"}, {0, "LINE"}, {11, "2147483648"}}); }),
+            "The drawing cannot be imported: the entity at line 8 gives a point that is not a number or lies beyond "
+            "2147483647 mm.");
+  EXPECT_EQ(Items({{0, "LINE"}, {11, "-2147483647"}})[0].points[1].X, -2147483647.0) << "the range's end";
+
+  // Two nested INSERTs of scale 1e200: the block's entity is named, and where the outermost INSERT stands.
+  const TGroups blocks = Join({Block("Inner", 0, 0, {{0, "LINE"}, {11, "1"}}), Block("Outer", 0, 0, Insert("Inner", 0, 0, 1e200))});
+  const std::string drawing = DrawingText(Join({{{0, "POINT"}}, Insert("Outer", 0, 0, 1e200)}), blocks);
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { Convert(drawing); }),
+            "The drawing cannot be imported: the entity at line 14 (in the block inserted at line 52) gives a point "
+            "that is not a number or lies beyond 2147483647 mm.");
 }
 
 TEST(DxfConversion, AnLwPolylineConvertsLikeAPolyline) {
@@ -255,18 +324,6 @@ TEST(DxfConversion, ObjectCoordinatesAreTakenToTheWorldByTheExtrusion) {
   ExpectPoint(tilted[0].points[0], 3, 1);
 }
 
-TGroups Block(const std::string& name, double baseX, double baseY, const TGroups& entities) {
-  return Join({{{0, "BLOCK"}, {2, name}, {10, std::to_string(baseX)}, {20, std::to_string(baseY)}}, entities,
-               {{0, "ENDBLK"}}});
-}
-
-TGroups Insert(const std::string& name, double x, double y, double scale = 1, double rotation = 0,
-               const TGroups& more = {}) {
-  return Join({{{0, "INSERT"}, {2, name}, {10, std::to_string(x)}, {20, std::to_string(y)},
-                {41, std::to_string(scale)}, {42, std::to_string(scale)}, {50, std::to_string(rotation)}},
-               more});
-}
-
 TEST(DxfConversion, AnInsertPlacesTheItemsOfItsBlock) {
   const auto items = Items(Insert("B", 100, 100, 2, 90), Block("B", 10, 0, {{0, "POINT"}, {10, "11"}, {20, "0"}}));
   ASSERT_EQ(items.size(), 1u);
@@ -282,6 +339,36 @@ TEST(DxfConversion, NestedAndRepeatedInsertsEachPlaceTheirOwnCopy) {
   ExpectPoint(items[1].points[1], 0, 101);
   ExpectPoint(items[2].points[0], 12, 0);
   ExpectPoint(items[3].points[1], 1, 0);
+}
+
+// X and Y scales apply in the block's coordinates, before the rotation: a circle becomes the ellipse it is.
+TEST(DxfConversion, AnInsertScalesItsBlockAlongTheBlocksAxesBeforeTurningIt) {
+  const auto stretched = [](const std::string& name, double rotation) {
+    return TGroups{{0, "INSERT"}, {2, name}, {41, "2"}, {42, "1"}, {50, std::to_string(rotation)}};
+  };
+  const TGroups blocks = Join({Block("Dot", 0, 0, {{0, "POINT"}, {10, "1"}, {20, "0"}}),
+                               Block("Ring", 0, 0, {{0, "CIRCLE"}, {40, "10"}}),
+                               Block("Both", 0, 0, Join({stretched("Dot", 90), stretched("Ring", 0)}))});
+  const TGroups moved = {{0, "INSERT"}, {2, "Both"}, {10, "100"}, {20, "50"}};
+  const auto items = Items(Join({stretched("Dot", 90), stretched("Ring", 0), moved}), blocks);
+  ASSERT_EQ(items.size(), 4u);
+  for (const std::size_t i : {0u, 2u}) {
+    ASSERT_EQ(items[i].points.size(), 1u);
+    const double x = i == 0 ? 0 : 100, y = i == 0 ? 0 : 50;
+    ExpectPoint(items[i].points[0], x + 0, y + 2, "(1, 0) stretched to (2, 0), then turned");
+  }
+  for (const std::size_t i : {1u, 3u}) {
+    const double x = i == 1 ? 0 : 100, y = i == 1 ? 0 : 50;
+    double widest = 0, highest = 0;
+    for (const TDxfXY& point : items[i].points) {
+      const double u = (point.X - x) / 20, v = (point.Y - y) / 10;
+      EXPECT_NEAR(u * u + v * v, 1, 1e-9) << "on the ellipse of half-axes 20 and 10";
+      widest = std::max(widest, std::fabs(point.X - x));
+      highest = std::max(highest, std::fabs(point.Y - y));
+    }
+    EXPECT_NEAR(widest, 20, 1e-9);
+    EXPECT_NEAR(highest, 10, 1e-9);
+  }
 }
 
 TEST(DxfConversion, AMirroredInsertMirrorsItsBlock) {
@@ -342,6 +429,78 @@ TEST(DxfConversion, ADrawingBeyondTheLimitsEndsWithAMessageAndWithoutWaiting) {
   EXPECT_EQ(ErrorOf<EDxfError>([&] { Convert(DrawingText(Insert("L0", 0, 0), blocks), 1, limits); }),
             "The drawing is too large to import: more than 1000000 entities.");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "no hang";
+}
+
+// Levels of blocks, each inserting the next `copies` times; the last level holds these entities.
+TGroups BlockGrid(int levels, int copies, const TGroups& entities) {
+  TGroups blocks;
+  for (int level = 0; level < levels; ++level) {
+    TGroups inserts;
+    for (int copy = 0; copy < copies; ++copy) inserts = Join({inserts, Insert("L" + std::to_string(level + 1), 3.0 * copy, 0)});
+    blocks = Join({blocks, Block("L" + std::to_string(level), 0, 0, inserts)});
+  }
+  return Join({blocks, Block("L" + std::to_string(levels), 0, 0, entities)});
+}
+
+// Ten million circles from a file of 2 KB: the count pass, before the operator is asked anything and
+// before any item exists, finds that even at the largest arc step they have 370 million points.
+TEST(DxfConversion, TheCountPassRefusesADrawingWhosePointsPassTheLimitWhateverTheUnit) {
+  CDxfDocument document;
+  dxf_test::ReadText(document, DrawingText(Insert("L0", 0, 0), BlockGrid(7, 10, {{0, "CIRCLE"}, {40, "1"}})));
+  TToolAssignmentMap tools;
+  TDxfWarnings warnings;
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { CountPolylines(document, tools, {}, warnings); }),
+            "The drawing is too large to import: more than 100000000 points.");
+
+  // 16^30 points: the counts hold at their largest value rather than wrap around to a small one.
+  dxf_test::ReadText(document, DrawingText(Insert("L0", 0, 0), BlockGrid(30, 16, {{0, "POINT"}})));
+  TDxfConversionLimits limits;
+  limits.MaxEntities = std::numeric_limits<uint64_t>::max();
+  limits.MaxPoints = std::numeric_limits<uint64_t>::max() - 1;
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { CountPolylines(document, tools, limits, warnings); }),
+            "The drawing is too large to import: more than 18446744073709551614 points.");
+}
+
+// At the operator's unit an arc may need more points than at the largest step: they are counted again
+// before the first point is made.
+TEST(DxfConversion, TheConversionCountsThePointsAtTheChosenScaleBeforeMakingAny) {
+  CDxfDocument document;
+  dxf_test::ReadText(document, DrawingText({{0, "CIRCLE"}, {40, "100"}}));
+  TDxfConversionLimits limits;
+  limits.MaxPoints = 100;
+  TToolAssignmentMap tools;
+  TDxfWarnings warnings;
+  TPlugInItemArray items(CountPolylines(document, tools, limits, warnings));  // 37 points at 10 degrees
+  ASSERT_EQ(items.Count(), 1u);
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { ConvertEntities(document, tools, 1, {}, items, limits); }),
+            "The drawing is too large to import: more than 100 points.");  // 201 points at 1.8 degrees
+  EXPECT_EQ(items[0].Points, nullptr);
+  ConvertEntities(document, tools, 0.05, {}, items, limits);
+  EXPECT_EQ(items[0].PointCount, 37u);
+}
+
+// Blocks inserted many times are counted once; nesting and refusals still follow the walk's rules.
+TEST(DxfConversion, CountsOfRepeatedBlocksEqualTheItemsAndPointsTheConversionMakes) {
+  const TGroups cell = {{0, "CIRCLE"}, {40, "2"}, {0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.5"},
+                        {10, "4"}, {20, "0"}, {10, "4"}, {20, "4"}, {0, "ARC"}, {40, "3"}, {50, "10"}, {51, "100"}};
+  const TConverted grid = Convert(DrawingText(Join({Insert("L0", 0, 0), Insert("L2", 0, 0)}), BlockGrid(3, 4, cell)), 25.4);
+  EXPECT_EQ(grid.items.size(), 3u * (64 + 4));
+
+  // A block met again below itself is refused there, but counted whole where it is inserted elsewhere.
+  const TGroups blocks = Join({Block("A", 0, 0, Join({{{0, "POINT"}}, Insert("B", 1, 0)})),
+                               Block("B", 0, 0, Join({{{0, "LINE"}}, Insert("A", 0, 1)}))});
+  const TConverted cycle = Convert(DrawingText(Join({Insert("A", 0, 0), Insert("B", 0, 0), Insert("A", 0, 0)}), blocks));
+  EXPECT_EQ(cycle.items.size(), 6u);
+  EXPECT_EQ(cycle.warnings.Count, 3u);
+
+  // A block counted near the top is nested too deep where it is inserted lower down.
+  TGroups chain = Join({Block("Leaf", 0, 0, Join({{{0, "POINT"}}, Insert("Tip", 0, 0)})), Block("Tip", 0, 0, {{0, "POINT"}})});
+  for (int level = 0; level < 63; ++level)
+    chain = Join({chain, Block("C" + std::to_string(level), 0, 0,
+                              Insert(level == 62 ? "Leaf" : "C" + std::to_string(level + 1), 0, 0))});
+  const TConverted deep = Convert(DrawingText(Join({Insert("Leaf", 0, 0), Insert("C0", 0, 0)}), chain));
+  EXPECT_EQ(deep.items.size(), 3u) << "Leaf's point and Tip's at the top; below 63 levels, Leaf's point only";
+  EXPECT_EQ(deep.warnings.Count, 1u);
 }
 
 TEST(DxfConversion, EveryColourIsRegisteredAndEachItemGetsItsColoursTool) {

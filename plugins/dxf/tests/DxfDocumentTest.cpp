@@ -58,6 +58,7 @@ TEST(DxfDocument, KeepsTheHeaderVariablesItKnows) {
   EXPECT_EQ(std::get<double>(*header.Find("$TEXTSIZE")), 0);
   EXPECT_EQ(std::get<int32_t>(*header.Find("$LUNITS")), 4);
   EXPECT_EQ(header.Find("$INSUNITS"), nullptr);
+  EXPECT_EQ(header.InsUnits, 4) << "the drawing's unit, kept apart";
   EXPECT_TRUE(std::holds_alternative<int32_t>(*header.Find("$CELOCOR")));
   for (const TDxfHeaderVariable& variable : CDxfHeaderSection::Variables)
     EXPECT_NE(header.Find(variable.Name), nullptr) << variable.Name;
@@ -71,12 +72,27 @@ TEST(DxfDocument, AHeaderVariableWithoutItsValueLeavesTheSectionEnd) {
 }
 
 TEST(DxfDocument, AFileWithoutEndsLoadsWhatItHolds) {
-  for (const std::string& text : {std::string(), DxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "3"}})}) {
+  CDxfDocument document;
+  ReadText(document, DxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "3"}}));
+  EXPECT_EQ(document.Warnings.Count, 0u);
+  EXPECT_EQ(document.Entities->Items.size(), 1u);
+}
+
+TEST(DxfDocument, AFileWithoutASectionIsNoDrawing) {
+  const std::string inputs[] = {"", "0\nEOF\n", "999\nA DXF comment only\n", "Hello,\nworld\n",
+                                std::string("\x7f" "ELF\x02\x01\x01\x00\n\x00\x00\x00", 13)};
+  for (const std::string& input : inputs) {
     CDxfDocument document;
-    ReadText(document, text);
-    EXPECT_EQ(document.Warnings.Count, 0u);
-    EXPECT_EQ(document.Entities->Items.size(), text.empty() ? 0u : 1u);
+    EXPECT_EQ(ErrorOf<EDxfNotADrawing>([&] { ReadText(document, input); }), "The file is not a DXF drawing.") << input;
   }
+  const std::string program = test_support::TempPath("program.dxf");
+  test_support::WriteFile(program, std::string("\x7f" "ELF\x02\x01\x01\x00\n\x00\x00\x00", 13));
+  CDxfDocument document;
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { document.Load(program); }), "\"program.dxf\" is not a DXF drawing.");
+
+  // After a section, a code line that is no integer is a damaged drawing, named by its line.
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { ReadText(document, DxfText(Section("ENTITIES", {{0, "LINE"}})) + "1O\n0\n"); }),
+            "Invalid group code at line 9: [1O]");
 }
 
 TEST(DxfDocument, ASectionWithAnotherNameCostsAWarningForEachOfItsGroups) {

@@ -21,8 +21,10 @@ using dxf_test::TGroups;
 // Answers the tool-assignment step as the test says and records what the import showed.
 class TTestUi : public IDxfImportUi {
  public:
-  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable) override {
+  TUnitChoice AssignTools(TToolAssignmentMap& tools, std::span<const ToolRecord> toolTable,
+                          TUnitChoice preset) override {
     ++AssignCalls;
+    Preset = preset;
     KeysShown.clear();
     for (const auto& [colour, tool] : tools) KeysShown.push_back(colour);
     ToolsShown.assign(toolTable.begin(), toolTable.end());
@@ -33,6 +35,7 @@ class TTestUi : public IDxfImportUi {
 
   std::vector<std::pair<int32_t, int32_t>> Choices;
   TUnitChoice Unit;
+  TUnitChoice Preset{-1, 0};
   int AssignCalls = 0;
   std::vector<int32_t> KeysShown;
   std::vector<ToolRecord> ToolsShown;
@@ -74,7 +77,70 @@ TEST(DxfImport, LoadFileTakesThePercentAsScaleAndFailsQuietlyOnlyForAFileThatCan
   EXPECT_EQ(import.LoadFile(broken.c_str(), 100), 0);
   EXPECT_EQ(ui.Errors, std::vector<std::string>{"Invalid number at line 8: code [10], value [1e999]"});
 
-  EXPECT_EQ(import.LoadFile(WriteDrawing("empty.dxf", "").c_str(), 100), 1);
+  EXPECT_EQ(import.LoadFile(WriteDrawing("empty.dxf", "").c_str(), 100), 0);
+  EXPECT_EQ(ui.Errors.back(), "\"empty.dxf\" is not a DXF drawing.");
+}
+
+// Files that are no drawing: refused when loaded with the reason, never an empty drawing.
+TEST(DxfImport, AFileThatIsNoDrawingIsRefusedWithItsName) {
+  TTestUi ui;
+  TDxfImport import(ui);
+  const std::pair<std::string, std::string> files[] = {
+      {"program.dxf", std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\n", 13)},
+      {"notes.dxf", "Cut the plate from 3 mm steel.\n"},
+      {"comment.dxf", "999\nno sections here\n0\nEOF\n"}};
+  for (const auto& [name, text] : files) {
+    EXPECT_EQ(import.LoadFile(WriteDrawing(name, text).c_str(), 100), 0) << name;
+    EXPECT_EQ(ui.Errors.back(), "\"" + name + "\" is not a DXF drawing.");
+  }
+  EXPECT_EQ(ui.Errors.size(), 3u);
+}
+
+// A plotter-to-DXF converter writes a blank after every group code: the drawing is all there.
+TEST(DxfImport, GroupCodesWithBlanksAroundThemReadAsTheirNumbers) {
+  TTestUi ui;
+  TDxfImport import(ui);
+  const std::string text = "  0 \nSECTION\n  2 \nENTITIES\n  0 \nLINE\n 10 \n1\n 20 \n2\n 11\t\n3\n 21 \n4\n  0 \nENDSEC\n  0 \nEOF\n";
+  ASSERT_EQ(import.LoadFile(WriteDrawing("blanks.dxf", text).c_str(), 100), 1);
+  TPolylines polylines(import);
+  ASSERT_EQ(polylines.Count, 1u);
+  ASSERT_EQ(polylines.Items[0].PointCount, 2u);
+  EXPECT_EQ(polylines.Items[0].Points[0].X, 1);
+  EXPECT_EQ(polylines.Items[0].Points[1].Y, -4);
+
+  EXPECT_EQ(import.LoadFile(WriteDrawing("damaged.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n1O\n5\n").c_str(), 100), 0);
+  EXPECT_EQ(ui.Errors, std::vector<std::string>{"Invalid group code at line 7: [1O]"});
+}
+
+// The drawing's header tells its unit: inches start the dialog on imperial, anything else on metric.
+TEST(DxfImport, TheToolsDialogStartsOnTheUnitTheHeaderNames) {
+  const struct {
+    const char* insUnits;
+    TUnitChoice preset;
+  } cases[] = {{"1", {UnitImperial, 25.4}}, {"4", {UnitMetric, 1}}, {"6", {UnitMetric, 1}}, {nullptr, {UnitMetric, 1}}};
+  for (const auto& c : cases) {
+    TTestUi ui;
+    TDxfImport import(ui);
+    TGroups header = {{9, "$ACADVER"}, {1, "AC1015"}};
+    if (c.insUnits) header.insert(header.end(), {{9, "$INSUNITS"}, {70, c.insUnits}});
+    const std::string text = DxfText(Join({Section("HEADER", header), Section("ENTITIES", {{0, "POINT"}}), {{0, "EOF"}}}));
+    ASSERT_EQ(import.LoadFile(WriteDrawing("units.dxf", text).c_str(), 100), 1);
+    TPolylines polylines(import);
+    EXPECT_EQ(ui.Preset.UnitIndex, c.preset.UnitIndex) << (c.insUnits ? c.insUnits : "none");
+    EXPECT_EQ(ui.Preset.Factor, c.preset.Factor);
+  }
+}
+
+// A point beyond what a drawing holds ends the import with the plug-in's own message; nothing is handed out.
+TEST(DxfImport, APointBeyondTheDrawingsRangeEndsTheImportWithoutItems) {
+  TTestUi ui;
+  TDxfImport import(ui);
+  ASSERT_EQ(import.LoadFile(WriteDrawing("far.dxf", DrawingText({{0, "POINT"}, {0, "CIRCLE"}, {10, "1e308"}, {40, "1e308"}})).c_str(), 100), 1);
+  TPolylines polylines(import);
+  EXPECT_EQ(polylines.Count, 0u);
+  EXPECT_EQ(polylines.Items, &polylines.Untouched);
+  EXPECT_EQ(ui.Errors, std::vector<std::string>{"The drawing cannot be imported: the entity at line 8 gives a point that "
+                                                "is not a number or lies beyond 2147483647 mm."});
 }
 
 TEST(DxfImport, ADrawingWithoutItemsShowsNoDialogAndLeavesTheItemsAlone) {
@@ -174,6 +240,16 @@ TEST(DxfImport, ADrawingBeyondTheLimitsIsReportedAndGivesNoItems) {
   EXPECT_EQ(polylines.Count, 0u);
   EXPECT_EQ(polylines.Items, &polylines.Untouched);
   EXPECT_EQ(ui.Errors, std::vector<std::string>{"The drawing is too large to import: more than 10 points."});
+  EXPECT_EQ(ui.AssignCalls, 0) << "refused before the operator is asked";
+
+  // Beyond the limit only at the unit chosen: refused after the dialog, before any point is made.
+  import.Limits.MaxPoints = 100;
+  ui.Unit = {UnitImperial, MillimetresPerInch};
+  ASSERT_EQ(import.LoadFile(WriteDrawing("inches.dxf", DrawingText({{0, "CIRCLE"}, {40, "100"}})).c_str(), 100), 1);
+  TPolylines inches(import);
+  EXPECT_EQ(inches.Count, 0u);
+  EXPECT_EQ(ui.AssignCalls, 1);
+  EXPECT_EQ(ui.Errors.back(), "The drawing is too large to import: more than 100 points.");
 }
 
 // One drawing as an R12 writer puts it: LF line ends, no handles, POLYLINE with group 66, ATTRIB records.

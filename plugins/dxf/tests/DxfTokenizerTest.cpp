@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         TTokenizerCase{"EmptyLinesBeforeACode", "\n\n \t\n0\nSECTION\n", {{0, "SECTION"}}},
         TTokenizerCase{"EmptyValue", "0\n\n8\nX\n", {{0, ""}, {8, "X"}}},
         TTokenizerCase{"ValueKeepsItsBlanks", "1\n  a b  \n", {{1, "  a b  "}}},
-        // The one character after the code is the blank; the value is the rest of the code line, and the
-        // real value line is read as the next code line, which holds no number.
-        TTokenizerCase{"BlankAfterTheCode", "0 \nSECTION\n0\nEOF\n", {{0, ""}}},
+        // Plotter-to-DXF converters write blanks after the code.
+        TTokenizerCase{"BlanksAroundTheCode", "0 \nSECTION\n 2\t \r\nENTITIES\n  0  \nEOF\n",
+                       {{0, "SECTION"}, {2, "ENTITIES"}, {0, "EOF"}}},
         TTokenizerCase{"CrLfLineEnds", "0\r\nSECTION\r\n2\r\nHEADER\r\n", {{0, "SECTION"}, {2, "HEADER"}}},
         TTokenizerCase{"LoneCrStaysInTheValue", "1\r\nab\rcd\r\n1\nx\r", {{1, "ab\rcd"}, {1, "x\r"}}},
         TTokenizerCase{"ByteOrderMarkAtTheStart", "\xEF\xBB\xBF" "0\nEOF\n", {{0, "EOF"}}},
@@ -76,9 +76,29 @@ INSTANTIATE_TEST_SUITE_P(
         TTokenizerCase{"CodeMinusOneEndsTheInput", "0\nA\n-1\nB\n0\nC\n", {{0, "A"}}},
         TTokenizerCase{"SignedCodes", "+5\nA\n-2\nB\n", {{5, "A"}, {-2, "B"}}},
         TTokenizerCase{"CodeBeyond32Bits", "99999999999\nA\n", {{std::numeric_limits<int32_t>::max(), "A"}}},
-        TTokenizerCase{"CodeLineWithoutNumberEndsTheInput", "0\nA\nabc\n0\nB\n", {{0, "A"}}},
         TTokenizerCase{"EmptyFile", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tokenizer, ACodeLineThatIsNoIntegerEndsTheReadingWithItsLine) {
+  const struct {
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"0\nA\nabc\n0\nB\n", "Invalid group code at line 3: [abc]"},
+      {"0\nA\n\n 10abc\n1\n", "Invalid group code at line 4: [10abc]"},
+      {"1 0\nA\n", "Invalid group code at line 1: [1 0]"},
+      {"-\nA\n", "Invalid group code at line 1: [-]"},
+      {std::string("\x7f" "ELF\x02\x01\x01\x00\x00\n", 10), "Invalid group code at line 1: [?ELF?????]"},
+      {std::string(100, '7') + "x\n", "Invalid group code at line 1: [" + std::string(80, '7') + "...]"},
+  };
+  for (const auto& c : cases) {
+    TTextGroups text(c.input);
+    EXPECT_EQ(ErrorOf<EDxfError>([&] { AllGroups(text.Groups); }), c.message);
+    TTrickleSource trickle(c.input);
+    CDxfTokenizer trickled(trickle);
+    EXPECT_EQ(ErrorOf<EDxfError>([&] { AllGroups(trickled); }), c.message);
+  }
+}
 
 TEST(Tokenizer, AValueLongerThanTheBufferIsReadWhole) {
   const std::string value(200000, 'v');

@@ -171,7 +171,32 @@ TEST_F(GCodeReader, TheSecondPassFillsNoMoreThanTheCountedRuns) {
     EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const TRun& run) { return !run.Points.empty(); }), c.filled)
         << c.program;
     for (const TRun& run : runs) EXPECT_NE(run.Points.size(), 1u) << c.program << ": a run is never a drill";
+    // The first pass counted the points of each run that has any, as the second pass wrote them.
+    std::vector<uint32_t> written;
+    uint64_t total = 0;
+    for (const TRun& run : runs) {
+      if (!run.Points.empty()) written.push_back(static_cast<uint32_t>(run.Points.size()));
+      total += run.Points.size();
+    }
+    EXPECT_EQ(reader.RunPoints, written) << c.program;
+    EXPECT_EQ(reader.PointCount, total) << c.program;
   }
+}
+
+// Each five-byte line G2I1 is a circle of 360 points: the first pass counts them and refuses the
+// program before any is made.
+TEST_F(GCodeReader, AProgramOfMoreThanAHundredMillionPointsIsRefusedWhileItIsRead) {
+  std::string circles;
+  for (int i = 0; i < 277'777; ++i) circles += "G2I1\n";
+  Load(circles);
+  EXPECT_EQ(reader.PointCount, 1 + 360 * 277'777u);
+  EXPECT_EQ(test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, circles + "G2I1\n"); }),
+            "The program is too large to import: more than 100000000 points.");
+
+  reader.MaxPoints = 5;
+  EXPECT_EQ(test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, "G1 X1\nG1 X2\nG0 X0\nG1 X1\nG1 X2\n"); }),
+            "The program is too large to import: more than 5 points.")
+      << "the start point of each run counts";
 }
 
 TEST_F(GCodeReader, DistanceModesAndOffsets) {

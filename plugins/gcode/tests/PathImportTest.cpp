@@ -109,7 +109,7 @@ TEST_F(PathImportLibrary, AnswersTheEditorsCallsInOrder) {
   auto* freeMemory = Export<PlugInFreeMemoryFn>("FreeMemory");
   ASSERT_TRUE(getFileTypes && loadFile && setTools && getPolylines && freeMemory);
 
-  EXPECT_STREQ(getFileTypes(), "G-Code files (*.dnc;*.tap)|*.dnc;*.tap");
+  EXPECT_STREQ(getFileTypes(), "G-Code files (*.dnc;*.tap;*.ngc;*.nc;*.gcode)|*.dnc;*.tap;*.ngc;*.nc;*.gcode");
   EXPECT_EQ(getFileTypes(), getFileTypes());
 
   // A file that cannot be opened: the message, and no import.
