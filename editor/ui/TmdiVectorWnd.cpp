@@ -59,6 +59,25 @@ constexpr int StatusPanelWidths[5] = {150, 350, 130, 100, 100};
 
 const char* const ConfirmCaption = "Confirm";
 
+// At the end of an operation that changed the objects, also a failed one: the command list, the
+// count of objects and the edit-mode action follow the document.
+class TListRefresh {
+ public:
+  explicit TListRefresh(TmdiVectorWnd& window) : FWindow(window) {}
+  ~TListRefresh() {
+    try {
+      FWindow.RunDialectAction();
+    } catch (const std::exception& e) {
+      FWindow.ShowError(e.what());
+    }
+  }
+  TListRefresh(const TListRefresh&) = delete;
+  TListRefresh& operator=(const TListRefresh&) = delete;
+
+ private:
+  TmdiVectorWnd& FWindow;
+};
+
 }  // namespace
 
 TmdiVectorWnd::TmdiVectorWnd(TDocumentServices services, QWidget* parent) : QWidget(parent), FServices(services) {
@@ -196,8 +215,7 @@ void TmdiVectorWnd::BuildActions() {
   acDeletePolyLines->setIcon(ToolBarIcon(TToolBarIcon::Delete));
   action(EditCopy1, "EditCopy1", "&Copy", {}, QKeySequence(Qt::CTRL | Qt::Key_C),
          [this] { Beeping([this] { FServices.clipboard.CopySelection(Document()); }); });
-  action(EditPaste1, "EditPaste1", "&Paste", {}, QKeySequence(Qt::CTRL | Qt::Key_V),
-         [this] { Beeping([this] { FServices.clipboard.PasteInto(Document()); }); });
+  action(EditPaste1, "EditPaste1", "&Paste", {}, QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Beeping([this] { EditPasteExecute(); }); });
   action(EditCut1, "EditCut1", "Cu&t", {}, QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Beeping([this] { EditCutExecute(); }); });
   action(acEditBringToFront, "acEditBringToFront", "Bring to front", {}, QKeySequence(Qt::CTRL | Qt::Key_PageUp),
          [this] { acEditBringToFrontExecute(); });
@@ -569,6 +587,8 @@ void TmdiVectorWnd::SetRullerInMM(bool on) {
 }
 
 void TmdiVectorWnd::RunDialectAction() {
+  // Operations may have left edit mode on their own (the edited object was deleted or changed).
+  acEditMode->setChecked(Document().EditMode);
   if (pRight->IsPlotDialect())
     pRight->acGenarateHPGLExecute();
   else
@@ -633,8 +653,16 @@ void TmdiVectorWnd::acDeletePolyLinesExecute() {
 
 void TmdiVectorWnd::EditCutExecute() {
   LeaveEditMode();
+  TListRefresh refresh(*this);
   FServices.clipboard.CopySelection(Document());
   FView->Selects().Clear(true);
+}
+
+// The pasted objects become the selection: the edited object leaves edit mode first, as for a cut.
+void TmdiVectorWnd::EditPasteExecute() {
+  LeaveEditMode();
+  TListRefresh refresh(*this);
+  FServices.clipboard.PasteInto(Document());
 }
 
 void TmdiVectorWnd::acEditBringToFrontExecute() {
@@ -671,6 +699,7 @@ void TmdiVectorWnd::acWorkSpaceSettingsExecute() {
 
 void TmdiVectorWnd::acServiceSpiralPocketExecute() {
   LeaveEditMode();
+  TListRefresh refresh(*this);
   RunPocketFill(Document(), FServices.tools.Table(), this);
 }
 

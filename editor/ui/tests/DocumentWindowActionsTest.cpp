@@ -1,0 +1,203 @@
+// The document window's actions driven through the running frame on the offscreen platform: the keys
+// of the mode and view actions, the selection, the order of objects, the Service menu's windows, and the
+// state the command list is left in after every operation that deletes, joins, reverses, fills or
+// pastes objects while a drawing is in edit mode.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+#include <set>
+
+#include "ProgramTestSupport.h"
+#include "editor/io/HGPLReader.h"
+#include "editor/ui/TCommandListPanel.h"
+#include "editor/ui/TOptiomizationDlgForm.h"
+#include "editor/ui/TSpiralPocketForm.h"
+#include "editor/ui/TfChangeOffset.h"
+#include "editor/ui/TfPreviev.h"
+#include "editor/view/SelectionFrame.h"
+#include "editor/view/VectorsView.h"
+
+namespace strovex {
+namespace {
+
+using namespace program_test;
+
+const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+// A key as the operator presses it: into the frame's window, where the application's focus and
+// shortcut map decide who takes it. The frame is the active window again once a dialog has closed, as
+// a window manager makes it (the offscreen platform leaves no window active).
+void Press(QWidget& frame, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  if (QApplication::activeWindow() != &frame) {
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  }
+  QTest::keyClick(frame.windowHandle(), key, modifiers);
+  QApplication::processEvents();
+}
+
+// Every line of the command list stands for a vertex or drill point of the document (or for none), the
+// edit-mode action shows the document's mode, and the count is the document's.
+void ExpectListOnDocument(TmdiVectorWnd& window) {
+  const TPolyLines& document = window.Document();
+  std::set<const void*> items;
+  for (int i = 0; i < document.Count(); ++i) {
+    TGrObj* object = document.Objects(i);
+    items.insert(object);
+    if (auto* polyline = dynamic_cast<TGrPolyLine*>(object))
+      for (int k = 0; k < polyline->VertexCount(); ++k) items.insert(polyline->Vertex(k));
+  }
+  const TCommandLines& lines = window.CommandList()->Lines().Lines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].Text);
+    if (lines[i].Vertex) {
+      EXPECT_TRUE(items.count(lines[i].Vertex)) << "line " << i << " points at a vertex the document lacks";
+    }
+    if (lines[i].Drill) {
+      EXPECT_TRUE(items.count(lines[i].Drill)) << "line " << i << " points at a drill the document lacks";
+    }
+  }
+  EXPECT_EQ(window.acEditMode->isChecked(), document.EditMode);
+  if (document.EditMode) {
+    EXPECT_NE(document.EditedObject(), nullptr);
+  } else {
+    EXPECT_TRUE(lines.empty());
+  }
+  EXPECT_EQ(window.CommandList()->ObjectCount()->text(), QString::number(document.Count()));
+}
+
+// A closed square of tool 1 and an open path of tool 1 that starts where the square ends.
+class EditedDrawing : public EditorProgram {
+ public:
+  EditedDrawing() { NewDrawing(); }
+
+  void NewDrawing() {
+    window = New();
+    TPolyLines& document = window->Document();
+    square = Path({{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}});
+    path = Path({{100, 100}, {500, 100}, {500, 500}});
+    document.SetPageWidth(700);
+    document.SetPageHeight(700);
+    window->FillZoomCombo();
+    window->RunDialectAction();
+  }
+
+  TGrPolyLine* Path(std::initializer_list<TRealPoint> points) {
+    TGrPolyLine* line = window->Document().AppendPolyLine();
+    for (const TRealPoint& p : points) line->AppendVertex(p.X, p.Y);
+    form->Tools().AssignToolByNumber(*line, 1);
+    line->RecalcBounds();
+    return line;
+  }
+
+  // The path in edit mode, as a click on it and F8 put it there.
+  void EditPath() {
+    window->View()->Selects().AddObject(path, false);
+    Press(*form, Qt::Key_F8);
+    ASSERT_TRUE(window->Document().EditMode);
+    ASSERT_EQ(window->Document().EditedObject(), path);
+    ASSERT_GT(window->CommandList()->Lines().Count(), 0);
+  }
+
+  void Optimize(bool byAngle, bool byPosition) {
+    WhenModal<TOptiomizationDlgForm>([byAngle, byPosition](TOptiomizationDlgForm& dialog) {
+      Child<QCheckBox>(dialog, "cbByAngle")->setChecked(byAngle);
+      Child<QCheckBox>(dialog, "cbByPosition")->setChecked(byPosition);
+      Child<QPushButton>(dialog, "bStart")->click();
+    });
+    window->acServiceOptimization->trigger();
+  }
+
+  TmdiVectorWnd* window = nullptr;
+  TGrPolyLine* square = nullptr;
+  TGrPolyLine* path = nullptr;
+};
+
+TEST_F(EditedDrawing, AnOptimisationThatJoinsTheEditedPathLeavesEditModeAndAnEmptyList) {
+  EditPath();
+  Optimize(false, true);
+  ASSERT_EQ(window->Document().Count(), 1);  // the path joined into the square
+  EXPECT_FALSE(window->Document().EditMode);
+  ExpectListOnDocument(*window);
+
+  // Typing a move into a line, as the operator did, finds no line of a freed vertex.
+  TCommandListPanel* panel = window->CommandList();
+  panel->Editor().SelectLine(0);
+  panel->acChangeOneCmd->trigger();
+  EXPECT_FALSE(panel->EditPanel()->isVisible());
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+}
+
+TEST_F(EditedDrawing, AfterEveryOperationTheCommandListStandsOnTheDocument) {
+  const struct {
+    const char* name;
+    std::function<void()> operation;
+  } operations[] = {
+      {"optimisation by tools", [this] { Optimize(false, false); }},
+      {"optimisation by angle", [this] { Optimize(true, false); }},
+      {"optimisation by position", [this] { Optimize(false, true); }},
+      {"delete",
+       [this] {
+         window->View()->Selects().AddObject(path, true);
+         ui.answer = QMessageBox::Yes;
+         window->acDeletePolyLines->trigger();
+       }},
+      {"cut",
+       [this] {
+         window->View()->Selects().AddObject(path, true);
+         window->EditCut1->trigger();
+       }},
+      {"paste",
+       [this] {
+         clipboard.AddClone(*square);
+         window->EditPaste1->trigger();
+       }},
+      {"spiral pocket",
+       [this] {
+         window->View()->Selects().AddObject(square, true);
+         WhenModal<TSpiralPocketForm>([](TSpiralPocketForm& dialog) { Child<QPushButton>(dialog, "bGo")->click(); });
+         window->acServiceSpiralPocket->trigger();
+       }},
+      {"the list's delete of a vertex",
+       [this] {
+         TCommandListPanel* panel = window->CommandList();
+         panel->Editor().SelectLine(panel->Lines().IndexOfVertex(path->Vertex(1)));
+         panel->acDeleteOneLine->trigger();
+         QApplication::processEvents();
+         ASSERT_EQ(path->VertexCount(), 2);
+       }},
+      {"the list's delete of a vertex of a two-point path",
+       [this] {
+         path->DeleteVertex(path->Vertex(1));
+         window->RunDialectAction();
+         window->View()->Selects().AddObject(path, true);
+         TCommandListPanel* panel = window->CommandList();
+         panel->Editor().SelectLine(panel->Lines().IndexOfVertex(path->Vertex(1)));
+         ui.answer = QMessageBox::Yes;
+         panel->acDeleteOneLine->trigger();
+       }},
+  };
+  for (const auto& o : operations) {
+    SCOPED_TRACE(o.name);
+    ui.answer = QMessageBox::No;
+    form->MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clipboard.ClearBuffer();
+    NewDrawing();
+    EditPath();
+    o.operation();
+    ExpectListOnDocument(*window);
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+    ui.errors.clear();
+  }
+}
+
+}  // namespace
+}  // namespace strovex
