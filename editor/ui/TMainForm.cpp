@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "editor/io/FileDialogFilter.h"
 #include "editor/io/HGPLReader.h"
@@ -241,13 +242,29 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     return window;
   }
 
+  const TOpenFileKind kind = OpenFileKind(fileName);
+  // Refused before a window is made: a file without a byte, and a file that no reader takes.
+  if (std::filesystem::file_size(fileName, error) == 0 && !error) throw std::runtime_error(NothingToDrawText(fileName, kind));
+  if (kind == TOpenFileKind::PlugIn && !FPlugIns.FindPlugInForFile(fileName)) throw std::runtime_error(FormatNotSupported);
+
   TmdiVectorWnd* window = CreateDocumentWindow(Text(fileName));
+  // A read that fails, is cancelled in the plug-in or gives nothing to draw leaves no window behind.
+  bool opened = false;
+  struct TCloseUnlessOpened {
+    TmdiVectorWnd* window;
+    const bool& opened;
+    ~TCloseUnlessOpened() {
+      if (opened) return;
+      try {
+        window->parentWidget()->close();
+      } catch (const std::exception&) {
+      }
+    }
+  } closeUnlessOpened{window, opened};
   window->ShowLoadingPicture(true);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   TPolyLines& document = window->Document();
   THGPLReader& reader = window->Reader();
-  const TOpenFileKind kind = OpenFileKind(fileName);
-  bool nothingImported = false;
   {
     // Whatever happens: the picture goes, the update ends, the drawing is shown as far as it was read,
     // and that counts as the drawing as it was opened.
@@ -278,12 +295,11 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
         break;
       case TOpenFileKind::PlugIn:
         update.End();
-        if (FPlugIns.ImportFile(document, FTools->Table(), fileName))
-          FitWorkSpace(document);
-        else
-          nothingImported = true;
+        if (!FPlugIns.ImportFile(document, FTools->Table(), fileName)) return nullptr;
+        FitWorkSpace(document);
         break;
     }
+    if (document.Count() == 0) throw std::runtime_error(NothingToDrawText(fileName, kind));
     window->ShowDocument();
     shown = true;
     update.End();
@@ -291,13 +307,7 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     RefreshAllWindows(0);
     UpdateStatusBar(*window);
   }
-  if (nothingImported) {
-    try {
-      window->parentWidget()->close();
-    } catch (const std::exception&) {
-    }
-    return nullptr;
-  }
+  opened = true;
   return window;
 }
 

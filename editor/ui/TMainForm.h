@@ -36,7 +36,7 @@ struct TViewerServices {
 };
 
 // The Open window's own filter; the plug-ins' filters are appended to it.
-inline constexpr const char* DesignOpenFilter = "All  files|*.*|Plotter lfiles (*.HPG?; *.PLT;)|*.HPGL;*.hpg;*.PLT;|Strovex|*.KF";
+inline constexpr const char* DesignOpenFilter = "All  files|*.*|Plotter lfiles (*.HPG?; *.PLT;)|*.HPGL;*.hpg;*.PLT;*.HP;|Strovex|*.KF";
 
 class TMainForm : public QMainWindow, private IDocumentFrame {
   Q_OBJECT
@@ -59,9 +59,10 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   TmdiVectorWnd* ActiveDocument() const;
 
   // Opens the file in a new document window, or a new, empty drawing for an empty name. A name of no
-  // existing file does nothing. Errors of reading are raised after the clean-up, with the new window
-  // left open; an import that the plug-in ended without items closes its window. Returns the new
-  // window, or nullptr when there is none.
+  // existing file does nothing. A file that is refused (empty, or of no reader's extension), fails to
+  // be read or gives nothing to draw raises its message and leaves no window; an import that the
+  // plug-in ended (cancelled) closes its window without a message. Returns the new window, or nullptr
+  // when there is none.
   TmdiVectorWnd* OpenVectorFile(const std::string& fileName);
   void UpdateStatusBar(TmdiVectorWnd& window);
   // 0 after the tool table changed or a file was opened, 1 after the settings changed.
