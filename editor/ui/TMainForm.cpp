@@ -22,6 +22,7 @@
 #include "editor/io/HGPLReader.h"
 #include "editor/model/EditorConfig.h"
 #include "editor/model/PolyLines.h"
+#include "editor/ui/FocusReturn.h"
 #include "editor/ui/TMainFormValues.h"
 #include "editor/ui/TSettingsForm.h"
 #include "editor/ui/TWorkSpaceValues.h"
@@ -394,8 +395,18 @@ void TMainForm::ArrangeIcons() {
 // ---- the actions
 
 void TMainForm::FileOpen1Execute() {
-  if (FOpenDialog->exec() != QDialog::Accepted || FOpenDialog->selectedFiles().isEmpty()) return;
+  const bool chosen = FOpenDialog->exec() == QDialog::Accepted && !FOpenDialog->selectedFiles().isEmpty();
+  ReturnFocus();
+  if (!chosen) return;
   OpenVectorFile(FOpenDialog->selectedFiles().front().toStdString());
+  ReturnFocus();
+}
+
+void TMainForm::ReturnFocus() {
+  if (TmdiVectorWnd* window = ActiveDocument())
+    TakeBackFocus(*window);
+  else
+    TakeBackFocus(*this);
 }
 
 void TMainForm::acSettingsExecute() {

@@ -106,6 +106,8 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   void ArrangeIcons();
 
   void FileOpen1Execute();
+  // After a modal window: the keys go to the active document window (or the frame) again.
+  void ReturnFocus();
   void acSettingsExecute();
   void acChangeToolSettingsExecute();
   void HelpAbout1Execute();

@@ -27,6 +27,7 @@
 #include "editor/model/ObjectClipboard.h"
 #include "editor/model/PolyLines.h"
 #include "editor/ui/DrawingFingerprint.h"
+#include "editor/ui/FocusReturn.h"
 #include "editor/ui/GlyphIcons.h"
 #include "editor/ui/SelectionProperties.h"
 #include "editor/ui/TCommandLineDelegate.h"
@@ -714,7 +715,9 @@ bool TmdiVectorWnd::SaveCommands() {
     FSaveFolderSet = true;
   }
   SaveDialog->selectFile(Text(ProposedSaveName(caption.toStdString())));
-  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
+  const bool chosen = SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty();
+  TakeBackFocus(*this);
+  if (!chosen) return false;
   FReader->SaveDrawing(SaveDialog->selectedFiles().front().toStdString(), nullptr);
   MarkSaved();
   return true;

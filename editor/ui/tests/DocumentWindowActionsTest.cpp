@@ -3,6 +3,9 @@
 // state the command list is left in after every operation that deletes, joins, reverses, fills or
 // pastes objects while a drawing is in edit mode.
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QListView>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "ProgramTestSupport.h"
@@ -197,6 +201,67 @@ TEST_F(EditedDrawing, AfterEveryOperationTheCommandListStandsOnTheDocument) {
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
     ui.errors.clear();
   }
+}
+
+}  // namespace
+}  // namespace strovex
+
+namespace strovex {
+namespace {
+
+// The file chosen in the Open window; a completer's list that shows up late stays up after the window
+// closed, as it does when Enter is pressed while the list is still being filled.
+void OpenThroughTheOpenWindow(viewer::TMainForm& form, const std::string& file, std::unique_ptr<QListView>& leftOver) {
+  WhenModal<QFileDialog>([&file, &leftOver](QFileDialog& dialog) {
+    leftOver = std::make_unique<QListView>();
+    leftOver->setWindowFlags(Qt::Popup);
+    leftOver->show();
+    ChooseFile(dialog, QString::fromStdString(file));
+  });
+  form.FileOpen1->trigger();
+}
+
+// A click with the left button on the middle of the polyline's first segment, in arrow mode.
+void ClickOn(TmdiVectorWnd& window, const TGrPolyLine& polyline) {
+  const double zoom = window.Document().Zoom;
+  const TGrVertex& a = *polyline.Vertex(0);
+  const TGrVertex& b = *polyline.Vertex(1);
+  const QPoint surface(static_cast<int>((a.X + b.X) / 2 * zoom), static_cast<int>((a.Y + b.Y) / 2 * zoom));
+  QTest::mouseClick(window.View()->viewport(), Qt::LeftButton, {}, window.View()->ViewportPoint(surface));
+}
+
+TEST_F(EditorProgram, TheKeysAnswerInADrawingClosedAndOpenedAgain) {
+  const std::string file = Write("squares.plt", TwoSquares);
+  std::unique_ptr<QListView> leftOver;
+  OpenThroughTheOpenWindow(*form, file, leftOver);
+  ASSERT_EQ(form->DocumentWindows().size(), 1);
+  // Ctrl+F4 closes the active drawing.
+  Press(*form, Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(form->MdiArea()->subWindowList().isEmpty());
+
+  OpenThroughTheOpenWindow(*form, file, leftOver);
+  TmdiVectorWnd* window = form->ActiveDocument();
+  ASSERT_NE(window, nullptr);
+  auto* square = static_cast<TGrPolyLine*>(window->Document().Objects(0));
+  ClickOn(*window, *square);
+  ASSERT_TRUE(window->Document().Selects.Contains(square));
+  // The first F8 shows the selected square's lines.
+  Press(*form, Qt::Key_F8);
+  EXPECT_TRUE(window->Document().EditMode);
+  EXPECT_EQ(window->Document().EditedObject(), square);
+  EXPECT_GT(window->CommandList()->Lines().Count(), 0);
+  // Ctrl+S opens the save window every time it is pressed.
+  int saveWindows = 0;
+  for (int i = 0; i < 2; ++i) {
+    WhenModal<QFileDialog>([&saveWindows](QFileDialog& dialog) {
+      ++saveWindows;
+      dialog.reject();
+    });
+    Press(*form, Qt::Key_S, Qt::ControlModifier);
+  }
+  EXPECT_EQ(saveWindows, 2);
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
 }
 
 }  // namespace
