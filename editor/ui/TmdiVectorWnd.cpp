@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -111,7 +112,8 @@ TmdiVectorWnd::TmdiVectorWnd(TDocumentServices services, QWidget* parent) : QWid
   splitter->addWidget(pRight);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
-  splitter->setSizes({600, 203});
+  // The command list is wide enough for its longest usual line; the drawing takes the rest.
+  splitter->setSizes({600, std::max(203, pRight->PreferredWidth())});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
