@@ -38,6 +38,11 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// The frame's usual client size, and the room kept for a window manager's title bar and borders, which
+// are not known before the frame is first shown.
+constexpr QSize FrameSize(1100, 760);
+constexpr QMargins DecorationRoom(8, 40, 8, 8);
+
 // Ends a document's update once, when asked or at the end of the scope, whichever comes first.
 class TOpenUpdate {
  public:
@@ -80,7 +85,7 @@ TMainForm::TMainForm(TViewerServices services, QWidget* parent) : QMainWindow(pa
   BuildToolBar();
   BuildVertexMenu();
   connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::MergeMenus);
-  resize(1100, 760);
+  resize(FrameSize);
 }
 
 TMainForm::~TMainForm() {
@@ -91,6 +96,16 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
   FPlugIns.ScanPlugIns(FServices.exePath + "PlugIns/");
   FOpenDialog->setNameFilter(Text(QtFileDialogFilter(FPlugIns.ExtendFilter(DesignOpenFilter))));
+}
+
+void TMainForm::PlaceWithin(const QRect& available) {
+  const QRect room = available.marginsRemoved(DecorationRoom);
+  const QSize client = FrameSize.boundedTo(room.size());
+  const QSize frame = client.grownBy(DecorationRoom);
+  resize(client);
+  // move() places the frame with its decoration: its top left corner centres the frame in the area.
+  move(available.left() + std::max(0, (available.width() - frame.width()) / 2),
+       available.top() + std::max(0, (available.height() - frame.height()) / 2));
 }
 
 // ---- building

@@ -48,6 +48,10 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   // Start-up: the plug-ins beside the program are found and their file types join the Open window's
   // filter.
   void FormCreate();
+  // The frame's first place on a screen whose free area (without panels) is `available`: its usual
+  // size, made smaller where the area with room for the window manager's title bar and borders is
+  // smaller, centred in the area.
+  void PlaceWithin(const QRect& available);
 
   TfToolsOptions& Tools() const { return *FTools; }
   const TPlugInList& PlugIns() const { return FPlugIns; }

@@ -60,6 +60,26 @@ void AnswerToolsDialog(QDialog& tools) {
 // Windows closed by the frame go at the next turn of the event loop.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// On a first start the frame takes its usual size where the screen's free area has room for it and a
+// window manager's title bar and borders, else as much as there is, and stands inside that area.
+TEST_F(EditorProgram, TheFrameFirstOpensWithinTheScreensFreeArea) {
+  const struct {
+    QRect available;
+    QSize client;
+  } cases[] = {
+      {QRect(0, 0, 1280, 1000), QSize(1100, 760)},
+      {QRect(0, 0, 1280, 800), QSize(1100, 752)},    // a 1280 x 800 screen
+      {QRect(0, 32, 1024, 736), QSize(1008, 688)},   // a panel above, 1024 x 768
+      {QRect(1920, 0, 1366, 728), QSize(1100, 680)}, // the second screen, a panel below
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.available.height());
+    form->PlaceWithin(c.available);
+    EXPECT_EQ(form->size(), c.client);
+    EXPECT_TRUE(c.available.contains(form->frameGeometry())) << form->frameGeometry().top() << " " << form->frameGeometry().bottom();
+  }
+}
+
 TEST_F(EditorProgram, NewDrawingsAreNamedByTheCountOfOpenWindows) {
   EXPECT_EQ(form->windowTitle(), "Strovex CNC Viewer");
   New();
