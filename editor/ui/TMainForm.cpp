@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
 #include "foundation/TUiServices.h"
+#include "platform/FreeMemory.h"
 
 namespace strovex::viewer {
 namespace {
@@ -230,6 +232,9 @@ TmdiVectorWnd* TMainForm::CreateDocumentWindow(const QString& caption) {
   sub->setWindowIcon(ToolBarIcon(TToolBarIcon::WorkSpace));
   const QSize area = MDIClient->viewport()->size();
   sub->resize(std::max(480, area.width() * 4 / 5), std::max(360, area.height() * 4 / 5));
+  // The drawing's memory goes back to the system once its window is gone: "destroyed" comes before
+  // the window's children and its drawing are freed, so the return waits for the next turn.
+  connect(sub, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { ReturnFreedMemory(); }); });
   // Only the active window shows where the cursor is over its drawing.
   connect(window->View(), &TVectorsView::CursorMoved, window, [this, window](int x, int y) {
     if (ActiveDocument() == window) window->ShowCursorPosition(x, y);
