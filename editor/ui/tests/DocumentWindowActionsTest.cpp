@@ -25,6 +25,7 @@
 #include "editor/ui/TSpiralPocketForm.h"
 #include "editor/ui/TfChangeOffset.h"
 #include "editor/ui/TfPreviev.h"
+#include "editor/view/ObjectItem.h"
 #include "editor/view/SelectionFrame.h"
 #include "editor/view/VectorsView.h"
 
@@ -262,6 +263,145 @@ TEST_F(EditorProgram, TheKeysAnswerInADrawingClosedAndOpenedAgain) {
   }
   EXPECT_EQ(saveWindows, 2);
   EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace strovex
+
+namespace strovex {
+namespace {
+
+// The nine mode actions: each key or trigger sets the surface's mode and shape and checks its action
+// alone.
+TEST_F(EditedDrawing, TheModeActionsAndTheirKeysSetTheSurfacesModeAndCheckThemselvesAlone) {
+  const QList<QAction*> modes = {window->acMouseModeArrow, window->acMouseModeScroll, window->acMouseModeZoom,
+                                 window->acMouseModeShowPath, window->acDrawLine,  window->acDrawRectangle,
+                                 window->acDrawTriangle,     window->acDrawEllpse, window->acDrawDrill};
+  const struct {
+    QAction* action;
+    Qt::Key key;  // Qt::Key_unknown: the action has no key and is triggered
+    uint8_t mode;
+    int shape;  // -1: any
+  } cases[] = {
+      {window->acMouseModeScroll, Qt::Key_F4, TVectorsView::mmScroll, -1},
+      {window->acMouseModeZoom, Qt::Key_F5, TVectorsView::mmZoom, TVectorsView::dsZoom},
+      {window->acMouseModeShowPath, Qt::Key_F12, TVectorsView::mmShowPath, -1},
+      {window->acMouseModeArrow, Qt::Key_F2, TVectorsView::mmArrow, -1},
+      {window->acDrawLine, Qt::Key_unknown, TVectorsView::mmDraw, TVectorsView::dsLine},
+      {window->acDrawRectangle, Qt::Key_unknown, TVectorsView::mmDraw, TVectorsView::dsRectangle},
+      {window->acDrawTriangle, Qt::Key_unknown, TVectorsView::mmDraw, TVectorsView::dsTriangle},
+      {window->acDrawEllpse, Qt::Key_unknown, TVectorsView::mmDraw, TVectorsView::dsEllipse},
+      {window->acDrawDrill, Qt::Key_unknown, TVectorsView::mmDraw, TVectorsView::dsDrill},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action->objectName().toStdString());
+    if (c.key == Qt::Key_unknown)
+      c.action->trigger();
+    else
+      Press(*form, c.key);
+    EXPECT_EQ(window->View()->MouseMode(), c.mode);
+    if (c.shape >= 0) {
+      EXPECT_EQ(window->View()->DrawShape(), c.shape);
+    }
+    for (QAction* mode : modes) EXPECT_EQ(mode->isChecked(), mode == c.action) << mode->objectName().toStdString();
+  }
+}
+
+TEST_F(EditedDrawing, CtrlASelectsEveryObjectAfterItsQuestion) {
+  ui.answer = QMessageBox::Cancel;
+  Press(*form, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(ui.questions, QStringList{"Confirm: Do you want select all objects"});
+  EXPECT_EQ(window->Document().Selects.Count(), 0);
+  ui.answer = QMessageBox::Ok;
+  Press(*form, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(window->Document().Selects.Count(), 2);
+  EXPECT_EQ(window->Document().Selects.Objects(0), square);
+  EXPECT_EQ(window->Document().Selects.Objects(1), path);
+}
+
+// Where the square and the path run together, the one in front takes the click.
+TEST_F(EditedDrawing, CtrlPageUpAndPageDownBringTheSelectionToTheFrontAndSendItBack) {
+  const auto front = [this] {
+    // The selection frame would take the click first.
+    window->View()->Selects().Clear(false);
+    window->View()->FlushUpdates();
+    const QPoint crossing(static_cast<int>(200 * window->Document().Zoom), static_cast<int>(100 * window->Document().Zoom));
+    auto* item = dynamic_cast<TObjectItem*>(window->View()->ControlAt(crossing));
+    return item ? &item->Object() : nullptr;
+  };
+  EXPECT_EQ(front(), path);
+  window->View()->Selects().AddObject(square, false);
+  Press(*form, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(front(), square);
+  window->View()->Selects().AddObject(square, false);
+  Press(*form, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(front(), path);
+}
+
+TEST_F(EditedDrawing, F6ZoomsToTheSelectionAndF7FitsThePage) {
+  Press(*form, Qt::Key_F7);
+  const double page = window->Zoom();
+  window->View()->Selects().AddObject(square, false);
+  Press(*form, Qt::Key_F6);
+  EXPECT_GT(window->Zoom(), page * 1.5);
+  Press(*form, Qt::Key_F7);
+  EXPECT_DOUBLE_EQ(window->Zoom(), page);
+}
+
+TEST_F(EditedDrawing, ThePreviewShowsTheWholeJobFileOfTheDrawing) {
+  QStringList lines;
+  QString caption;
+  WhenModal<TfPreviev>([&](TfPreviev& preview) {
+    caption = preview.windowTitle();
+    for (int i = 0; i < preview.Lines()->count(); ++i) lines << preview.Lines()->item(i)->text();
+    preview.reject();
+  });
+  window->acViewPreviewAllFile->trigger();
+  EXPECT_EQ(caption, "KF-preview of file " + window->windowTitle());
+  QStringList expected;
+  TCommandLineList written;
+  window->Reader().SaveDrawing({}, &written);
+  for (const TCommandLine& line : written.Lines) expected << QString::fromStdString(line.Text);
+  EXPECT_EQ(lines, expected);
+  EXPECT_FALSE(lines.isEmpty());
+}
+
+TEST_F(EditedDrawing, TheOptimisationSortsByToolsReportsAndACancelChangesNothing) {
+  form->Tools().AssignToolByNumber(*square, 2);
+  WhenModal<TOptiomizationDlgForm>([](TOptiomizationDlgForm& dialog) { Child<QPushButton>(dialog, "bCancel")->click(); });
+  window->acServiceOptimization->trigger();
+  EXPECT_EQ(window->Document().Objects(0), square);
+  EXPECT_TRUE(ui.informations.isEmpty());
+
+  Optimize(false, false);
+  EXPECT_EQ(window->Document().Objects(0), path);
+  ASSERT_EQ(ui.informations.size(), 1);
+  EXPECT_TRUE(ui.informations.front().startsWith("Information: Result of optimizations:\r\n  - Optimization by tools")) << ui.informations.front().toStdString();
+  EXPECT_TRUE(ui.informations.front().endsWith("It has been made 1 rearrangements.")) << ui.informations.front().toStdString();
+}
+
+TEST_F(EditedDrawing, TheSpiralPocketFillsTheSelectedContour) {
+  window->acServiceSpiralPocket->trigger();  // nothing selected: no window
+  EXPECT_EQ(window->Document().Count(), 2);
+  window->View()->Selects().AddObject(square, false);
+  WhenModal<TSpiralPocketForm>([](TSpiralPocketForm& dialog) { Child<QPushButton>(dialog, "bGo")->click(); });
+  window->acServiceSpiralPocket->trigger();
+  EXPECT_GT(window->Document().Count(), 2);
+  EXPECT_EQ(window->CommandList()->ObjectCount()->text(), QString::number(window->Document().Count()));
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+}
+
+TEST_F(EditedDrawing, ChangeOffsetSetsTheOffsetModeOfTheSelection) {
+  window->acChangeOffset->trigger();  // nothing selected: no window
+  window->View()->Selects().AddObject(square, false);
+  WhenModal<TfChangeOffset>([](TfChangeOffset& dialog) {
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "grbOffsetModeItem1")->isChecked());
+    Child<QRadioButton>(dialog, "grbOffsetModeItem2")->setChecked(true);
+    Child<QPushButton>(dialog, "bOk")->click();
+  });
+  window->acChangeOffset->trigger();
+  EXPECT_EQ(square->OffsetCount, 2);
+  EXPECT_EQ(path->OffsetCount, 1);
 }
 
 }  // namespace
