@@ -1,5 +1,6 @@
 #include "editor/app/ViewerStartup.h"
 
+#include <QScreen>
 #include <QTimer>
 
 #include <exception>
@@ -40,6 +41,7 @@ int RunViewer(int argc, char** argv) {
       return true;
     });
     form.FormCreate();
+    if (QScreen* screen = form.screen()) form.PlaceWithin(screen->availableGeometry());
     form.show();
     // The tool table is read once the frame is up, so that a missing tool file is reported over it.
     QTimer::singleShot(0, &form, [&form, exePath] {

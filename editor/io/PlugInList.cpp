@@ -110,9 +110,15 @@ class TItemRelease {
 
 std::string TPlugInList::ProgramPlugInFolder() { return ProgramFolder() + "PlugIns/"; }
 
-void TPlugInList::ScanPlugIns(const std::string& folder) {
+void TPlugInList::Clear() {
   FEntries.clear();
   FScanMessages.clear();
+}
+
+void TPlugInList::AddPlugIn(TPlugIn plugIn) { FEntries.push_back(std::move(plugIn)); }
+
+void TPlugInList::ScanPlugIns(const std::string& folder) {
+  Clear();
   std::vector<std::string> names;
   try {
     names = ListFolderFiles(folder, "*.so");
@@ -123,7 +129,7 @@ void TPlugInList::ScanPlugIns(const std::string& folder) {
   for (const std::string& name : names) {
     const std::string path = folder + name;
     try {
-      FEntries.push_back(LoadPlugIn(path));
+      AddPlugIn(LoadPlugIn(path));
     } catch (const std::exception& e) {
       FScanMessages.push_back("The plug-in " + Quoted(path) + " is skipped: " + e.what());
     }
@@ -151,7 +157,7 @@ const TPlugIn* TPlugInList::FindPlugInForFile(std::string_view fileName) const {
 
 bool TPlugInList::ImportFile(TPolyLines& document, const TToolTable& tools, const std::string& fileName) const {
   const TPlugIn* plugIn = FindPlugInForFile(fileName);
-  if (!plugIn) throw std::runtime_error("Format not supported!");
+  if (!plugIn) throw std::runtime_error(FormatNotSupported);
   return ImportWithPlugIn(*plugIn, document, tools, fileName);
 }
 

@@ -16,6 +16,9 @@ namespace strovex {
 class TPolyLines;
 class TToolTable;
 
+// The error for a file whose extension no plug-in names.
+inline constexpr const char* FormatNotSupported = "Format not supported!";
+
 // A polyline made from a plug-in's item holds at most this many vertices; longer items are split.
 inline constexpr uint32_t MaxPlugInPolyLineVertices = 10000;
 
@@ -41,6 +44,10 @@ class TPlugInList {
   // order that loads, has all five functions and names its file types. Any other is skipped and
   // ScanMessages() gets a line naming it; a missing folder holds no plug-ins.
   void ScanPlugIns(const std::string& folder);
+  // Appends a plug-in, loaded and bound, as the last entry.
+  void AddPlugIn(TPlugIn plugIn);
+  // Empties the list and the scan's messages; the libraries stay loaded.
+  void Clear();
   int Count() const { return static_cast<int>(FEntries.size()); }
   const TPlugIn& Entries(int index) const { return FEntries.at(static_cast<std::size_t>(index)); }
   // Why libraries of the last scan were skipped, one line each.

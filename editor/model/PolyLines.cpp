@@ -52,6 +52,7 @@ void TPolyLines::SetView(IDocumentView* view) {
 void TPolyLines::Clear() {
   TDocumentUpdate update(*this);
   TLineListUpdate lines(CommandListBox);
+  LeaveEditModeIf([](const TGrObj&) { return true; });
   Clearing = true;
   Selects.Clear();
   if (FView) FView->ForgetAllObjects();
@@ -64,6 +65,7 @@ void TPolyLines::Clear() {
 
 void TPolyLines::DeleteObject(int index) {
   TGrObj* object = Objects(index);
+  LeaveEditModeIf([object](const TGrObj& edited) { return &edited == object; });
   Selects.Remove(object);
   if (FView) FView->ForgetObject(*object);
   FItems.erase(FItems.begin() + index);
@@ -73,9 +75,13 @@ void TPolyLines::DeleteObject(int index) {
 void TPolyLines::DeleteSelection() {
   if (Selects.Count() == 0) return;
   // The selected objects go to the end, the others keep their order; then they leave the
-  // selection and the view, and are freed.
+  // selection and the view, and are freed. Leaving edit mode changes the selection, so it comes
+  // after the objects that go are known.
   const auto doomed = std::stable_partition(FItems.begin(), FItems.end(), [this](const std::unique_ptr<TGrObj>& object) {
     return !Selects.Contains(object.get());
+  });
+  LeaveEditModeIf([&](const TGrObj& edited) {
+    return std::any_of(doomed, FItems.end(), [&](const std::unique_ptr<TGrObj>& object) { return object.get() == &edited; });
   });
   Selects.Clear();
   if (FView)
@@ -93,6 +99,7 @@ void TPolyLines::DeleteShortPolyLines() {
 }
 
 void TPolyLines::DeleteObjectsIf(const std::function<bool(const TGrObj&)>& remove) {
+  LeaveEditModeIf(remove);
   auto removed = std::stable_partition(FItems.begin(), FItems.end(), [&](const std::unique_ptr<TGrObj>& object) { return !remove(*object); });
   for (auto it = removed; it != FItems.end(); ++it) {
     Selects.Remove(it->get());
@@ -132,6 +139,7 @@ TGrPolyLine* TPolyLines::AddPolyLine() {
     FLastPolyLineKnown = true;
   }
   if (FLastPolyLine && FLastPolyLine->VertexCount() < 2) {
+    LeaveEditModeIf([this](const TGrObj& edited) { return &edited == FLastPolyLine; });
     FLastPolyLine->ClearVertices();
     return FLastPolyLine;
   }
@@ -229,6 +237,12 @@ void TPolyLines::LeaveEditing() {
       object->SetEditing(false);
       Selects.Add(object.get(), keep);
     }
+}
+
+// The command list holds the edited object's vertices: an object is never freed while it is edited.
+void TPolyLines::LeaveEditModeIf(const std::function<bool(const TGrObj&)>& removed) {
+  if (!EditMode) return;
+  if (const TGrObj* edited = EditedObject(); !edited || removed(*edited)) SetEditMode(false);
 }
 
 void TPolyLines::SetEditMode(bool on) {

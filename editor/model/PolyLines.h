@@ -90,6 +90,8 @@ class TPolyLines {
  private:
   int IndexOf(const TGrObj* object) const;
   void Reindex();
+  // Leaves edit mode when the edited object is one that `removed` picks (or there is none).
+  void LeaveEditModeIf(const std::function<bool(const TGrObj&)>& removed);
   template <class T>
   T* Append(std::unique_ptr<T> object);
 

@@ -108,6 +108,9 @@ void OptimizeByAngle(TPolyLines& document, std::string& report) {
 
 void OptimizeByPosition(TPolyLines& document, std::string& report) {
   report = "error";
+  // Polylines are reversed, extended and freed here: the edited one's lines and handles would not
+  // follow.
+  document.SetEditMode(false);
   TDocumentUpdate update(document);
   int64_t rearrangements = 0;
   for (int p = 0; p + 1 < document.Count(); ++p) {

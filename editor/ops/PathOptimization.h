@@ -23,9 +23,9 @@ void OptimizeByTools(TPolyLines& document, std::string& report);
 // Deletes every interior vertex where the path runs straight on in the same direction, the pen
 // state stays the same on both sides and no manual command is attached.
 void OptimizeByAngle(TPolyLines& document, std::string& report);
-// Reorders (and reverses) polylines within each run of one tool, then joins each polyline with the
-// next one when it starts where the first ends and both cut alike (tool, Z step, offset count).
-// The report has two lines: the rearrangements and the joins.
+// Leaves edit mode, reorders (and reverses) polylines within each run of one tool, then joins each
+// polyline with the next one when it starts where the first ends and both cut alike (tool, Z step,
+// offset count). The report has two lines: the rearrangements and the joins.
 void OptimizeByPosition(TPolyLines& document, std::string& report);
 // Reverses the vertex order in place; the vertices keep their PenDown and manual commands.
 void ReversePolyLine(TGrPolyLine& polyline);

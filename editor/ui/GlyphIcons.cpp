@@ -5,9 +5,13 @@
 
 #include <map>
 
+#include "editor/ui/DrawnOnce.h"
+
 namespace strovex {
 
-QPixmap GlyphPixmap(const QString& text, const QColor& background) {
+namespace {
+
+QPixmap DrawGlyph(const QString& text, const QColor& background) {
   QPixmap pixmap(GlyphSize, GlyphSize);
   pixmap.fill(Qt::transparent);
   if (text.isEmpty()) return pixmap;
@@ -25,7 +29,17 @@ QPixmap GlyphPixmap(const QString& text, const QColor& background) {
   return pixmap;
 }
 
-QIcon GlyphIcon(const QString& text, const QColor& background) { return QIcon(GlyphPixmap(text, background)); }
+QString GlyphKey(const QString& text, const QColor& background) { return text + '/' + QString::number(background.rgba()); }
+
+}  // namespace
+
+QPixmap GlyphPixmap(const QString& text, const QColor& background) {
+  return TDrawnOnce<QPixmap>::Get(GlyphKey(text, background), [&] { return DrawGlyph(text, background); });
+}
+
+QIcon GlyphIcon(const QString& text, const QColor& background) {
+  return TDrawnOnce<QIcon>::Get("glyph " + GlyphKey(text, background), [&] { return QIcon(GlyphPixmap(text, background)); });
+}
 
 QPixmap CommandLineIcon(int index) {
   struct TGlyph {

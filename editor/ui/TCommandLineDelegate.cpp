@@ -39,6 +39,12 @@ void TCommandLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->restore();
 }
 
+int TCommandLineDelegate::SelectedLineWidth(const QFont& font, const QString& text) {
+  QFont bold = font;
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(text) + TextLeft + 4;
+}
+
 QSize TCommandLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   return {option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + TextLeft + 4, RowHeight(option.fontMetrics)};
 }

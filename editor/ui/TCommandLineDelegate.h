@@ -23,6 +23,8 @@ class TCommandLineDelegate : public QStyledItemDelegate {
 
   // Rows are 16 pixels high, or as high as the font needs.
   static int RowHeight(const QFontMetrics& metrics);
+  // The width a line takes when it is selected (in bold), its icon included.
+  static int SelectedLineWidth(const QFont& font, const QString& text);
 
  private:
   std::array<QPixmap, 11> FIcons;

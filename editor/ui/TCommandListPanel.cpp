@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -201,6 +202,12 @@ void TCommandListPanel::SetViewHooks(TCommandListViewHooks hooks) {
       TGrVertex* vertex = polyline.AddVertex(index, x, y);
       FEditor.SelectLine(FLines.IndexOfVertex(vertex));
     };
+}
+
+int TCommandListPanel::PreferredWidth() const {
+  const int text = TCommandLineDelegate::SelectedLineWidth(lbCommands->font(), "MoveXY 99999, 99999");
+  const int scrollBar = lbCommands->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbCommands);
+  return text + scrollBar + 2 * lbCommands->frameWidth() + ToolBar1->sizeHint().width();
 }
 
 bool TCommandListPanel::IsPlotDialect() const { return !acGenerateKf->isChecked(); }

@@ -55,6 +55,9 @@ class TCommandListPanel : public QWidget, private ICommandListHost {
   void SetWindowActions(QAction* deletePolyLines, QAction* setZStep, QAction* changeOffset);
   void SetViewHooks(TCommandListViewHooks hooks);
 
+  // The width that shows the longest usual line, a move at its widest ("MoveXY 99999, 99999"),
+  // selected, beside the list's scroll bar and tool bar.
+  int PreferredWidth() const;
   // The window's dialect; the drawing surface answers the document's question with it.
   bool IsPlotDialect() const;
   // The save window's filter and default extension in the current dialect.

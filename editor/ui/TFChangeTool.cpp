@@ -33,7 +33,7 @@ std::string StoredToolName(QString name) {
 }  // namespace
 
 TFChangeTool::TFChangeTool(const TToolTable& table, QWidget* parent) : QDialog(parent), FTable(table) {
-  SetUpDialog(*this, "FChangeTool", "Tool");
+  SetUpDialog(*this, "FChangeTool", "Change tool settings");
 
   auto* form = new QFormLayout;
   eToolNumber = AddEdit("eToolNumber");

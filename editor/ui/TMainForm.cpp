@@ -11,16 +11,19 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "editor/io/FileDialogFilter.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/model/EditorConfig.h"
 #include "editor/model/PolyLines.h"
+#include "editor/ui/FocusReturn.h"
 #include "editor/ui/TMainFormValues.h"
 #include "editor/ui/TSettingsForm.h"
 #include "editor/ui/TWorkSpaceValues.h"
@@ -30,11 +33,17 @@
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
 #include "foundation/TUiServices.h"
+#include "platform/FreeMemory.h"
 
 namespace strovex::viewer {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The frame's usual client size, and the room kept for a window manager's title bar and borders, which
+// are not known before the frame is first shown.
+constexpr QSize FrameSize(1100, 760);
+constexpr QMargins DecorationRoom(8, 40, 8, 8);
 
 // Ends a document's update once, when asked or at the end of the scope, whichever comes first.
 class TOpenUpdate {
@@ -78,7 +87,7 @@ TMainForm::TMainForm(TViewerServices services, QWidget* parent) : QMainWindow(pa
   BuildToolBar();
   BuildVertexMenu();
   connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::MergeMenus);
-  resize(1100, 760);
+  resize(FrameSize);
 }
 
 TMainForm::~TMainForm() {
@@ -89,6 +98,16 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
   FPlugIns.ScanPlugIns(FServices.exePath + "PlugIns/");
   FOpenDialog->setNameFilter(Text(QtFileDialogFilter(FPlugIns.ExtendFilter(DesignOpenFilter))));
+}
+
+void TMainForm::PlaceWithin(const QRect& available) {
+  const QRect room = available.marginsRemoved(DecorationRoom);
+  const QSize client = FrameSize.boundedTo(room.size());
+  const QSize frame = client.grownBy(DecorationRoom);
+  resize(client);
+  // move() places the frame with its decoration: its top left corner centres the frame in the area.
+  move(available.left() + std::max(0, (available.width() - frame.width()) / 2),
+       available.top() + std::max(0, (available.height() - frame.height()) / 2));
 }
 
 // ---- building
@@ -213,6 +232,9 @@ TmdiVectorWnd* TMainForm::CreateDocumentWindow(const QString& caption) {
   sub->setWindowIcon(ToolBarIcon(TToolBarIcon::WorkSpace));
   const QSize area = MDIClient->viewport()->size();
   sub->resize(std::max(480, area.width() * 4 / 5), std::max(360, area.height() * 4 / 5));
+  // The drawing's memory goes back to the system once its window is gone: "destroyed" comes before
+  // the window's children and its drawing are freed, so the return waits for the next turn.
+  connect(sub, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { ReturnFreedMemory(); }); });
   // Only the active window shows where the cursor is over its drawing.
   connect(window->View(), &TVectorsView::CursorMoved, window, [this, window](int x, int y) {
     if (ActiveDocument() == window) window->ShowCursorPosition(x, y);
@@ -241,13 +263,29 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     return window;
   }
 
+  const TOpenFileKind kind = OpenFileKind(fileName);
+  // Refused before a window is made: a file without a byte, and a file that no reader takes.
+  if (std::filesystem::file_size(fileName, error) == 0 && !error) throw std::runtime_error(NothingToDrawText(fileName, kind));
+  if (kind == TOpenFileKind::PlugIn && !FPlugIns.FindPlugInForFile(fileName)) throw std::runtime_error(FormatNotSupported);
+
   TmdiVectorWnd* window = CreateDocumentWindow(Text(fileName));
+  // A read that fails, is cancelled in the plug-in or gives nothing to draw leaves no window behind.
+  bool opened = false;
+  struct TCloseUnlessOpened {
+    TmdiVectorWnd* window;
+    const bool& opened;
+    ~TCloseUnlessOpened() {
+      if (opened) return;
+      try {
+        window->parentWidget()->close();
+      } catch (const std::exception&) {
+      }
+    }
+  } closeUnlessOpened{window, opened};
   window->ShowLoadingPicture(true);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   TPolyLines& document = window->Document();
   THGPLReader& reader = window->Reader();
-  const TOpenFileKind kind = OpenFileKind(fileName);
-  bool nothingImported = false;
   {
     // Whatever happens: the picture goes, the update ends, the drawing is shown as far as it was read,
     // and that counts as the drawing as it was opened.
@@ -278,12 +316,11 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
         break;
       case TOpenFileKind::PlugIn:
         update.End();
-        if (FPlugIns.ImportFile(document, FTools->Table(), fileName))
-          FitWorkSpace(document);
-        else
-          nothingImported = true;
+        if (!FPlugIns.ImportFile(document, FTools->Table(), fileName)) return nullptr;
+        FitWorkSpace(document);
         break;
     }
+    if (document.Count() == 0) throw std::runtime_error(NothingToDrawText(fileName, kind));
     window->ShowDocument();
     shown = true;
     update.End();
@@ -291,13 +328,7 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     RefreshAllWindows(0);
     UpdateStatusBar(*window);
   }
-  if (nothingImported) {
-    try {
-      window->parentWidget()->close();
-    } catch (const std::exception&) {
-    }
-    return nullptr;
-  }
+  opened = true;
   return window;
 }
 
@@ -384,8 +415,18 @@ void TMainForm::ArrangeIcons() {
 // ---- the actions
 
 void TMainForm::FileOpen1Execute() {
-  if (FOpenDialog->exec() != QDialog::Accepted || FOpenDialog->selectedFiles().isEmpty()) return;
+  const bool chosen = FOpenDialog->exec() == QDialog::Accepted && !FOpenDialog->selectedFiles().isEmpty();
+  ReturnFocus();
+  if (!chosen) return;
   OpenVectorFile(FOpenDialog->selectedFiles().front().toStdString());
+  ReturnFocus();
+}
+
+void TMainForm::ReturnFocus() {
+  if (TmdiVectorWnd* window = ActiveDocument())
+    TakeBackFocus(*window);
+  else
+    TakeBackFocus(*this);
 }
 
 void TMainForm::acSettingsExecute() {

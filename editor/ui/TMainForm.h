@@ -36,7 +36,7 @@ struct TViewerServices {
 };
 
 // The Open window's own filter; the plug-ins' filters are appended to it.
-inline constexpr const char* DesignOpenFilter = "All  files|*.*|Plotter lfiles (*.HPG?; *.PLT;)|*.HPGL;*.hpg;*.PLT;|Strovex|*.KF";
+inline constexpr const char* DesignOpenFilter = "All  files|*.*|Plotter lfiles (*.HPG?; *.PLT;)|*.HPGL;*.hpg;*.PLT;*.HP;|Strovex|*.KF";
 
 class TMainForm : public QMainWindow, private IDocumentFrame {
   Q_OBJECT
@@ -48,6 +48,10 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   // Start-up: the plug-ins beside the program are found and their file types join the Open window's
   // filter.
   void FormCreate();
+  // The frame's first place on a screen whose free area (without panels) is `available`: its usual
+  // size, made smaller where the area with room for the window manager's title bar and borders is
+  // smaller, centred in the area.
+  void PlaceWithin(const QRect& available);
 
   TfToolsOptions& Tools() const { return *FTools; }
   const TPlugInList& PlugIns() const { return FPlugIns; }
@@ -59,9 +63,10 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   TmdiVectorWnd* ActiveDocument() const;
 
   // Opens the file in a new document window, or a new, empty drawing for an empty name. A name of no
-  // existing file does nothing. Errors of reading are raised after the clean-up, with the new window
-  // left open; an import that the plug-in ended without items closes its window. Returns the new
-  // window, or nullptr when there is none.
+  // existing file does nothing. A file that is refused (empty, or of no reader's extension), fails to
+  // be read or gives nothing to draw raises its message and leaves no window; an import that the
+  // plug-in ended (cancelled) closes its window without a message. Returns the new window, or nullptr
+  // when there is none.
   TmdiVectorWnd* OpenVectorFile(const std::string& fileName);
   void UpdateStatusBar(TmdiVectorWnd& window);
   // 0 after the tool table changed or a file was opened, 1 after the settings changed.
@@ -105,6 +110,8 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   void ArrangeIcons();
 
   void FileOpen1Execute();
+  // After a modal window: the keys go to the active document window (or the frame) again.
+  void ReturnFocus();
   void acSettingsExecute();
   void acChangeToolSettingsExecute();
   void HelpAbout1Execute();

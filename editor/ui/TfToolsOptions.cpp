@@ -31,7 +31,7 @@ QString Number(double value) { return QString::fromStdString(FormatReal(2, value
 }  // namespace
 
 TfToolsOptions::TfToolsOptions(QWidget* parent) : QDialog(parent) {
-  SetUpDialog(*this, "fToolsOptions", "Tools setup");
+  SetUpDialog(*this, "fToolsOptions", "Tools ( Setup )");
   FTable.OnBeep = [] { UiServices().Beep(); };
 
   lvTools = new QTableWidget(0, 7, this);

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -27,6 +28,7 @@
 #include "editor/model/ObjectClipboard.h"
 #include "editor/model/PolyLines.h"
 #include "editor/ui/DrawingFingerprint.h"
+#include "editor/ui/FocusReturn.h"
 #include "editor/ui/GlyphIcons.h"
 #include "editor/ui/SelectionProperties.h"
 #include "editor/ui/TCommandLineDelegate.h"
@@ -58,6 +60,25 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 constexpr int StatusPanelWidths[5] = {150, 350, 130, 100, 100};
 
 const char* const ConfirmCaption = "Confirm";
+
+// At the end of an operation that changed the objects, also a failed one: the command list, the
+// count of objects and the edit-mode action follow the document.
+class TListRefresh {
+ public:
+  explicit TListRefresh(TmdiVectorWnd& window) : FWindow(window) {}
+  ~TListRefresh() {
+    try {
+      FWindow.RunDialectAction();
+    } catch (const std::exception& e) {
+      FWindow.ShowError(e.what());
+    }
+  }
+  TListRefresh(const TListRefresh&) = delete;
+  TListRefresh& operator=(const TListRefresh&) = delete;
+
+ private:
+  TmdiVectorWnd& FWindow;
+};
 
 }  // namespace
 
@@ -91,7 +112,8 @@ TmdiVectorWnd::TmdiVectorWnd(TDocumentServices services, QWidget* parent) : QWid
   splitter->addWidget(pRight);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
-  splitter->setSizes({600, 203});
+  // The command list is wide enough for its longest usual line; the drawing takes the rest.
+  splitter->setSizes({600, std::max(203, pRight->PreferredWidth())});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -196,8 +218,7 @@ void TmdiVectorWnd::BuildActions() {
   acDeletePolyLines->setIcon(ToolBarIcon(TToolBarIcon::Delete));
   action(EditCopy1, "EditCopy1", "&Copy", {}, QKeySequence(Qt::CTRL | Qt::Key_C),
          [this] { Beeping([this] { FServices.clipboard.CopySelection(Document()); }); });
-  action(EditPaste1, "EditPaste1", "&Paste", {}, QKeySequence(Qt::CTRL | Qt::Key_V),
-         [this] { Beeping([this] { FServices.clipboard.PasteInto(Document()); }); });
+  action(EditPaste1, "EditPaste1", "&Paste", {}, QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Beeping([this] { EditPasteExecute(); }); });
   action(EditCut1, "EditCut1", "Cu&t", {}, QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Beeping([this] { EditCutExecute(); }); });
   action(acEditBringToFront, "acEditBringToFront", "Bring to front", {}, QKeySequence(Qt::CTRL | Qt::Key_PageUp),
          [this] { acEditBringToFrontExecute(); });
@@ -569,6 +590,8 @@ void TmdiVectorWnd::SetRullerInMM(bool on) {
 }
 
 void TmdiVectorWnd::RunDialectAction() {
+  // Operations may have left edit mode on their own (the edited object was deleted or changed).
+  acEditMode->setChecked(Document().EditMode);
   if (pRight->IsPlotDialect())
     pRight->acGenarateHPGLExecute();
   else
@@ -633,8 +656,16 @@ void TmdiVectorWnd::acDeletePolyLinesExecute() {
 
 void TmdiVectorWnd::EditCutExecute() {
   LeaveEditMode();
+  TListRefresh refresh(*this);
   FServices.clipboard.CopySelection(Document());
   FView->Selects().Clear(true);
+}
+
+// The pasted objects become the selection: the edited object leaves edit mode first, as for a cut.
+void TmdiVectorWnd::EditPasteExecute() {
+  LeaveEditMode();
+  TListRefresh refresh(*this);
+  FServices.clipboard.PasteInto(Document());
 }
 
 void TmdiVectorWnd::acEditBringToFrontExecute() {
@@ -671,6 +702,7 @@ void TmdiVectorWnd::acWorkSpaceSettingsExecute() {
 
 void TmdiVectorWnd::acServiceSpiralPocketExecute() {
   LeaveEditMode();
+  TListRefresh refresh(*this);
   RunPocketFill(Document(), FServices.tools.Table(), this);
 }
 
@@ -685,7 +717,9 @@ bool TmdiVectorWnd::SaveCommands() {
     FSaveFolderSet = true;
   }
   SaveDialog->selectFile(Text(ProposedSaveName(caption.toStdString())));
-  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
+  const bool chosen = SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty();
+  TakeBackFocus(*this);
+  if (!chosen) return false;
   FReader->SaveDrawing(SaveDialog->selectedFiles().front().toStdString(), nullptr);
   MarkSaved();
   return true;

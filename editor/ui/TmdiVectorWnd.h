@@ -173,6 +173,7 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   void acSelectAllExecute();
   void acDeletePolyLinesExecute();
   void EditCutExecute();
+  void EditPasteExecute();
   void acEditBringToFrontExecute();
   void acEditSendToBackExecute();
   void acSetZStepExecute();

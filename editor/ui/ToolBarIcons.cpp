@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "editor/ui/DrawnOnce.h"
+
 namespace strovex {
 namespace {
 
@@ -193,13 +195,15 @@ void Paint(QPainter& p, TToolBarIcon icon) {
 }  // namespace
 
 QIcon ToolBarIcon(TToolBarIcon icon) {
-  QPixmap pixmap(Side, Side);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  Paint(painter, icon);
-  painter.end();
-  return QIcon(pixmap);
+  return TDrawnOnce<QIcon>::Get(QString::number(static_cast<int>(icon)), [icon] {
+    QPixmap pixmap(Side, Side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Paint(painter, icon);
+    painter.end();
+    return QIcon(pixmap);
+  });
 }
 
 }  // namespace strovex

@@ -57,6 +57,11 @@ TGridStep ChooseGridStep(double zoom, int unit) {
   return {candidates[best], DecimalCount(candidates[best], unit)};
 }
 
+int RulerLabelEvery(double majorPixels, int widestLabelPixels, int gapPixels) {
+  if (!(majorPixels > 0)) return 1;
+  return std::max(1, static_cast<int>(std::ceil((widestLabelPixels + gapPixels) / majorPixels)));
+}
+
 std::string FormatRulerLabel(double value, int decimals) {
   constexpr int precision = 5;
   const double magnitude = std::fabs(value);

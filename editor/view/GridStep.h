@@ -16,6 +16,10 @@ struct TGridStep {
 // unit: points per label unit (the document's PointsPerMm for millimetres, else 1).
 TGridStep ChooseGridStep(double zoom, int unit = 1);
 
+// Labels are written at every n-th major division, n the least count of divisions of majorPixels that
+// the widest label and a gap of gapPixels fit into, so that no two labels run into each other.
+int RulerLabelEvery(double majorPixels, int widestLabelPixels, int gapPixels);
+
 // A ruler label: thousands separators, exactly `decimals` digits after ".", at most 5 significant
 // digits, and scientific notation when the value has more than 5 digits before the decimal point.
 std::string FormatRulerLabel(double value, int decimals);

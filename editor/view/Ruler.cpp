@@ -16,6 +16,8 @@ namespace strovex {
 namespace {
 
 constexpr int Thickness = 20;
+// The least room, in pixels, between two labels.
+constexpr int LabelGap = 6;
 
 }  // namespace
 
@@ -82,6 +84,11 @@ void TRuler::paintEvent(QPaintEvent*) {
   const int last = RoundToInt(FView->ScrollRange(along) / major) + 1;
   const int pageHeight = RoundToInt(document->PageHeight * zoom);
   const QFontMetrics metrics(font());
+  const auto labelText = [&](int k) { return QString::fromStdString(FormatRulerLabel(k * step.Step / unit, step.Decimals)); };
+  // The labels of a large page are long: they stand on every n-th division only, so that they stay
+  // apart (the widest ones are at the ends of the range).
+  const int every = RulerLabelEvery(major, std::max(metrics.horizontalAdvance(labelText(first)), metrics.horizontalAdvance(labelText(last))),
+                                    LabelGap);
 
   painter.setPen(WinPen(clBlack, 1));
   painter.setBrush(Qt::NoBrush);
@@ -92,12 +99,14 @@ void TRuler::paintEvent(QPaintEvent*) {
   for (int k = first; k <= last; ++k)
     for (int i = 0; i <= 10; ++i) {
       const int tick = (i % 5 == 0) ? 5 : 3;
-      const QString label = i == 10 ? QString::fromStdString(FormatRulerLabel(k * step.Step / unit, step.Decimals)) : QString();
+      const bool labelled = i == 10 && k % every == 0;
+      const QString label = labelled ? labelText(k) : QString();
       if (FVertical) {
         const int y = pageHeight - RoundToInt(i * minor + FOffset + (k - 1) * major) - p;
         painter.drawLine(0, y, tick, y);
         if (i != 10) continue;
         painter.drawLine(0, y, 8, y);
+        if (!labelled) continue;
         const int textWidth = metrics.horizontalAdvance(label);
         painter.save();
         painter.translate(8, y + textWidth / 2);
@@ -110,6 +119,7 @@ void TRuler::paintEvent(QPaintEvent*) {
         painter.drawLine(x, 0, x, tick);
         if (i != 10) continue;
         painter.drawLine(x, 0, x, 8);
+        if (!labelled) continue;
         painter.drawText(x - metrics.horizontalAdvance(label) / 2, 8 + metrics.ascent(), label);
       }
     }

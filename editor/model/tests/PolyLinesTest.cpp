@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/model/ObjectClipboard.h"
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
@@ -365,6 +367,74 @@ TEST_F(Document, DeletingAVertexInEditModeRemovesItsLinesAndMendsThePath) {
   EXPECT_FALSE(line->IsEditing());
   EXPECT_EQ(list.Count(), 0);
   EXPECT_TRUE(doc.Selects.Contains(line));
+}
+
+// The command list holds the edited object's vertices: whatever frees that object leaves edit mode
+// first, and the list is emptied; deleting other objects keeps the edited one in edit mode.
+TEST_F(Document, FreeingTheEditedObjectLeavesEditModeFirst) {
+  const struct {
+    const char* name;
+    std::function<void(TPolyLines&, TGrPolyLine* edited, TGrPolyLine* other)> free;
+    bool editedGoes;
+  } cases[] = {
+      {"DeleteObject", [](TPolyLines& d, TGrPolyLine*, TGrPolyLine*) { d.DeleteObject(1); }, true},
+      {"DeleteObject of another", [](TPolyLines& d, TGrPolyLine*, TGrPolyLine*) { d.DeleteObject(0); }, false},
+      {"DeleteObjectsIf", [](TPolyLines& d, TGrPolyLine* e, TGrPolyLine*) { d.DeleteObjectsIf([e](const TGrObj& o) { return &o == e; }); }, true},
+      {"DeleteSelection",
+       [](TPolyLines& d, TGrPolyLine* e, TGrPolyLine* o) {
+         d.Selects.Add(o, true);
+         d.Selects.Add(e, true);
+         d.DeleteSelection();
+       },
+       true},
+      {"DeleteSelection of another",
+       [](TPolyLines& d, TGrPolyLine* e, TGrPolyLine* o) {
+         d.Selects.Remove(e);
+         d.Selects.Add(o, true);
+         d.DeleteSelection();
+       },
+       false},
+      {"Clear", [](TPolyLines& d, TGrPolyLine*, TGrPolyLine*) { d.Clear(); }, true},
+      {"AddPolyLine reusing it",
+       [](TPolyLines& d, TGrPolyLine* e, TGrPolyLine*) {
+         e->DeleteVertex(e->Vertex(1));
+         EXPECT_EQ(d.AddPolyLine(), e);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPolyLines document(settings);
+    TCommandLineList list;
+    document.CommandListBox = &list;
+    TGrPolyLine* other = document.AppendPolyLine();
+    other->AddVertex(-1, 0, 0);
+    other->AddVertex(-1, 10, 0);
+    TGrPolyLine* edited = document.AppendPolyLine();
+    edited->AddVertex(-1, 10, 0);
+    edited->AddVertex(-1, 10, 10);
+    document.Selects.Add(edited);
+    document.SetEditMode(true);
+    ASSERT_GT(list.Count(), 0);
+    c.free(document, edited, other);
+    EXPECT_EQ(document.EditMode, !c.editedGoes);
+    if (c.editedGoes) {
+      EXPECT_EQ(list.Count(), 0);
+    } else {
+      EXPECT_EQ(document.EditedObject(), edited);
+      EXPECT_GT(list.Count(), 0);
+    }
+  }
+  // Deleting a selection that holds the edited object deletes all of it, the edited object included.
+  TGrPolyLine* a = Line({{0, 0}, {1, 1}});
+  TGrPolyLine* b = Line({{1, 1}, {2, 2}});
+  Line({{5, 5}, {6, 6}});
+  doc.Selects.Add(b);
+  doc.SetEditMode(true);
+  doc.Selects.Add(a, true);
+  doc.DeleteSelection();
+  EXPECT_EQ(doc.Count(), 1);
+  EXPECT_FALSE(doc.EditMode);
 }
 
 TEST_F(Document, ClearEmptiesEverythingAtOnce) {

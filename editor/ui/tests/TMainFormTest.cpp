@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "editor/ui/TCommandListPanel.h"
 #include "editor/ui/TFChangeTool.h"
 #include "editor/ui/TSettingsForm.h"
+#include "editor/ui/TfNotExistForm.h"
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
 
@@ -58,6 +60,26 @@ void AnswerToolsDialog(QDialog& tools) {
 // Windows closed by the frame go at the next turn of the event loop.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// On a first start the frame takes its usual size where the screen's free area has room for it and a
+// window manager's title bar and borders, else as much as there is, and stands inside that area.
+TEST_F(EditorProgram, TheFrameFirstOpensWithinTheScreensFreeArea) {
+  const struct {
+    QRect available;
+    QSize client;
+  } cases[] = {
+      {QRect(0, 0, 1280, 1000), QSize(1100, 760)},
+      {QRect(0, 0, 1280, 800), QSize(1100, 752)},    // a 1280 x 800 screen
+      {QRect(0, 32, 1024, 736), QSize(1008, 688)},   // a panel above, 1024 x 768
+      {QRect(1920, 0, 1366, 728), QSize(1100, 680)}, // the second screen, a panel below
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.available.height());
+    form->PlaceWithin(c.available);
+    EXPECT_EQ(form->size(), c.client);
+    EXPECT_TRUE(c.available.contains(form->frameGeometry())) << form->frameGeometry().top() << " " << form->frameGeometry().bottom();
+  }
+}
+
 TEST_F(EditorProgram, NewDrawingsAreNamedByTheCountOfOpenWindows) {
   EXPECT_EQ(form->windowTitle(), "Strovex CNC Viewer");
   New();
@@ -81,7 +103,7 @@ TEST_F(EditorProgram, WithAFileOpenTheFirstNewDrawingIsNoname2) {
 }
 
 TEST_F(EditorProgram, FilesGoToTheReaderOfTheirExtension) {
-  for (const char* name : {"a.plt", "b.Hpg", "c.HPGL"}) {
+  for (const char* name : {"a.plt", "b.Hpg", "c.HPGL", "d.hp"}) {
     SCOPED_TRACE(name);
     TmdiVectorWnd* window = OpenSquares(name);
     ASSERT_NE(window, nullptr);
@@ -91,8 +113,8 @@ TEST_F(EditorProgram, FilesGoToTheReaderOfTheirExtension) {
     EXPECT_FALSE(window->Changed());
   }
   // A job file the editor wrote comes back through the job-file loader with its tools.
-  form->DocumentWindows().front()->Reader().SaveDrawing(folder + "d.kf", nullptr);
-  TmdiVectorWnd* job = form->OpenVectorFile(folder + "d.kf");
+  form->DocumentWindows().front()->Reader().SaveDrawing(folder + "e.kf", nullptr);
+  TmdiVectorWnd* job = form->OpenVectorFile(folder + "e.kf");
   ASSERT_NE(job, nullptr);
   EXPECT_EQ(job->Document().Count(), 2);
   EXPECT_EQ(job->Document().Objects(1)->ToolNumber, 2);
@@ -100,27 +122,87 @@ TEST_F(EditorProgram, FilesGoToTheReaderOfTheirExtension) {
 
   // A file that is not there: no window, no message.
   EXPECT_EQ(form->OpenVectorFile(folder + "missing.plt"), nullptr);
-  EXPECT_EQ(form->DocumentWindows().size(), 4);
+  EXPECT_EQ(form->DocumentWindows().size(), 5);
   EXPECT_TRUE(ui.errors.isEmpty());
 }
 
-TEST_F(EditorProgram, AFileNoReaderTakesIsNotSupportedAndItsWindowStaysOpen) {
+TEST_F(EditorProgram, AFileNoReaderTakesIsNotSupportedAndLeavesNoWindow) {
   const std::string text = Write("a.txt", "some text");
   WhenModal<QFileDialog>([&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Open vectors file");
-    EXPECT_EQ(dialog.nameFilters(),
-              QStringList({"All files (*.*)", "Plotter lfiles (*.hpgl *.HPGL *.hpg *.HPG *.plt *.PLT)", "Strovex (*.kf *.KF)"}));
+    EXPECT_EQ(dialog.nameFilters(), QStringList({"All files (*.*)", "Plotter lfiles (*.hpgl *.HPGL *.hpg *.HPG *.plt *.PLT *.hp *.HP)",
+                                                 "Strovex (*.kf *.KF)"}));
     ChooseFile(dialog, QString::fromStdString(text));
   });
   form->FileOpen1->trigger();
   EXPECT_EQ(ui.errors, QStringList{"Format not supported!"});
-  ASSERT_EQ(form->DocumentWindows().size(), 1);
-  TmdiVectorWnd* window = form->DocumentWindows().front();
-  EXPECT_EQ(window->windowTitle().toStdString(), text);
-  EXPECT_EQ(window->Document().Count(), 0);
-  EXPECT_FALSE(window->findChild<QLabel*>("Image")->isVisible());
-  EXPECT_TRUE(window->View()->isVisible());
-  EXPECT_EQ(window->Document().UpdateLock, 0);
+  DeleteClosedWindows();
+  EXPECT_TRUE(form->DocumentWindows().isEmpty());
+  EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
+}
+
+// A file that was read without an error but gave no object: one message that names it and says why,
+// and no window.
+TEST_F(EditorProgram, AFileThatGivesNothingToDrawIsExplainedAndLeavesNoWindow) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
+  form->FormCreate();
+  const struct {
+    const char* name;
+    std::string content;
+    const char* why;
+  } cases[] = {
+      {"empty.plt", "", "the file is empty."},
+      {"empty.dxf", "", "the file is empty."},
+      {"picture.plt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR;PD1,2;", 22), "it is a binary file, not a drawing written as text."},
+      {"picture.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\x12", 24), "it is a binary file, not a drawing written as text."},
+      {"other.plt", "IN;SP1;XX5;LT2;", "no PU/PD statements separated by ';' were found."},
+      {"unseparated.plt", "IN SP1 PU0,0 PD100,100 PD200,0", "no PU/PD statements separated by ';' were found."},
+      {"header.kf", "PointsPerMm 40\r\nHOME\r\n", "it holds no MoveXY or Drill command."},
+      {"splines.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n62\n1\n71\n3\n72\n0\n73\n0\n0\nENDSEC\n0\nEOF\n",
+       "its reader converted nothing in it into lines or drill points."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.errors.clear();
+    const std::string file = Write(c.name, c.content);
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) { ChooseFile(dialog, QString::fromStdString(file)); });
+    form->FileOpen1->trigger();
+    EXPECT_EQ(ui.errors, QStringList{QString::fromStdString("The file \"" + file + "\" holds nothing the editor can draw: " + c.why)});
+    DeleteClosedWindows();
+    EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
+  }
+  EXPECT_TRUE(ui.warnings.isEmpty()) << ui.warnings.join("\n").toStdString();
+}
+
+TEST_F(EditorProgram, AFileThatFailsToReadIsReportedAndLeavesNoWindow) {
+  const std::string job = Write("broken.kf", "PointsPerMm 40\r\nMoveXY 10, 10\r\nMoveXY ten, 10\r\n");
+  EXPECT_THROW(form->OpenVectorFile(job), std::exception);
+  DeleteClosedWindows();
+  EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
+}
+
+// The "Missing Tools" window lists the pens the table lacks, also when no pen of the file has a tool.
+TEST_F(EditorProgram, AFileDrawnOnlyWithPensWithoutToolsShowsTheMissingTools) {
+  QStringList shown;
+  WhenModal<TfNotExistForm>([&shown](TfNotExistForm& missing) {
+    for (int i = 0; i < missing.List()->count(); ++i) shown << missing.List()->item(i)->text();
+    missing.reject();
+  });
+  TmdiVectorWnd* window = form->OpenVectorFile(Write("pens.plt", "IN;SP3;PU0,0;PD100,0,100,100;PU;SP4;PU200,0;PD300,0;PU;"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(shown, QStringList({"SP 3", "SP 4"}));
+
+  // A table of one tool on pen 1, as after the README's first step, and a file drawn with pen 2 alone.
+  form->Tools().Table().Records = {testing_support::MakeTool(1, 1)};
+  shown.clear();
+  WhenModal<TfNotExistForm>([&shown](TfNotExistForm& missing) {
+    for (int i = 0; i < missing.List()->count(); ++i) shown << missing.List()->item(i)->text();
+    missing.reject();
+  });
+  ASSERT_NE(form->OpenVectorFile(Write("pen2.plt", "IN;SP2;PU0,0;PD100,0,100,100;PU;")), nullptr);
+  EXPECT_EQ(shown, QStringList({"SP 2"}));
 }
 
 TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsWindow) {

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include "ProgramTestSupport.h"
 #include "editor/io/HGPLReader.h"
+#include "editor/ui/TCommandLineDelegate.h"
 #include "editor/ui/TCommandListPanel.h"
 #include "editor/ui/TSetZStep.h"
 #include "editor/ui/TfPageSetup.h"
@@ -307,6 +310,20 @@ TEST_F(EditorProgram, DeletingAndTheClipboardWorkOnTheSelection) {
   EXPECT_EQ(document.Count(), 2);
   window->EditPaste1->trigger();
   EXPECT_EQ(document.Count(), 3);
+}
+
+// In a new window of the frame as it first starts, every line of an edited object, a move at its
+// widest included, shows whole beside the list's scroll bar, also when it is selected (bold).
+TEST_F(EditorProgram, TheCommandListShowsItsLongestUsualLineWhole) {
+  TmdiVectorWnd* window = OpenSquares();
+  window->View()->Selects().AddObject(window->Document().Objects(0), false);
+  window->acEditMode->trigger();
+  QApplication::processEvents();
+  QListView* list = window->CommandList()->List();
+  const int room = list->viewport()->width() - (list->verticalScrollBar()->isVisible() ? 0 : list->verticalScrollBar()->sizeHint().width());
+  EXPECT_GE(room, TCommandLineDelegate::SelectedLineWidth(list->font(), "MoveXY 99999, 99999"));
+  for (const TCommandLine& line : window->CommandList()->Lines().Lines)
+    EXPECT_GE(room, TCommandLineDelegate::SelectedLineWidth(list->font(), QString::fromStdString(line.Text))) << line.Text;
 }
 
 TEST_F(EditorProgram, TheGridAndTheLineSkeletonAreSavedAtOnceTheRulerUnitIsNot) {

@@ -60,7 +60,7 @@ class ToolWindows : public ::testing::Test {
 TEST_F(ToolWindows, TheListShowsEveryToolOfTheFile) {
   WriteTable({Tool(1, 1, "Mill 1 mm"), Tool(7, 3, "Drill", 2.5)});
   Load();
-  EXPECT_EQ(tools.windowTitle(), "Tools setup");
+  EXPECT_EQ(tools.windowTitle(), "Tools ( Setup )");
   QTableWidget* list = tools.List();
   ASSERT_EQ(list->rowCount(), 2);
   EXPECT_EQ(list->horizontalHeaderItem(2)->text(), "Pen name ( Description )");
@@ -93,7 +93,7 @@ TEST_F(ToolWindows, AMissingToolFileIsReportedAndCreatedByTheFirstOk) {
   EXPECT_EQ(tools.List()->rowCount(), 0);
   tools.Table().Records.push_back(Tool(2, 2, "Engraver"));
   tools.acOkExecute();
-  EXPECT_EQ(services.informations, QStringList{QString::fromStdString("Tools setup: Not foud Tool option file \"" + file +
+  EXPECT_EQ(services.informations, QStringList{QString::fromStdString("Tools ( Setup ): Not foud Tool option file \"" + file +
                                                                       "\"\rThe file will be created!")});
   EXPECT_EQ(tools.result(), QDialog::Accepted);
   EXPECT_EQ(test_support::ReadFile(file), FileOf({Tool(2, 2, "Engraver")}));
@@ -106,6 +106,7 @@ TEST_F(ToolWindows, AddEditAndDeleteThenOkSavesTheTableInItsOrder) {
   tools.List()->setFocus();
   tools.List()->selectRow(1);
   WhenModal<TFChangeTool>([](TFChangeTool& editor) {
+    EXPECT_EQ(editor.windowTitle(), "Change tool settings");
     EXPECT_EQ(Child<QLineEdit>(editor, "eToolNumber")->text(), "0");
     Child<QLineEdit>(editor, "eToolNumber")->setText("4");
     Child<QLineEdit>(editor, "ePenNumber")->setText("9");

@@ -41,6 +41,14 @@ TEST(GridStep, RulerLabels) {
   for (const auto& c : cases) EXPECT_EQ(FormatRulerLabel(c.value, c.decimals), c.text) << c.value;
 }
 
+TEST(GridStep, RulerLabelsStandOnEnoughDivisionsToKeepApart) {
+  EXPECT_EQ(RulerLabelEvery(50, 20, 6), 1);
+  EXPECT_EQ(RulerLabelEvery(50, 44, 6), 1);   // exactly fits
+  EXPECT_EQ(RulerLabelEvery(50, 45, 6), 2);
+  EXPECT_EQ(RulerLabelEvery(52, 151, 6), 4);  // 157 pixels take a fourth division
+  EXPECT_EQ(RulerLabelEvery(0, 30, 6), 1);
+}
+
 TEST(ZoomArithmetic, RectangleFillsEightyFivePercentOfTheTighterDirection) {
   EXPECT_DOUBLE_EQ(RectZoom(100, 50, 400, 300), 3.4);             // 50 x 3.4 = 170 fits the height
   EXPECT_DOUBLE_EQ(RectZoom(100, 90, 400, 300), 300 / 90.0 * 0.85);  // the height would not fit

@@ -275,5 +275,37 @@ TEST_F(Rendering, RulerLabelsTicksAndCursorLine) {
   EXPECT_EQ(horizontal.CursorLinePos(), 130);
 }
 
+// On a large page the labels are long ("1.2000E+05"): written along the vertical ruler they keep
+// apart, each run of inked rows no longer than the widest label.
+TEST_F(Rendering, TheLabelsOfALargePageDoNotRunIntoEachOther) {
+  document->SetPageWidth(200000);
+  document->SetPageHeight(150000);
+  host.windowZoom = 0.0025;  // divisions of 20,000 points, 50 pixels apart
+  QWidget panel;
+  panel.resize(20, 440);
+  TRuler vertical(&panel);
+  vertical.SetVertical(true);
+  vertical.setGeometry(0, 0, 20, 440);
+  vertical.SetView(view.get());
+  const QImage image = vertical.grab().toImage();
+  const QFontMetrics metrics(vertical.font());
+  const int widest = metrics.horizontalAdvance("1.5000E+05");
+  // A label is a run of inked rows with gaps of at most two blank rows (between its letters).
+  int start = -1, end = -1, longest = 0, labels = 0;
+  for (int y = 0; y <= image.height(); ++y) {
+    bool inked = false;
+    for (int x = 9; x < 20 && y < image.height(); ++x) inked = inked || qGray(image.pixel(x, y)) < 100;
+    if (inked && (start < 0 || y - end > 3)) {
+      if (start >= 0) longest = std::max(longest, end - start + 1);
+      start = y;
+      ++labels;
+    }
+    if (inked) end = y;
+  }
+  longest = std::max(longest, end - start + 1);
+  EXPECT_GE(labels, 2);
+  EXPECT_LE(longest, widest + 1) << widest;
+}
+
 }  // namespace
 }  // namespace strovex
