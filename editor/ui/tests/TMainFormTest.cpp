@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QListView>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -155,7 +156,6 @@ TEST_F(EditorProgram, AFileThatGivesNothingToDrawIsExplainedAndLeavesNoWindow) {
       {"empty.plt", "", "the file is empty."},
       {"empty.dxf", "", "the file is empty."},
       {"picture.plt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR;PD1,2;", 22), "it is a binary file, not a drawing written as text."},
-      {"picture.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\x12", 24), "it is a binary file, not a drawing written as text."},
       {"other.plt", "IN;SP1;XX5;LT2;", "no PU/PD statements separated by ';' were found."},
       {"unseparated.plt", "IN SP1 PU0,0 PD100,100 PD200,0", "no PU/PD statements separated by ';' were found."},
       {"header.kf", "PointsPerMm 40\r\nHOME\r\n", "it holds no MoveXY or Drill command."},
@@ -174,6 +174,24 @@ TEST_F(EditorProgram, AFileThatGivesNothingToDrawIsExplainedAndLeavesNoWindow) {
     EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
   }
   EXPECT_TRUE(ui.warnings.isEmpty()) << ui.warnings.join("\n").toStdString();
+
+  // A binary file named .dxf is refused by the DXF plug-in itself, in its own message box: that one
+  // message is all the operator sees, and the plug-in's result 0 leaves no window.
+  ui.errors.clear();
+  const std::string binary = Write("picture.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\x12", 24));
+  QString refusal;
+  WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+    ChooseFile(dialog, QString::fromStdString(binary));
+    WhenModal<QMessageBox>([&refusal](QMessageBox& box) {
+      refusal = box.text();
+      box.accept();
+    });
+  });
+  form->FileOpen1->trigger();
+  EXPECT_EQ(refusal, "\"picture.dxf\" is not a DXF drawing.");
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+  DeleteClosedWindows();
+  EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(EditorProgram, AFileThatFailsToReadIsReportedAndLeavesNoWindow) {
