@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <span>
@@ -176,8 +177,10 @@ class TDxfRecordList {
   TDxfRecordList(TDxfRecordList&&) noexcept = default;
   TDxfRecordList& operator=(TDxfRecordList&&) noexcept = default;
 
-  // Appends the record of the entity.
+  // Appends the record of the entity. Raises EDxfError for a polyline of more vertices than a record
+  // counts (2^32 - 1).
   void Add(const CDxfEntity& entity);
+  // The records not given back.
   std::size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
   const_iterator begin() const;
