@@ -1,8 +1,10 @@
 // Imports a DXF drawing through the DXF plug-in's own functions, every colour on tool 1 and one drawing
 // unit a millimetre, and with --dump writes the items as the editor receives them: a "# tool N" line
 // before each item, then one "x y" line per point in millimetres (Y growing downward), so that results
-// and times can be compared with other programs on the same files.
+// and times can be compared with other programs on the same files. It also tells how many bytes of the
+// heap the loaded document holds (from the allocator's own figures, its overhead included).
 //   dxf2items --input FILE [--dump OUT]
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -30,6 +32,12 @@ class TEveryColourOnToolOne : public IDxfImportUi {
   std::string Error;
 };
 
+// The bytes the allocator has handed out and not yet been given back, its own bookkeeping included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,11 +55,14 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   TEveryColourOnToolOne ui;
   TDxfImport import(ui);
+  const std::size_t heapBefore = HeapInUse();
   if (import.LoadFile(input.c_str(), 100) == 0) {
     std::fprintf(stderr, "%s\n", ui.Error.empty() ? "File not found!" : ui.Error.c_str());
     return 1;
   }
   const auto loaded = std::chrono::steady_clock::now();
+  const std::size_t document = HeapInUse() - heapBefore;
+  const std::size_t entities = import.Document.Entities->Items.size();
   PlugInItem* items = nullptr;
   uint32_t count = 0;
   import.GetPolylines(&items, &count);
@@ -73,10 +84,11 @@ int main(int argc, char** argv) {
   TDxfImport::FreeMemory(&items, count);
 
   const auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
-  std::size_t entities = import.Document.Entities->Items.size();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%zu entities, %u items, %llu points; read %.3f s, converted %.3f s, total %.3f s; peak %ld KiB\n",
+  std::printf("%zu entities, %u items, %llu points; read %.3f s, converted %.3f s, total %.3f s; peak %ld KiB; "
+              "document %zu bytes (%.1f per entity)\n",
               entities, count, static_cast<unsigned long long>(points), seconds(start, loaded), seconds(loaded, converted),
-              seconds(start, std::chrono::steady_clock::now()), usage.ru_maxrss);
+              seconds(start, std::chrono::steady_clock::now()), usage.ru_maxrss, document,
+              entities == 0 ? 0.0 : static_cast<double>(document) / static_cast<double>(entities));
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -34,11 +35,13 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
   return a > largest - b ? largest : a + b;
 }
 
-bool IsMesh(const CDxfPolyline& polyline) {
-  return (polyline.Flags & (CDxfPolyline::PolygonMesh | CDxfPolyline::PolyfaceMesh)) != 0;
+bool IsMesh(const TDxfPolylineRecord& polyline) {
+  return (polyline.Flags & (TDxfPolylineRecord::PolygonMesh | TDxfPolylineRecord::PolyfaceMesh)) != 0;
 }
 
-bool GivesItem(const CDxfEntity& entity) {
+bool IsClosed(const TDxfPolylineRecord& polyline) { return (polyline.Flags & TDxfPolylineRecord::Closed) != 0; }
+
+bool GivesItem(const TDxfEntityRecord& entity) {
   switch (entity.TypeCode) {
     case DxfTypeCode::Line:
     case DxfTypeCode::Circle:
@@ -48,7 +51,7 @@ bool GivesItem(const CDxfEntity& entity) {
     case DxfTypeCode::Trace:
       return true;
     case DxfTypeCode::Polyline:
-      return !IsMesh(static_cast<const CDxfPolyline&>(entity));
+      return !IsMesh(entity.As<TDxfPolylineRecord>());
     default:
       return false;
   }
@@ -76,7 +79,7 @@ struct TArcSweep {
   int32_t Count = 1;
 };
 
-TArcSweep ArcSweep(const CDxfArc& arc, double scaleFactor, bool entity) {
+TArcSweep ArcSweep(const TDxfArcRecord& arc, double scaleFactor, bool entity) {
   TArcSweep sweep{arc.StartAngle, arc.EndAngle, 0, 1};
   if (arc.Radius == 0) return sweep;
   if (entity) {
@@ -89,47 +92,48 @@ TArcSweep ArcSweep(const CDxfArc& arc, double scaleFactor, bool entity) {
   return sweep;
 }
 
-int32_t CirclePointCount(const CDxfCircle& circle, double scaleFactor) {
+int32_t CirclePointCount(const TDxfCircleRecord& circle, double scaleFactor) {
   return circle.Radius == 0 ? 1 : SweepPointCount(360, ArcStep(circle.Radius, scaleFactor));
 }
 
 // The arc of the bulge from vertex to next, when the segment is drawn as one at that scale: not when the
 // bulge is 0, when the arc bows less than 1e-6 mm away from its chord (its sagitta) or when its radius is
 // not finite; such a segment is the straight one. A chord of length 0 keeps its arc of radius 0.
-std::optional<CDxfArc> BulgeArc(const CDxfVertex& vertex, const CDxfVertex& next, double scaleFactor) {
+std::optional<TDxfArcRecord> BulgeArc(const TDxfVertexRecord& vertex, const TDxfVertexRecord& next, double scaleFactor) {
   if (vertex.Bulge == 0) return std::nullopt;
-  const double chord = std::hypot(next.Location.X - vertex.Location.X, next.Location.Y - vertex.Location.Y);
+  const double chord = std::hypot(next.X - vertex.X, next.Y - vertex.Y);
   // The sagitta of the arc is chord / 2 × |bulge|, the bulge being the tangent of a quarter of its angle.
   if (chord > 0 && !(chord / 2 * std::fabs(vertex.Bulge) * std::fabs(scaleFactor) >= MinSagitta)) return std::nullopt;
-  CDxfArc arc = BulgeToArc(vertex, next);
+  TDxfArcRecord arc = BulgeToArc(vertex, next);
   if (!std::isfinite(arc.Radius)) return std::nullopt;
   return arc;
 }
 
 // The vertices of a polyline that give points of its outline, in order: the faces of a polyface mesh and
 // the frame control points of a spline-fit polyline give none.
-void OutlineOf(const std::vector<CDxfVertex>& vertices, std::vector<const CDxfVertex*>& outline) {
+void OutlineOf(std::span<const TDxfVertexRecord> vertices, std::vector<const TDxfVertexRecord*>& outline) {
   outline.clear();
-  for (const CDxfVertex& vertex : vertices)
+  for (const TDxfVertexRecord& vertex : vertices)
     if (vertex.IsOutlinePoint()) outline.push_back(&vertex);
 }
 
 // The outline vertex a segment from outline[k] leads to: the next one, after the last the first again
 // when the polyline is closed, else none.
-const CDxfVertex* NextOutlineVertex(const std::vector<const CDxfVertex*>& outline, std::size_t k, bool closed) {
+const TDxfVertexRecord* NextOutlineVertex(const std::vector<const TDxfVertexRecord*>& outline, std::size_t k, bool closed) {
   return k + 1 < outline.size() ? outline[k + 1] : closed ? outline[0] : nullptr;
 }
 
 // The outline vertices, each followed by the points of its bulge's arc when it has one, and the first
 // vertex again when closed.
-uint64_t OutlinePointCount(const std::vector<CDxfVertex>& vertices, bool closed, double scaleFactor,
-                           std::vector<const CDxfVertex*>& outline) {
-  OutlineOf(vertices, outline);
+uint64_t OutlinePointCount(const TDxfPolylineRecord& polyline, double scaleFactor,
+                           std::vector<const TDxfVertexRecord*>& outline) {
+  const bool closed = IsClosed(polyline);
+  OutlineOf(polyline.Vertices(), outline);
   uint64_t count = outline.size() + (closed && !outline.empty() ? 1 : 0);
   for (std::size_t k = 0; k < outline.size(); ++k) {
-    const CDxfVertex* next = NextOutlineVertex(outline, k, closed);
+    const TDxfVertexRecord* next = NextOutlineVertex(outline, k, closed);
     if (next == nullptr) continue;
-    if (const std::optional<CDxfArc> arc = BulgeArc(*outline[k], *next, scaleFactor))
+    if (const std::optional<TDxfArcRecord> arc = BulgeArc(*outline[k], *next, scaleFactor))
       count += static_cast<uint64_t>(ArcPointCount(*arc, scaleFactor, false));
   }
   return count;
@@ -145,8 +149,8 @@ class TBlockNesting {
   }
 
   // The first block of the INSERT's block name; nullptr when there is none.
-  const CDxfBlock* Find(const CDxfInsert& insert) const {
-    const auto found = FBlocks.find(insert.BlockName);
+  const CDxfBlock* Find(const TDxfInsertRecord& insert) const {
+    const auto found = FBlocks.find(insert.BlockName());
     return found == FBlocks.end() ? nullptr : found->second;
   }
   // Why the block is not expanded here, or nothing when it is.
@@ -189,7 +193,7 @@ class TDrawingCounter {
                   TToolAssignmentMap* tools, TDxfWarnings* warnings)
       : FLimits(limits), FScale(scaleFactor), FTools(tools), FWarnings(warnings), FNesting(document, limits.MaxDepth) {}
 
-  TDxfCount Count(const TDxfEntityList& entities) { return CountList(entities).Count; }
+  TDxfCount Count(const TDxfRecordList& entities) { return CountList(entities).Count; }
 
  private:
   struct TListCount {
@@ -198,9 +202,9 @@ class TDrawingCounter {
     bool Refused = false;    // an INSERT of its expansion was not expanded
   };
 
-  TListCount CountList(const TDxfEntityList& entities);
-  void ExpandInsert(const CDxfInsert& insert, TListCount& list);
-  uint64_t ItemPoints(const CDxfEntity& entity);
+  TListCount CountList(const TDxfRecordList& entities);
+  void ExpandInsert(const TDxfInsertRecord& insert, TListCount& list);
+  uint64_t ItemPoints(const TDxfEntityRecord& entity);
   void Add(TDxfCount& into, const TDxfCount& more) const;
 
   const TDxfConversionLimits& FLimits;
@@ -210,22 +214,22 @@ class TDrawingCounter {
   TBlockNesting FNesting;
   std::unordered_map<const CDxfBlock*, TListCount> FBlockCounts;  // blocks whose expansion was refused nowhere
   uint64_t FWalked = 0;
-  std::vector<const CDxfVertex*> FOutline;
+  std::vector<const TDxfVertexRecord*> FOutline;
 };
 
-TDrawingCounter::TListCount TDrawingCounter::CountList(const TDxfEntityList& entities) {
+TDrawingCounter::TListCount TDrawingCounter::CountList(const TDxfRecordList& entities) {
   TListCount list;
-  for (const auto& entity : entities) {
+  for (const TDxfEntityRecord& entity : entities) {
     if (++FWalked > FLimits.MaxEntities) throw EDxfError(TooLarge(FLimits.MaxEntities, "entities"));
-    if (FTools != nullptr) FTools->try_emplace(entity->Color, 0);
-    const bool item = GivesItem(*entity);
-    Add(list.Count, {1, item ? 1u : 0u, item ? ItemPoints(*entity) : 0});
-    if (entity->TypeCode == DxfTypeCode::Insert) ExpandInsert(static_cast<const CDxfInsert&>(*entity), list);
+    if (FTools != nullptr) FTools->try_emplace(entity.Color, 0);
+    const bool item = GivesItem(entity);
+    Add(list.Count, {1, item ? 1u : 0u, item ? ItemPoints(entity) : 0});
+    if (entity.TypeCode == DxfTypeCode::Insert) ExpandInsert(entity.As<TDxfInsertRecord>(), list);
   }
   return list;
 }
 
-void TDrawingCounter::ExpandInsert(const CDxfInsert& insert, TListCount& list) {
+void TDrawingCounter::ExpandInsert(const TDxfInsertRecord& insert, TListCount& list) {
   const CDxfBlock* block = FNesting.Find(insert);
   if (block == nullptr) return;
   if (std::optional<std::string> refusal = FNesting.Refusal(*block)) {
@@ -249,7 +253,7 @@ void TDrawingCounter::ExpandInsert(const CDxfInsert& insert, TListCount& list) {
 }
 
 // The points the conversion gives the entity's item: the same formulas as its converter.
-uint64_t TDrawingCounter::ItemPoints(const CDxfEntity& entity) {
+uint64_t TDrawingCounter::ItemPoints(const TDxfEntityRecord& entity) {
   switch (entity.TypeCode) {
     case DxfTypeCode::Line:
       return 2;
@@ -258,17 +262,12 @@ uint64_t TDrawingCounter::ItemPoints(const CDxfEntity& entity) {
     case DxfTypeCode::Trace:
       return 5;
     case DxfTypeCode::Circle:
-      return static_cast<uint64_t>(CirclePointCount(static_cast<const CDxfCircle&>(entity), FScale));
+      return static_cast<uint64_t>(CirclePointCount(entity.As<TDxfCircleRecord>(), FScale));
     case DxfTypeCode::Arc:
-      return static_cast<uint64_t>(ArcPointCount(static_cast<const CDxfArc&>(entity), FScale, true));
-    case DxfTypeCode::Polyline: {
-      const auto& polyline = static_cast<const CDxfPolyline&>(entity);
-      return OutlinePointCount(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0, FScale, FOutline);
-    }
-    case DxfTypeCode::LwPolyline: {
-      const auto& polyline = static_cast<const CDxfLwPolyline&>(entity);
-      return OutlinePointCount(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0, FScale, FOutline);
-    }
+      return static_cast<uint64_t>(ArcPointCount(entity.As<TDxfArcRecord>(), FScale, true));
+    case DxfTypeCode::Polyline:
+    case DxfTypeCode::LwPolyline:
+      return OutlinePointCount(entity.As<TDxfPolylineRecord>(), FScale, FOutline);
     default:
       return 0;
   }
@@ -284,13 +283,13 @@ void TDrawingCounter::Add(TDxfCount& into, const TDxfCount& more) const {
 
 // The placement of a block's points by an INSERT: scaled about the block's base point, rotated, moved
 // to the insertion point, all in the INSERT's object coordinates.
-TDxfPlacement InsertPlacement(const CDxfInsert& insert, const CDxfBlock& block) {
+TDxfPlacement InsertPlacement(const TDxfInsertRecord& insert, const CDxfBlock& block) {
   const double r = insert.Rotation * DegToRad;
   TDxfPlacement place{insert.XScale * std::cos(r), -insert.YScale * std::sin(r), insert.XScale * std::sin(r),
                       insert.YScale * std::cos(r), 0, 0};
   place.E = insert.InsertionPoint.X - (place.A * block.BasePoint.X + place.B * block.BasePoint.Y);
   place.F = insert.InsertionPoint.Y - (place.C * block.BasePoint.X + place.D * block.BasePoint.Y);
-  return ObjectToWorld(insert.Extrusion, insert.InsertionPoint.Z).After(place);
+  return ObjectToWorld(insert.Extrusion(), insert.InsertionPoint.Z).After(place);
 }
 
 // Fills the items in entity order, one converter per entity kind. Each converter gathers its item's
@@ -302,47 +301,59 @@ class TConverter {
              const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits)
       : FTools(tools), FScale(scaleFactor), FItems(items), FNesting(document, limits.MaxDepth), FPlacements{output} {}
 
-  void ConvertEntities(const TDxfEntityList& entities);
+  // The drawing's entities, each given back to the heap once its items are made.
+  void ConvertDrawing(TDxfRecordList& entities);
   uint32_t ItemCount() const { return FIndex; }
   uint64_t PointCount() const { return FPoints; }
 
  private:
-  void ConvertInsert(const CDxfInsert& insert);
-  void ConvertItem(const CDxfEntity& entity);
-  void ConvertLine(const CDxfLine& line);
-  void ConvertPoint(const CDxfPoint& point);
-  void ConvertCircle(const CDxfCircle& circle);
-  void ConvertArc(const CDxfArc& arc, bool entity);
-  void ConvertPolyline(const CDxfPolyline& polyline);
-  void ConvertLwPolyline(const CDxfLwPolyline& polyline);
-  void ConvertOutline(const std::vector<CDxfVertex>& vertices, bool closed);
-  void ConvertTrace(const CDxfTrace& trace);
+  void ConvertEntities(const TDxfRecordList& entities);
+  void ConvertEntity(const TDxfEntityRecord& entity);
+  void ConvertInsert(const TDxfInsertRecord& insert);
+  void ConvertItem(const TDxfEntityRecord& entity);
+  void ConvertLine(const TDxfLineRecord& line);
+  void ConvertPoint(const TDxfPointRecord& point);
+  void ConvertCircle(const TDxfCircleRecord& circle);
+  void ConvertArc(const TDxfArcRecord& arc, bool entity);
+  void ConvertPolyline(const TDxfPolylineRecord& polyline);
+  void ConvertLwPolyline(const TDxfPolylineRecord& polyline);
+  void ConvertOutline(const TDxfPolylineRecord& polyline);
+  void ConvertTrace(const TDxfTraceRecord& trace);
   void Add(double x, double y) { FScratch.push_back({x, y}); }
-  std::string OutOfRange(const CDxfEntity& entity) const;
+  std::string OutOfRange(const TDxfEntityRecord& entity) const;
 
   const TToolAssignmentMap& FTools;
   double FScale;
   TPlugInItemArray& FItems;
   TBlockNesting FNesting;
-  std::vector<TDxfPlacement> FPlacements;  // the innermost INSERT's placement last
-  std::vector<const CDxfInsert*> FInserts;  // the INSERTs being expanded, the outermost first
-  TDxfPlacement FPlace;                     // the current item's
-  std::vector<TDxfXY> FScratch;             // the current item's points in drawing units
-  std::vector<const CDxfVertex*> FOutline;
+  std::vector<TDxfPlacement> FPlacements;         // the innermost INSERT's placement last
+  std::vector<const TDxfInsertRecord*> FInserts;  // the INSERTs being expanded, the outermost first
+  TDxfPlacement FPlace;                           // the current item's
+  std::vector<TDxfXY> FScratch;                   // the current item's points in drawing units
+  std::vector<const TDxfVertexRecord*> FOutline;
   uint32_t FIndex = 0;
   uint64_t FPoints = 0;
 };
 
-void TConverter::ConvertEntities(const TDxfEntityList& entities) {
-  for (const auto& entity : entities) {
-    if (entity->TypeCode == DxfTypeCode::Insert)
-      ConvertInsert(static_cast<const CDxfInsert&>(*entity));
-    else if (GivesItem(*entity))
-      ConvertItem(*entity);
+void TConverter::ConvertDrawing(TDxfRecordList& entities) {
+  for (auto entity = entities.begin(); entity != entities.end();) {
+    ConvertEntity(*entity);
+    entities.ReleaseBefore(++entity);
   }
 }
 
-void TConverter::ConvertInsert(const CDxfInsert& insert) {
+void TConverter::ConvertEntities(const TDxfRecordList& entities) {
+  for (const TDxfEntityRecord& entity : entities) ConvertEntity(entity);
+}
+
+void TConverter::ConvertEntity(const TDxfEntityRecord& entity) {
+  if (entity.TypeCode == DxfTypeCode::Insert)
+    ConvertInsert(entity.As<TDxfInsertRecord>());
+  else if (GivesItem(entity))
+    ConvertItem(entity);
+}
+
+void TConverter::ConvertInsert(const TDxfInsertRecord& insert) {
   const CDxfBlock* block = FNesting.Find(insert);
   if (block == nullptr || FNesting.Refusal(*block)) return;  // the count pass has warned
   FNesting.Enter(*block);
@@ -354,17 +365,17 @@ void TConverter::ConvertInsert(const CDxfInsert& insert) {
   FNesting.Leave();
 }
 
-void TConverter::ConvertItem(const CDxfEntity& entity) {
+void TConverter::ConvertItem(const TDxfEntityRecord& entity) {
   FScratch.clear();
   FPlace = FPlacements.back();
   switch (entity.TypeCode) {
-    case DxfTypeCode::Line: ConvertLine(static_cast<const CDxfLine&>(entity)); break;
-    case DxfTypeCode::Point: ConvertPoint(static_cast<const CDxfPoint&>(entity)); break;
-    case DxfTypeCode::Circle: ConvertCircle(static_cast<const CDxfCircle&>(entity)); break;
-    case DxfTypeCode::Arc: ConvertArc(static_cast<const CDxfArc&>(entity), true); break;
-    case DxfTypeCode::Polyline: ConvertPolyline(static_cast<const CDxfPolyline&>(entity)); break;
-    case DxfTypeCode::LwPolyline: ConvertLwPolyline(static_cast<const CDxfLwPolyline&>(entity)); break;
-    case DxfTypeCode::Trace: ConvertTrace(static_cast<const CDxfTrace&>(entity)); break;
+    case DxfTypeCode::Line: ConvertLine(entity.As<TDxfLineRecord>()); break;
+    case DxfTypeCode::Point: ConvertPoint(entity.As<TDxfPointRecord>()); break;
+    case DxfTypeCode::Circle: ConvertCircle(entity.As<TDxfCircleRecord>()); break;
+    case DxfTypeCode::Arc: ConvertArc(entity.As<TDxfArcRecord>(), true); break;
+    case DxfTypeCode::Polyline: ConvertPolyline(entity.As<TDxfPolylineRecord>()); break;
+    case DxfTypeCode::LwPolyline: ConvertLwPolyline(entity.As<TDxfPolylineRecord>()); break;
+    case DxfTypeCode::Trace: ConvertTrace(entity.As<TDxfTraceRecord>()); break;
     default: break;
   }
   const uint32_t index = FIndex++;
@@ -381,22 +392,23 @@ void TConverter::ConvertItem(const CDxfEntity& entity) {
   FPoints += FScratch.size();
 }
 
-std::string TConverter::OutOfRange(const CDxfEntity& entity) const {
+std::string TConverter::OutOfRange(const TDxfEntityRecord& entity) const {
   std::string where = "the entity at line " + std::to_string(entity.NameLine);
-  if (!FInserts.empty()) where += " (in the block inserted at line " + std::to_string(FInserts.front()->NameLine) + ")";
+  if (!FInserts.empty())
+    where += " (in the block inserted at line " + std::to_string(FInserts.front()->Entity.NameLine) + ")";
   return "The drawing cannot be imported: " + where + " gives a point that is not a number or lies beyond " +
          std::to_string(static_cast<int64_t>(MaxDxfCoordinate)) + " mm.";
 }
 
-void TConverter::ConvertLine(const CDxfLine& line) {
+void TConverter::ConvertLine(const TDxfLineRecord& line) {
   Add(line.StartPoint.X, line.StartPoint.Y);
   Add(line.EndPoint.X, line.EndPoint.Y);
 }
 
-void TConverter::ConvertPoint(const CDxfPoint& point) { Add(point.X, point.Y); }
+void TConverter::ConvertPoint(const TDxfPointRecord& point) { Add(point.X, point.Y); }
 
-void TConverter::ConvertCircle(const CDxfCircle& circle) {
-  FPlace = FPlace.After(ObjectToWorld(circle.Extrusion, circle.Center.Z));
+void TConverter::ConvertCircle(const TDxfCircleRecord& circle) {
+  FPlace = FPlace.After(ObjectToWorld(circle.Extrusion(), circle.Center.Z));
   const int32_t count = CirclePointCount(circle, FScale);
   if (count == 1) {
     Add(circle.Center.X, circle.Center.Y);
@@ -412,8 +424,8 @@ void TConverter::ConvertCircle(const CDxfCircle& circle) {
 }
 
 // An ARC entity lies in its object coordinates; an arc from a bulge in its polyline's, already placed.
-void TConverter::ConvertArc(const CDxfArc& arc, bool entity) {
-  if (entity) FPlace = FPlace.After(ObjectToWorld(arc.Extrusion, arc.Center.Z));
+void TConverter::ConvertArc(const TDxfArcRecord& arc, bool entity) {
+  if (entity) FPlace = FPlace.After(ObjectToWorld(arc.Extrusion(), arc.Center.Z));
   const TArcSweep sweep = ArcSweep(arc, FScale, entity);
   if (sweep.Count == 1) {
     Add(arc.Center.X, arc.Center.Y);
@@ -428,34 +440,35 @@ void TConverter::ConvertArc(const CDxfArc& arc, bool entity) {
   Add(arc.Center.X + radius * std::cos(sweep.End * DegToRad), arc.Center.Y + radius * std::sin(sweep.End * DegToRad));
 }
 
-void TConverter::ConvertPolyline(const CDxfPolyline& polyline) {
-  if ((polyline.Flags & CDxfPolyline::Polyline3d) == 0)
-    FPlace = FPlace.After(ObjectToWorld(polyline.Extrusion, polyline.Elevation));
-  ConvertOutline(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0);
+void TConverter::ConvertPolyline(const TDxfPolylineRecord& polyline) {
+  if ((polyline.Flags & TDxfPolylineRecord::Polyline3d) == 0)
+    FPlace = FPlace.After(ObjectToWorld(polyline.Extrusion(), polyline.Elevation));
+  ConvertOutline(polyline);
 }
 
 // Converted as the POLYLINE it stands for, without copying its vertices into one.
-void TConverter::ConvertLwPolyline(const CDxfLwPolyline& polyline) {
-  FPlace = FPlace.After(ObjectToWorld(polyline.Extrusion, polyline.Elevation));
-  ConvertOutline(polyline.Vertices, (polyline.Flags & CDxfPolyline::Closed) != 0);
+void TConverter::ConvertLwPolyline(const TDxfPolylineRecord& polyline) {
+  FPlace = FPlace.After(ObjectToWorld(polyline.Extrusion(), polyline.Elevation));
+  ConvertOutline(polyline);
 }
 
 // Each outline vertex, then the points of its bulge's arc toward the next one (its first point is the
 // vertex again and its last the next vertex); the first vertex again when closed.
-void TConverter::ConvertOutline(const std::vector<CDxfVertex>& vertices, bool closed) {
-  OutlineOf(vertices, FOutline);
+void TConverter::ConvertOutline(const TDxfPolylineRecord& polyline) {
+  const bool closed = IsClosed(polyline);
+  OutlineOf(polyline.Vertices(), FOutline);
   for (std::size_t k = 0; k < FOutline.size(); ++k) {
-    const CDxfVertex& vertex = *FOutline[k];
-    Add(vertex.Location.X, vertex.Location.Y);
-    const CDxfVertex* next = NextOutlineVertex(FOutline, k, closed);
+    const TDxfVertexRecord& vertex = *FOutline[k];
+    Add(vertex.X, vertex.Y);
+    const TDxfVertexRecord* next = NextOutlineVertex(FOutline, k, closed);
     if (next == nullptr) continue;
-    if (const std::optional<CDxfArc> arc = BulgeArc(vertex, *next, FScale)) ConvertArc(*arc, false);
+    if (const std::optional<TDxfArcRecord> arc = BulgeArc(vertex, *next, FScale)) ConvertArc(*arc, false);
   }
-  if (closed && !FOutline.empty()) Add(FOutline[0]->Location.X, FOutline[0]->Location.Y);
+  if (closed && !FOutline.empty()) Add(FOutline[0]->X, FOutline[0]->Y);
 }
 
-void TConverter::ConvertTrace(const CDxfTrace& trace) {
-  FPlace = FPlace.After(ObjectToWorld(trace.Extrusion, trace.Corner1.Z));
+void TConverter::ConvertTrace(const TDxfTraceRecord& trace) {
+  FPlace = FPlace.After(ObjectToWorld(trace.Extrusion(), trace.Corner1.Z));
   for (const CPoint3D* corner : {&trace.Corner1, &trace.Corner2, &trace.Corner4, &trace.Corner3, &trace.Corner1})
     Add(corner->X, corner->Y);
 }
@@ -468,12 +481,13 @@ uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools,
   return static_cast<uint32_t>(counter.Count(document.Entities->Items).Items);  // at most the limit of entities
 }
 
-void ConvertEntities(const CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
+void ConvertEntities(CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
                      const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits) {
   TDrawingCounter counter(document, limits, scaleFactor, nullptr, nullptr);
   const TDxfCount count = counter.Count(document.Entities->Items);
   TConverter converter(document, tools, scaleFactor, output, items, limits);
-  converter.ConvertEntities(document.Entities->Items);
+  converter.ConvertDrawing(document.Entities->Items);
+  document.ReleaseDrawing();
   if (converter.ItemCount() != count.Items || converter.PointCount() != count.Points)
     throw std::logic_error("The conversion made other items or points than it counted.");
 }
@@ -484,13 +498,13 @@ double ArcStep(double radius, double scaleFactor) {
   return step > 0 && step < MaxArcStep ? step : MaxArcStep;  // a radius of 0 or beyond the reals: the largest step
 }
 
-int32_t ArcPointCount(const CDxfArc& arc, double scaleFactor, bool entity) {
+int32_t ArcPointCount(const TDxfArcRecord& arc, double scaleFactor, bool entity) {
   return ArcSweep(arc, scaleFactor, entity).Count;
 }
 
-CDxfArc BulgeToArc(const CDxfVertex& vertex, const CDxfVertex& next) {
-  const double x1 = vertex.Location.X, y1 = vertex.Location.Y;
-  const double x2 = next.Location.X, y2 = next.Location.Y;
+TDxfArcRecord BulgeToArc(const TDxfVertexRecord& vertex, const TDxfVertexRecord& next) {
+  const double x1 = vertex.X, y1 = vertex.Y;
+  const double x2 = next.X, y2 = next.Y;
   const double b = vertex.Bulge;
   const double theta = 4 * std::fabs(std::atan(b));  // the included angle
   const double s = b > 0 ? 1 : -1;
@@ -517,7 +531,13 @@ CDxfArc BulgeToArc(const CDxfVertex& vertex, const CDxfVertex& next) {
   }
   const double start = alpha + base - s * theta / 2;
   const double end = alpha + base + s * theta / 2;
-  return CDxfArc(cx, cy, 0, radius, start * RadToDeg, end * RadToDeg);
+  TDxfArcRecord arc;
+  arc.Entity.TypeCode = DxfTypeCode::Arc;
+  arc.Center = {cx, cy, 0};
+  arc.Radius = radius;
+  arc.StartAngle = start * RadToDeg;
+  arc.EndAngle = end * RadToDeg;
+  return arc;
 }
 
 }  // namespace strovex

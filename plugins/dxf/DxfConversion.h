@@ -13,7 +13,7 @@
 #include "plugins/common/ToolAssignment.h"
 #include "plugins/dxf/DxfDocument.h"
 #include "plugins/dxf/DxfPlacement.h"
-#include "plugins/dxf/DxfPolyEntities.h"
+#include "plugins/dxf/DxfRecords.h"
 #include "plugins/dxf/DxfWarnings.h"
 
 namespace strovex {
@@ -41,12 +41,14 @@ uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools,
                         TDxfWarnings& warnings);
 
 // Conversion pass: counts the points at this scale (raising EDxfError beyond the limit before any point
-// is made), then fills items (all fields zero, as many as the count pass gave) in entity order. Each
-// item's tool is the map's tool of its entity's colour (0 for a colour that is not there); its points are
-// in drawing units, arcs flattened for a drawing scale of scaleFactor millimetres per unit, then mapped
-// by output. A point that is not finite or lies beyond MaxDxfCoordinate raises EDxfError naming the
-// entity's line in the file.
-void ConvertEntities(const CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
+// is made, the document untouched), then fills items (all fields zero, as many as the count pass gave) in
+// entity order. Each item's tool is the map's tool of its entity's colour (0 for a colour that is not
+// there); its points are in drawing units, arcs flattened for a drawing scale of scaleFactor millimetres
+// per unit, then mapped by output. A point that is not finite or lies beyond MaxDxfCoordinate raises
+// EDxfError naming the entity's line in the file. The conversion uses the drawing up: the memory of the
+// document's entities goes back as their items are made (also when it then fails), and that of its
+// blocks once all are (CDxfDocument::ReleaseDrawing).
+void ConvertEntities(CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
                      const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits);
 
 // The angle in degrees between two flattened points of an arc of that radius (drawing units) at that
@@ -54,13 +56,13 @@ void ConvertEntities(const CDxfDocument& document, const TToolAssignmentMap& too
 double ArcStep(double radius, double scaleFactor);
 
 // The arc a polyline vertex's bulge makes from it to the next vertex, in drawing units: counter-clockwise
-// for a positive bulge, clockwise for a negative one.
-CDxfArc BulgeToArc(const CDxfVertex& vertex, const CDxfVertex& next);
+// for a positive bulge, clockwise for a negative one. An ARC record with the entity part's defaults.
+TDxfArcRecord BulgeToArc(const TDxfVertexRecord& vertex, const TDxfVertexRecord& next);
 
 // The number of points an arc is flattened into at that scale: 1 for a radius of 0, else one every
 // ArcStep degrees from its start and its end. entity: an ARC entity, which runs counter-clockwise from
 // its start angle to its end angle (equal angles: a full circle); else an arc from a bulge, which runs
 // from its start angle toward its end angle whichever way that is.
-int32_t ArcPointCount(const CDxfArc& arc, double scaleFactor, bool entity);
+int32_t ArcPointCount(const TDxfArcRecord& arc, double scaleFactor, bool entity);
 
 }  // namespace strovex

@@ -63,7 +63,7 @@ void CDxfBlock::Read(CDxfTokenizer& groups) {
       if (groups.Value == DxfKeyword::EndBlk) return;
       if (std::unique_ptr<CDxfEntity> entity = CreateDxfEntity(groups.Value, true)) {
         entity->Read(groups);
-        Entities.push_back(std::move(entity));
+        Entities.Add(*entity);
       }
       continue;
     }
@@ -92,7 +92,7 @@ void CDxfEntitiesSection::Read(CDxfTokenizer& groups) {
     if (groups.Value == DxfKeyword::EndSec) return;
     if (std::unique_ptr<CDxfEntity> entity = CreateDxfEntity(groups.Value, false)) {
       entity->Read(groups);
-      Items.push_back(std::move(entity));
+      Items.Add(*entity);
     }
   }
 }
@@ -135,6 +135,11 @@ void CDxfDocument::Clear() {
   Tables = std::make_unique<CDxfTablesSection>();
   Blocks = std::make_unique<CDxfBlocksSection>();
   Entities = std::make_unique<CDxfEntitiesSection>();
+}
+
+void CDxfDocument::ReleaseDrawing() noexcept {
+  std::vector<std::unique_ptr<CDxfBlock>>().swap(Blocks->Items);
+  Entities->Items.clear();
 }
 
 void CDxfDocument::Load(const std::string& fileName) {

@@ -1,7 +1,8 @@
 #pragma once
 // The DXF plug-in's in-memory drawing: the four sections of a DXF file it understands (HEADER, TABLES,
 // BLOCKS, ENTITIES) and the warnings of the last reading. Only the blocks and the entities are used
-// after loading; the header values, the tables and the warnings are kept.
+// after loading, and of each entity only the record of what the conversion reads is kept; the header
+// values, the tables and the warnings are kept.
 
 #include <cstdint>
 #include <memory>
@@ -10,13 +11,12 @@
 
 #include "plugins/dxf/DxfEntity.h"
 #include "plugins/dxf/DxfHeaderSection.h"
+#include "plugins/dxf/DxfRecords.h"
 #include "plugins/dxf/DxfSource.h"
 #include "plugins/dxf/DxfTables.h"
 #include "plugins/dxf/DxfWarnings.h"
 
 namespace strovex {
-
-using TDxfEntityList = std::vector<std::unique_ptr<CDxfEntity>>;
 
 // One block definition: its header groups (before its first entity) and its entities, up to ENDBLK.
 class CDxfBlock : public CDxfObject {
@@ -26,7 +26,7 @@ class CDxfBlock : public CDxfObject {
   CPoint3D BasePoint;  // 10, 20, 30
   std::string Name;    // 2
   int32_t Flags = 0;   // 70
-  TDxfEntityList Entities;
+  TDxfRecordList Entities;
 };
 
 class CDxfBlocksSection : public CDxfSection {
@@ -38,7 +38,7 @@ class CDxfBlocksSection : public CDxfSection {
 class CDxfEntitiesSection : public CDxfSection {
  public:
   void Read(CDxfTokenizer& groups) override;
-  TDxfEntityList Items;  // in file order
+  TDxfRecordList Items;  // in file order
 };
 
 class CDxfTablesSection : public CDxfSection {
@@ -68,6 +68,9 @@ class CDxfDocument {
   void Load(const std::string& fileName);
   // The same from a source of bytes; a source without a drawing raises EDxfNotADrawing.
   void Read(TDxfSource& source);
+  // Gives back the memory of the blocks and the entities once the conversion has no more use for them;
+  // the header, the tables and the warnings stay.
+  void ReleaseDrawing() noexcept;
 
   std::unique_ptr<CDxfHeaderSection> Header;
   std::unique_ptr<CDxfTablesSection> Tables;

@@ -1,5 +1,6 @@
 #include "plugins/dxf/DxfEntity.h"
 
+#include <algorithm>
 #include <array>
 
 #include "plugins/dxf/DxfFields.h"
@@ -162,12 +163,13 @@ void CDxfEntity::EndRead(CDxfTokenizer&, bool) {}
 
 bool CDxfEntity::ReadCommonGroup(const CDxfTokenizer& groups) { return ReadField(*this, CommonFields, groups); }
 
+bool CDxfEntity::IsCommonGroup(int32_t code) {
+  return std::any_of(CommonFields.begin(), CommonFields.end(), [code](const auto& field) { return field.Code == code; });
+}
+
 bool CDxfLine::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, LineFields, groups); }
 
 bool CDxfCircle::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, CircleFields, groups); }
-
-CDxfArc::CDxfArc(double x, double y, double z, double radius, double startAngle, double endAngle)
-    : CDxfEntity(DxfTypeCode::Arc), Center{x, y, z}, Radius(radius), StartAngle(startAngle), EndAngle(endAngle) {}
 
 bool CDxfArc::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, ArcFields, groups); }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The entities of a DXF drawing: the base every entity kind shares (its common groups and its type
-// code) and the simple kinds, one class each. The kinds with lists (POLYLINE, LWPOLYLINE, INSERT,
-// SPLINE) are in DxfPolyEntities.h. Values stay as the file gives them: drawing units, degrees.
+// The entities of a DXF drawing as the reader reads them: the base every entity kind shares (its common
+// groups and its type code) and the simple kinds, one class each. The kinds with lists (POLYLINE,
+// LWPOLYLINE, INSERT, SPLINE) are in DxfPolyEntities.h. Values stay as the file gives them: drawing
+// units, degrees. The document keeps of each entity read only what the conversion reads (DxfRecords.h).
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,8 @@ class CDxfEntity : public CDxfObject {
   void Read(CDxfTokenizer& groups) override;
   // Takes a group of code 6, 8, 38, 39, 62, 210, 220 or 230 into the base fields.
   bool ReadCommonGroup(const CDxfTokenizer& groups);
+  // Whether the code is one of those.
+  static bool IsCommonGroup(int32_t code);
 
   int32_t TypeCode;
   std::string LineType = "BYLAYER";  // 6
@@ -83,8 +86,6 @@ class CDxfCircle : public CDxfEntity {
 class CDxfArc : public CDxfEntity {
  public:
   CDxfArc() : CDxfEntity(DxfTypeCode::Arc) {}
-  // An arc made by the polyline conversion from a bulge: the base fields keep their defaults.
-  CDxfArc(double x, double y, double z, double radius, double startAngle, double endAngle);
   CPoint3D Center;        // 10, 20, 30
   double Radius = 0;      // 40
   double StartAngle = 0;  // 50, degrees

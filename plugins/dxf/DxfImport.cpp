@@ -58,21 +58,26 @@ void TDxfImport::GetPolylines(PlugInItem** items, uint32_t* count) {
   if (items == nullptr || count == nullptr) return;
   *count = 0;
   try {
-    ToolAssignmentMap.clear();
-    const uint32_t itemCount = CountPolylines(Document, ToolAssignmentMap, Limits, Document.Warnings);
-    if (itemCount == 0) return;
-    TPlugInItemArray array(itemCount);
-
-    const TUnitChoice unit = FUi.AssignTools(ToolAssignmentMap, ToolArray, UnitPreset());
-    if (unit.UnitIndex == UnitImperial) ScaleFactor *= MillimetresPerInch;
-    if (unit.UnitIndex == UnitCustom) ScaleFactor *= unit.Factor;
-
-    const TDxfPlacement millimetres{ScaleFactor, 0, 0, -ScaleFactor, 0, 0};  // Y grows downward in the editor
-    ConvertEntities(Document, ToolAssignmentMap, ScaleFactor, millimetres, array, Limits);
-    array.HandOver(items, count);
+    Convert(items, count);
   } catch (...) {
     ShowCurrentError();
   }
+  Document.ReleaseDrawing();  // read for this import only, however it ended
+}
+
+void TDxfImport::Convert(PlugInItem** items, uint32_t* count) {
+  ToolAssignmentMap.clear();
+  const uint32_t itemCount = CountPolylines(Document, ToolAssignmentMap, Limits, Document.Warnings);
+  if (itemCount == 0) return;
+  TPlugInItemArray array(itemCount);
+
+  const TUnitChoice unit = FUi.AssignTools(ToolAssignmentMap, ToolArray, UnitPreset());
+  if (unit.UnitIndex == UnitImperial) ScaleFactor *= MillimetresPerInch;
+  if (unit.UnitIndex == UnitCustom) ScaleFactor *= unit.Factor;
+
+  const TDxfPlacement millimetres{ScaleFactor, 0, 0, -ScaleFactor, 0, 0};  // Y grows downward in the editor
+  ConvertEntities(Document, ToolAssignmentMap, ScaleFactor, millimetres, array, Limits);
+  array.HandOver(items, count);
 }
 
 TUnitChoice TDxfImport::UnitPreset() const {

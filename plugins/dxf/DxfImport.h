@@ -46,7 +46,9 @@ class TDxfImport {
   // Nothing converts: *count is 0, no window is shown and *items is left alone. Otherwise *items gets an
   // array of *count items in millimetres, Y negated, to be released by FreeMemory. A drawing beyond the
   // conversion's limits (refused before the dialog when no unit would bring it within them) or with a
-  // point beyond the coordinates a drawing can hold gives *count 0 after the reason is shown.
+  // point beyond the coordinates a drawing can hold gives *count 0 after the reason is shown. The
+  // document's drawing is used up: its memory goes back during the conversion and by the return at the
+  // latest (the header, the tables and the warnings stay until the next LoadFile).
   void GetPolylines(PlugInItem** items, uint32_t* count);
   // The unit the "Tools" dialog starts on: imperial for a drawing whose header says inches ($INSUNITS 1),
   // else metric.
@@ -62,6 +64,8 @@ class TDxfImport {
 
  private:
   void ShowCurrentError();
+  // GetPolylines' work from the count to the hand-over.
+  void Convert(PlugInItem** items, uint32_t* count);
 
   IDxfImportUi& FUi;
 };

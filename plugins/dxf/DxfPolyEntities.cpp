@@ -12,17 +12,6 @@ namespace {
 
 using enum TDxfFieldType;
 
-constexpr std::array VertexFields = {
-    PointField(10, "Location", &CDxfVertex::Location, X),
-    PointField(20, "Location", &CDxfVertex::Location, Y),
-    PointField(30, "Location", &CDxfVertex::Location, Z),
-    RealField(40, "StartWidth", &CDxfVertex::StartWidth),
-    RealField(41, "EndWidth", &CDxfVertex::EndWidth),
-    RealField(42, "Bulge", &CDxfVertex::Bulge),
-    IntField(70, "Flags", &CDxfVertex::Flags),
-    RealField(50, "TangentDirection", &CDxfVertex::TangentDirection),
-};
-
 constexpr std::array PolylineFields = {
     IntField(70, "Flags", &CDxfPolyline::Flags),
     RealField(40, "DefaultStartWidth", &CDxfPolyline::DefaultStartWidth),
@@ -89,10 +78,6 @@ bool ReadListPoint(std::vector<CPoint3D>& points, int32_t xCode, const CDxfToken
 
 }  // namespace
 
-bool CDxfVertex::ReadOwnGroup(const CDxfTokenizer& groups) { return ReadField(*this, VertexFields, groups); }
-
-bool CDxfVertex::ReadGroup(const CDxfTokenizer& groups) { return ReadCommonGroup(groups) || ReadOwnGroup(groups); }
-
 CDxfPolyline::CDxfPolyline(const CDxfLwPolyline& lightweight)
     : CDxfEntity(lightweight),
       Flags(lightweight.Flags),
@@ -122,19 +107,22 @@ void CDxfPolyline::ReadVertices(CDxfTokenizer& groups) {
       groups.Unget();
       return;
     }
-    Vertices.emplace_back().Read(groups);
+    CDxfVertex vertex;
+    vertex.Read(groups);
+    Vertices.push_back(vertex);
   }
 }
 
 bool CDxfLwPolyline::ReadOwnGroup(const CDxfTokenizer& groups) {
   switch (groups.Code) {
     case 10:
-      return Vertices.emplace_back().ReadGroup(groups);
+      if (FVertex) Vertices.push_back(*FVertex);
+      return FVertex.emplace().ReadGroup(groups);
     case 20:
     case 40:
     case 41:
     case 42:
-      return !Vertices.empty() && Vertices.back().ReadGroup(groups);  // before the first 10: warned about
+      return FVertex && FVertex->ReadGroup(groups);  // before the first 10: warned about
     case 90:
       // The vertex count comes before the vertices: room for them at once, within reason, as the list
       // is built from the groups 10 whatever the count says.
@@ -144,6 +132,12 @@ bool CDxfLwPolyline::ReadOwnGroup(const CDxfTokenizer& groups) {
     default:
       return ReadField(*this, LwPolylineFields, groups);
   }
+}
+
+// The vertex being read belongs to the polyline also when the input ends inside it.
+void CDxfLwPolyline::EndRead(CDxfTokenizer&, bool) {
+  if (FVertex) Vertices.push_back(*FVertex);
+  FVertex.reset();
 }
 
 bool CDxfInsert::ReadOwnGroup(const CDxfTokenizer& groups) {

@@ -4,39 +4,14 @@
 // its knots and points.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plugins/dxf/DxfEntity.h"
+#include "plugins/dxf/DxfVertex.h"
 
 namespace strovex {
-
-// One vertex of a POLYLINE (a VERTEX record) or of an LWPOLYLINE (built from its groups).
-class CDxfVertex : public CDxfEntity {
- public:
-  // Flags of a vertex.
-  static constexpr int32_t SplineFrameControlPoint = 16;
-  static constexpr int32_t PolyfaceFace = 128;
-
-  CDxfVertex() : CDxfEntity(DxfTypeCode::Other) {}
-  // Whether the vertex gives a point of its polyline's outline: the faces of a polyface mesh and the
-  // frame control points of a spline-fit polyline give none.
-  bool IsOutlinePoint() const { return Flags != PolyfaceFace && (Flags & SplineFrameControlPoint) == 0; }
-  // Applies the tokenizer's current group to the vertex without reading another: a common group goes to
-  // the base fields, 10, 20, 30, 40, 41, 42, 50 and 70 to the vertex's own. False for any other code,
-  // which the caller warns about. An LWPOLYLINE builds its vertices from its own groups with it.
-  bool ReadGroup(const CDxfTokenizer& groups);
-
-  CPoint3D Location;          // 10, 20, 30
-  double StartWidth = 0;      // 40
-  double EndWidth = 0;        // 41
-  double Bulge = 0;           // 42
-  int32_t Flags = 0;          // 70
-  double TangentDirection = 0;  // 50
-
- protected:
-  bool ReadOwnGroup(const CDxfTokenizer& groups) override;
-};
 
 class CDxfLwPolyline;
 
@@ -61,7 +36,7 @@ class CDxfPolyline : public CDxfEntity {
   int32_t SmoothMDensity = 0;      // 73
   int32_t SmoothNDensity = 0;      // 74
   int32_t SurfaceType = 0;         // 75
-  std::vector<CDxfVertex> Vertices;  // the VERTEX records that follow
+  TDxfVertexList Vertices;         // the VERTEX records that follow
 
  protected:
   bool ReadOwnGroup(const CDxfTokenizer& groups) override;
@@ -78,10 +53,14 @@ class CDxfLwPolyline : public CDxfEntity {
   int32_t Flags = 0;                 // 70
   int32_t VertexCount = 0;           // 90, stored only
   double ConstantWidth = 0;          // 43
-  std::vector<CDxfVertex> Vertices;  // one per group 10, with the 20, 40, 41 and 42 that follow it
+  TDxfVertexList Vertices;           // one per group 10, with the 20, 40, 41 and 42 that follow it
 
  protected:
   bool ReadOwnGroup(const CDxfTokenizer& groups) override;
+  void EndRead(CDxfTokenizer& groups, bool ended) override;
+
+ private:
+  std::optional<CDxfVertex> FVertex;  // the vertex being read, kept while reading only
 };
 
 class CDxfInsert : public CDxfEntity {

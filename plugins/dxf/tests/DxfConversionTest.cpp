@@ -45,6 +45,7 @@ TConverted Convert(const std::string& text, double scaleFactor = 1, const TDxfCo
   for (const auto& [colour, tool] : assignments) result.tools[colour] = tool;
   TPlugInItemArray items(count);
   ConvertEntities(document, result.tools, scaleFactor, {}, items, limits);
+  EXPECT_TRUE(document.Entities->Items.empty() && document.Blocks->Items.empty()) << "the drawing is used up";
   for (uint32_t i = 0; i < count; ++i) {
     const PlugInItem& item = items[i];
     TItem& converted = result.items.emplace_back();
@@ -202,6 +203,21 @@ TEST(DxfConversion, ABulgeOfOneIsAHalfCircleOnTheSideItsSignGives) {
     ExpectPoint(points[20], 2, 0);
     for (const TDxfXY& point : points) EXPECT_NEAR(std::hypot(point.X - 1, point.Y), 1, 1e-9);
   }
+}
+
+// The arc of a bulge is an ARC of its own: the type code 3 and the entity part's defaults.
+TEST(DxfConversion, TheArcOfABulgeIsAnArcWithTheEntityDefaults) {
+  const TDxfArcRecord arc = BulgeToArc({0, 0, 1, 0}, {2, 0, 0, 0});
+  EXPECT_EQ(arc.Entity.TypeCode, DxfTypeCode::Arc);
+  EXPECT_EQ(arc.Entity.Color, 256);
+  EXPECT_EQ(arc.Entity.NameLine, 0);
+  EXPECT_FALSE(arc.Entity.HasExtrusion);
+  EXPECT_NEAR(arc.Center.X, 1, Tolerance);
+  EXPECT_NEAR(arc.Center.Y, 0, Tolerance);
+  EXPECT_EQ(arc.Center.Z, 0);
+  EXPECT_NEAR(arc.Radius, 1, Tolerance);
+  EXPECT_NEAR(arc.StartAngle, -180, Tolerance);
+  EXPECT_NEAR(arc.EndAngle, 0, Tolerance);
 }
 
 TEST(DxfConversion, BulgesOnSlopedAndVerticalChordsAndOnTheClosingSegment) {
@@ -475,8 +491,10 @@ TEST(DxfConversion, TheConversionCountsThePointsAtTheChosenScaleBeforeMakingAny)
   EXPECT_EQ(ErrorOf<EDxfError>([&] { ConvertEntities(document, tools, 1, {}, items, limits); }),
             "The drawing is too large to import: more than 100 points.");  // 201 points at 1.8 degrees
   EXPECT_EQ(items[0].Points, nullptr);
+  EXPECT_EQ(document.Entities->Items.size(), 1u) << "refused before the conversion used anything up";
   ConvertEntities(document, tools, 0.05, {}, items, limits);
   EXPECT_EQ(items[0].PointCount, 37u);
+  EXPECT_TRUE(document.Entities->Items.empty()) << "the conversion gives the drawing's memory back";
 }
 
 // Blocks inserted many times are counted once; nesting and refusals still follow the walk's rules.

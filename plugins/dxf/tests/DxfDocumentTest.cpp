@@ -17,6 +17,7 @@ using dxf_test::DrawingText;
 using dxf_test::DxfText;
 using dxf_test::Join;
 using dxf_test::ReadText;
+using dxf_test::RecordAt;
 using dxf_test::Section;
 using dxf_test::TGroups;
 using test_support::ErrorOf;
@@ -110,8 +111,8 @@ TEST(DxfDocument, OnlyGroupsWithCodeZeroStartSectionsAndEntities) {
                                                         {1, "CIRCLE"}, {0, "LINE"}, {10, "7"}}),
                                    {{1, "EOF"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {0, "ENDSEC"}}})));
   ASSERT_EQ(document.Entities->Items.size(), 2u) << "the LINE and the POINT only";
-  EXPECT_EQ(static_cast<const CDxfLine&>(*document.Entities->Items[0]).StartPoint.X, 7);
-  EXPECT_EQ(document.Entities->Items[1]->TypeCode, DxfTypeCode::Point);
+  EXPECT_EQ(RecordAt(document.Entities->Items, 0).As<TDxfLineRecord>().StartPoint.X, 7);
+  EXPECT_EQ(RecordAt(document.Entities->Items, 1).TypeCode, DxfTypeCode::Point);
 }
 
 TEST(DxfDocument, StructuralWordsInGroupsOfOtherCodesAreOnlyNames) {
@@ -142,8 +143,8 @@ TEST(DxfDocument, ABlockPassesOverTheGroupsOfEntitiesItDoesNotKeep) {
   EXPECT_EQ(block.BasePoint, (CPoint3D{5, 6, 0}));
   EXPECT_EQ(block.Flags, 0);
   ASSERT_EQ(block.Entities.size(), 2u) << "no SPLINE in a block";
-  EXPECT_EQ(block.Entities[0]->TypeCode, DxfTypeCode::Polyline);
-  EXPECT_EQ(block.Entities[1]->TypeCode, DxfTypeCode::Circle);
+  EXPECT_EQ(RecordAt(block.Entities, 0).TypeCode, DxfTypeCode::Polyline);
+  EXPECT_EQ(RecordAt(block.Entities, 1).TypeCode, DxfTypeCode::Circle);
   EXPECT_EQ(document.Warnings.Count, 3u) << "the block's groups 8, 3 and 1";
 }
 
@@ -164,7 +165,7 @@ TEST(DxfDocument, LoadingAFileReplacesTheDrawing) {
   EXPECT_EQ(document.Warnings.Count, 1u);
   document.Load(second);
   ASSERT_EQ(document.Entities->Items.size(), 1u);
-  EXPECT_EQ(document.Entities->Items[0]->TypeCode, DxfTypeCode::Circle);
+  EXPECT_EQ(RecordAt(document.Entities->Items, 0).TypeCode, DxfTypeCode::Circle);
   EXPECT_EQ(document.Warnings.Count, 0u);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "DxfTestSupport.h"
@@ -77,17 +78,6 @@ TEST(DxfEntity, APointTakesItsThreeSeparateCoordinates) {
   EXPECT_EQ(read.Following, "") << "the input ended inside the entity";
 }
 
-TEST(DxfEntity, AnArcFromItsSixValuesHasTheBaseDefaults) {
-  const CDxfArc arc(1, 2, 0, 5, 0, 90);
-  EXPECT_EQ(arc.TypeCode, 3);
-  EXPECT_EQ(arc.Center, (CPoint3D{1, 2, 0}));
-  EXPECT_EQ(arc.Radius, 5);
-  EXPECT_EQ(arc.StartAngle, 0);
-  EXPECT_EQ(arc.EndAngle, 90);
-  EXPECT_EQ(arc.Color, 256);
-  EXPECT_EQ(arc.LineType, "BYLAYER");
-}
-
 TEST(DxfEntity, ACopiedAttributeHasTheSameFields) {
   TReadEntity<CDxfAttribute> read({{2, "TAG"}, {1, "value"}, {41, "2"}, {62, "3"}});
   const CDxfAttribute copy = read.Entity;
@@ -114,6 +104,34 @@ TEST(DxfPolyline, ReadsItsVerticesUpToSeqEndWithOrWithoutGroup66) {
     EXPECT_EQ(read.Following, "8 0") << "the SEQEND's own groups are the caller's";
     EXPECT_EQ(read.Warnings(), 0u);
   }
+}
+
+// A vertex is kept compactly, but reads back whole: its Z, widths and tangent direction where it has
+// them (a -0 included). The common groups of a VERTEX record are taken without a warning.
+TEST(DxfPolyline, ItsVerticesKeepEveryFieldTheFileGivesThem) {
+  TReadEntity<CDxfPolyline> read({{66, "1"}, {0, "VERTEX"}, {8, "Cut"}, {62, "3"}, {6, "DASHED"}, {39, "1"},
+                                  {210, "0"}, {10, "1"}, {20, "2"}, {30, "-0"}, {0, "VERTEX"}, {10, "3"}, {30, "4"},
+                                  {40, "0.5"}, {41, "0.25"}, {50, "90"}, {70, "32"}, {0, "VERTEX"}, {10, "5"}, {42, "-1"},
+                                  {0, "SEQEND"}});
+  EXPECT_EQ(read.Warnings(), 0u);
+  const TDxfVertexList& vertices = read.Entity.Vertices;
+  ASSERT_EQ(vertices.size(), 3u);
+  EXPECT_EQ(vertices[0].Location, (CPoint3D{1, 2, 0}));
+  EXPECT_TRUE(std::signbit(vertices[0].Location.Z));
+  EXPECT_EQ(vertices[0].StartWidth, 0);
+  EXPECT_EQ(vertices[1].Location, (CPoint3D{3, 0, 4}));
+  EXPECT_EQ(vertices[1].StartWidth, 0.5);
+  EXPECT_EQ(vertices[1].EndWidth, 0.25);
+  EXPECT_EQ(vertices[1].TangentDirection, 90);
+  EXPECT_EQ(vertices[1].Flags, 32);
+  EXPECT_EQ(vertices[2].Location, (CPoint3D{5, 0, 0}));
+  EXPECT_FALSE(std::signbit(vertices[2].Location.Z));
+  EXPECT_EQ(vertices[2].Bulge, -1);
+  EXPECT_EQ(vertices[2].StartWidth, 0);
+  EXPECT_EQ(vertices[2].TangentDirection, 0);
+  ASSERT_EQ(vertices.Records().size(), 3u);
+  EXPECT_EQ(vertices.Records()[2].X, 5);
+  EXPECT_EQ(vertices.Records()[2].Bulge, -1);
 }
 
 TEST(DxfPolyline, ASequenceWithoutSeqEndEndsAtTheNextEntity) {

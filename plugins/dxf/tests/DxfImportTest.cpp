@@ -154,6 +154,37 @@ TEST(DxfImport, ADrawingWithoutItemsShowsNoDialogAndLeavesTheItemsAlone) {
   EXPECT_EQ(import.ToolAssignmentMap, (TToolAssignmentMap{{3, 0}, {256, 0}})) << "every entity's colour";
 }
 
+// The drawing serves one import: GetPolylines gives its memory back however it ends (items made, none to
+// make, or refused), and keeps the header, which still tells the unit.
+TEST(DxfImport, GetPolylinesGivesTheDrawingBackHoweverTheImportEnds) {
+  const TGroups inches = {{9, "$INSUNITS"}, {70, "1"}};
+  const TGroups block = {{0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {0, "ENDBLK"}};
+  const struct {
+    TGroups entities;
+    uint32_t items;
+    std::size_t errors;
+  } cases[] = {
+      {{{0, "LINE"}, {0, "INSERT"}, {2, "B"}}, 2, 0},
+      {{{0, "TEXT"}, {0, "INSERT"}, {2, "Missing"}}, 0, 0},
+      {{{0, "LINE"}, {0, "POINT"}, {10, "1e300"}}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    TTestUi ui;
+    TDxfImport import(ui);
+    const std::string text =
+        DxfText(Join({Section("HEADER", inches), Section("BLOCKS", block), Section("ENTITIES", c.entities), {{0, "EOF"}}}));
+    ASSERT_EQ(import.LoadFile(WriteDrawing("once.dxf", text).c_str(), 100), 1);
+    ASSERT_EQ(import.Document.Entities->Items.size(), 2u);
+    ASSERT_EQ(import.Document.Blocks->Items.size(), 1u);
+    TPolylines polylines(import);
+    EXPECT_EQ(polylines.Count, c.items);
+    EXPECT_EQ(ui.Errors.size(), c.errors);
+    EXPECT_TRUE(import.Document.Entities->Items.empty());
+    EXPECT_TRUE(import.Document.Blocks->Items.empty());
+    EXPECT_EQ(import.UnitPreset().UnitIndex, UnitImperial);
+  }
+}
+
 std::vector<uint8_t> ToolBlock(const std::vector<ToolRecord>& tools) {
   std::vector<uint8_t> block(tools.size() * ToolRecordSize);
   for (std::size_t i = 0; i < tools.size(); ++i)

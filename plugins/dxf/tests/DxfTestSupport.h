@@ -2,6 +2,7 @@
 // DXF text for the reader's tests: groups written as code and value lines, and drawings read from it.
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,11 @@ inline std::string DrawingText(const TGroups& entities, const TGroups& blocks = 
   if (!blocks.empty()) groups = Section("BLOCKS", blocks);
   groups = Join({groups, Section("ENTITIES", entities), {{0, "EOF"}}});
   return DxfText(groups);
+}
+
+// The record of the entity at that place of the list.
+inline const TDxfEntityRecord& RecordAt(const TDxfRecordList& list, std::size_t index) {
+  return *std::next(list.begin(), static_cast<std::ptrdiff_t>(index));
 }
 
 inline void ReadText(CDxfDocument& document, std::string_view text) {
