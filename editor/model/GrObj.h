@@ -42,16 +42,17 @@ class TGrObj {
   TGrObj(const TGrObj&) = delete;
   TGrObj& operator=(const TGrObj&) = delete;
 
-  // Tool data, copied from a tool record when a tool is assigned.
+  // Tool data, copied from a tool record when a tool is assigned. A drawing may hold a million
+  // objects: the byte fields sit together, so that the object packs without holes.
   int Margin = 0;  // free pixels around the geometry inside the control
   uint8_t ToolNumber = 0;
+  uint8_t Flags = 0;  // ofEditing | ofDragging | ofSelected
+  uint8_t OffsetCount = 1;
   double ToolDiameter = 0.1;  // mm
   TColor Color = 0;
   int PenNumber = 0;
   double ToolDepth = 0;  // mm
-  uint8_t Flags = 0;     // ofEditing | ofDragging | ofSelected
   double ZStep = -1.0;   // mm; not above 0: one pass
-  uint8_t OffsetCount = 1;
   float ZToolOffset = 0;  // mm, approach height above the work
 
   // Control rectangle on the drawing surface, in pixels, and the view's control, if it made one.

@@ -11,7 +11,7 @@ namespace strovex {
 
 class TGrPolyLine : public TGrObj {
  public:
-  explicit TGrPolyLine(TPolyLines* document) : TGrObj(document), FVertices(this) {}
+  explicit TGrPolyLine(TPolyLines* document) : TGrObj(document) {}
 
   int VertexCount() const { return static_cast<int>(FVertices.size()); }
   TGrVertex* Vertex(int index) const { return FVertices.at(static_cast<std::size_t>(index)); }
