@@ -3,6 +3,7 @@
 // regard to the locale, and blanks at the ends of a text.
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,15 @@ namespace strovex {
 // The upper-case letter of an ASCII lower-case letter; any other character as it is.
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Puts the ASCII letters of the text in upper case where they stand.
+inline void UpperCaseInPlace(std::span<char> text) {
+  for (char& c : text) c = UpperAscii(c);
+}
+
 // The text with its ASCII letters in upper case.
 inline std::string UpperCaseText(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
+  UpperCaseInPlace(upper);
   return upper;
 }
 

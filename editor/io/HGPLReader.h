@@ -6,14 +6,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/io/PlotStatements.h"
+#include "editor/io/StatementParams.h"
 #include "editor/model/PolyLines.h"
-#include "foundation/InlineVector.h"
 
 namespace strovex {
 
@@ -40,7 +42,7 @@ struct TglRec {
   TMnemonic Command;     // the two-letter mnemonic
   uint8_t PenType = 0;   // pen number in force
   uint8_t LineType = 0;  // line type in force
-  TInlineVector<int32_t, 2> Params;  // one point without an allocation
+  TStatementParams Params;  // one point without an allocation
 };
 
 // A header or trailer line of a written file; it belongs to no object.
@@ -56,17 +58,19 @@ class THGPLReader {
   uint8_t CurrentPen = 0;
   uint8_t CurrentPenType = 1;  // pen number while parsing; current tool while loading a job file
   uint8_t CurrentLineType = 0;
-  std::vector<TglRec> Records;
+  // A double-ended queue, so that BuildDrawing gives the records' memory back as it goes.
+  std::deque<TglRec> Records;
   double Width = 0, Height = 0;
   double MaxX = -2147483647.0, MaxY = -2147483647.0;
   double MinX = 2147483647.0, MinY = 2147483647.0;
   bool ShiftToOrigin = true;
   std::vector<std::string> Mnemonics;
-  std::vector<std::string> Statements;
+  TPlotStatements Statements;
   // Shows a warning to the operator (the job file without a PointsPerMm line).
   std::function<void(const std::string&)> OnWarning;
 
-  // Plotter files: LoadPlotFile, ParseStatements and BuildDrawing, in this order.
+  // Plotter files: LoadPlotFile, ParseStatements and BuildDrawing, in this order. The file's text is
+  // held until the statements are parsed, the records until the drawing is built.
   void LoadPlotFile(const std::string& fileName);
   void ReadStatements(std::string_view text);
   void ParseStatements();
@@ -89,7 +93,7 @@ class THGPLReader {
 
  private:
   bool IsAccepted(std::string_view statement) const;
-  void ParseStatement(const std::string& statement);
+  void ParseStatement(std::string_view statement);
   void PlaceRecords();
   void WriteHomeLine(TLineOutput out) const;
 
