@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,17 @@ std::optional<std::pair<TFd, size_t>> OpenForReading(const std::string& fileName
   return std::pair<TFd, size_t>(std::move(fd), static_cast<size_t>(st.st_size));
 }
 
+// Asks the kernel for all whole pages of a large buffer at once rather than one fault at a time while
+// it is filled (a hint: kernels without it leave the faults as they were).
+void PopulatePages(char* bytes, size_t size) {
+  constexpr size_t Large = size_t{1} << 20;
+  if (size < Large) return;
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(bytes) + page - 1) & ~(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
 // Reads up to size bytes; fewer when the file ends first (it shrank while being read).
 size_t ReadUpTo(const TFd& fd, const std::string& fileName, char* bytes, size_t size) {
   size_t done = 0;
@@ -71,6 +83,7 @@ std::optional<TFileContent> ReadFileContent(const std::string& fileName, size_t 
   TFileContent content;
   content.Expected = file->second;
   content.Bytes = std::make_unique_for_overwrite<char[]>(content.Expected);
+  PopulatePages(content.Bytes.get(), content.Expected);
   content.Size = ReadUpTo(file->first, fileName, content.Bytes.get(), content.Expected);
   return content;
 }

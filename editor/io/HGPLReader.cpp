@@ -35,7 +35,7 @@ void CheckPointsPerMm(int pointsPerMm) {
 THGPLReader::THGPLReader(const TEditorSettings& settings, const TToolTable& tools, IDocumentView* view, TCommandLineList* listBox)
     : Document(std::make_unique<TPolyLines>(settings, view)), FSettings(settings), FTools(tools) {
   Document->CommandListBox = listBox;
-  SplitText("PU,PD,SP,PA,LT", Mnemonics, ',');
+  SplitText(AcceptedMnemonics, Mnemonics, ',');
 }
 
 void THGPLReader::SplitText(std::string_view text, std::vector<std::string>& list, char separator) {

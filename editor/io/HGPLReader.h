@@ -21,22 +21,27 @@ namespace strovex {
 
 class TToolTable;
 
-// A statement's mnemonic, at most two letters, held in place.
+// The statements the reader takes; its Mnemonics are cut from this text.
+inline constexpr std::string_view AcceptedMnemonics = "PU,PD,SP,PA,LT";
+
+// A statement's mnemonic, one of the accepted ones, held in one byte as its place in
+// AcceptedMnemonics; any other text gives an empty mnemonic.
 class TMnemonic {
  public:
   TMnemonic() = default;
-  TMnemonic(std::string_view text) : FLength(static_cast<uint8_t>(std::min<std::size_t>(text.size(), 2))) {  // NOLINT(google-explicit-constructor)
-    std::copy_n(text.data(), FLength, FLetters);
+  TMnemonic(std::string_view text) {  // NOLINT(google-explicit-constructor)
+    for (std::size_t place = 0; text.size() == 2 && place + 2 <= AcceptedMnemonics.size(); place += 3)
+      if (AcceptedMnemonics.substr(place, 2) == text) FPlace = static_cast<uint8_t>(place);
   }
-  operator std::string_view() const { return {FLetters, FLength}; }  // NOLINT(google-explicit-constructor)
+  operator std::string_view() const { return FPlace == None ? std::string_view() : AcceptedMnemonics.substr(FPlace, 2); }  // NOLINT(google-explicit-constructor)
   friend bool operator==(const TMnemonic& mnemonic, std::string_view text) { return std::string_view(mnemonic) == text; }
 
  private:
-  char FLetters[2] = {};
-  uint8_t FLength = 0;
+  static constexpr uint8_t None = 0xFF;
+  uint8_t FPlace = None;
 };
 
-// One parsed plotter statement. The small fields come first, so that a record takes three words.
+// One parsed plotter statement, in two words: a file may hold millions of them.
 struct TglRec {
   uint8_t Pen = 0;       // pen state after the statement: 0 up, else down
   TMnemonic Command;     // the two-letter mnemonic
@@ -44,6 +49,7 @@ struct TglRec {
   uint8_t LineType = 0;  // line type in force
   TStatementParams Params;  // one point without an allocation
 };
+static_assert(sizeof(TglRec) == 16);
 
 // A header or trailer line of a written file; it belongs to no object.
 inline constexpr int ltNone = -2;

@@ -8,7 +8,9 @@
 
 namespace strovex {
 
-TStatementParams::TStatementParams(std::size_t count) : FInline{} {
+static_assert(sizeof(TStatementParams) == 12);
+
+TStatementParams::TStatementParams(std::size_t count) {
   if (count > UINT32_MAX) throw std::length_error("The statement has too many parameters");
   if (count > BlockSize) {
     const std::size_t blocks = (count + BlockSize - 1) >> BlockShift;
@@ -19,51 +21,47 @@ TStatementParams::TStatementParams(std::size_t count) : FInline{} {
       for (std::size_t b = 0; b < blocks; ++b) delete[] table[b];
       throw;
     }
-    FBlocks = table.release();
+    SetHeap(table.release());
   } else if (count > InlineCount) {
-    FHeap = new int32_t[count];
+    SetHeap(new int32_t[count]);
   }
   FSize = static_cast<uint32_t>(count);
 }
 
-TStatementParams::TStatementParams(TStatementParams&& other) noexcept : FInline{} {
-  *this = std::move(other);
-}
+TStatementParams::TStatementParams(TStatementParams&& other) noexcept { *this = std::move(other); }
 
+// The words are the values in place or the address of the heap storage: either way they move over,
+// and other is left empty.
 TStatementParams& TStatementParams::operator=(TStatementParams&& other) noexcept {
   if (this != &other) {
     Free();
-    // The values in place are copied, the heap storage moves over; other is left empty.
-    if (other.FSize > BlockSize)
-      FBlocks = other.FBlocks;
-    else if (other.FSize > InlineCount)
-      FHeap = other.FHeap;
-    else
-      std::copy(other.FInline, other.FInline + InlineCount, FInline);
+    std::copy(other.FWords, other.FWords + InlineCount, FWords);
     FSize = std::exchange(other.FSize, 0);
-    other.FInline[0] = other.FInline[1] = 0;
+    std::fill(other.FWords, other.FWords + InlineCount, 0);
   }
   return *this;
 }
 
 void TStatementParams::Free() {
   if (FSize > BlockSize) {
-    for (std::size_t b = 0; b < BlockCount(); ++b) delete[] FBlocks[b];
-    delete[] FBlocks;
+    int32_t** blocks = Heap<int32_t*>();
+    for (std::size_t b = 0; b < BlockCount(); ++b) delete[] blocks[b];
+    delete[] blocks;
   } else if (FSize > InlineCount) {
-    delete[] FHeap;
+    delete[] Heap<int32_t>();
   }
   FSize = 0;
-  FInline[0] = FInline[1] = 0;
+  std::fill(FWords, FWords + InlineCount, 0);
 }
 
 void TStatementParams::ReleaseBefore(std::size_t index) {
   if (FSize <= BlockSize) return;
   // Walks down from the last block wholly before index to the first one already given back, so that
   // releasing as the reading moves on costs one step a block.
-  for (std::size_t b = std::min(index >> BlockShift, BlockCount()); b > 0 && FBlocks[b - 1]; --b) {
-    delete[] FBlocks[b - 1];
-    FBlocks[b - 1] = nullptr;
+  int32_t** blocks = Heap<int32_t*>();
+  for (std::size_t b = std::min(index >> BlockShift, BlockCount()); b > 0 && blocks[b - 1]; --b) {
+    delete[] blocks[b - 1];
+    blocks[b - 1] = nullptr;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -17,7 +18,7 @@ class TStatementParams {
   static constexpr unsigned BlockShift = 14;  // 64 KiB of parameters a block
   static constexpr std::size_t BlockSize = std::size_t{1} << BlockShift;
 
-  TStatementParams() : FInline{} {}
+  TStatementParams() = default;
   // Room for count parameters, to be filled by the parser.
   explicit TStatementParams(std::size_t count);
   TStatementParams(TStatementParams&& other) noexcept;
@@ -51,12 +52,12 @@ class TStatementParams {
   bool empty() const { return FSize == 0; }
   // An index of the values in place is 0 or 1; masking it says so to the compiler's bounds check.
   int32_t& operator[](std::size_t index) {
-    if (FSize <= InlineCount) return FInline[index & 1];
-    return FSize <= BlockSize ? FHeap[index] : FBlocks[index >> BlockShift][index & (BlockSize - 1)];
+    if (FSize <= InlineCount) return FWords[index & 1];
+    return FSize <= BlockSize ? Heap<int32_t>()[index] : Heap<int32_t*>()[index >> BlockShift][index & (BlockSize - 1)];
   }
   int32_t operator[](std::size_t index) const {
-    if (FSize <= InlineCount) return FInline[index & 1];
-    return FSize <= BlockSize ? FHeap[index] : FBlocks[index >> BlockShift][index & (BlockSize - 1)];
+    if (FSize <= InlineCount) return FWords[index & 1];
+    return FSize <= BlockSize ? Heap<int32_t>()[index] : Heap<int32_t*>()[index >> BlockShift][index & (BlockSize - 1)];
   }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, FSize}; }
@@ -69,13 +70,19 @@ class TStatementParams {
  private:
   static constexpr std::size_t InlineCount = 2;  // the masks in operator[] rely on it
   std::size_t BlockCount() const { return (FSize + BlockSize - 1) >> BlockShift; }
+  // The heap storage (values, or the table of blocks), whose address is kept in FWords.
+  template <class T>
+  T* Heap() const {
+    T* address;
+    std::memcpy(&address, FWords, sizeof address);
+    return address;
+  }
+  void SetHeap(const void* address) { std::memcpy(FWords, &address, sizeof address); }
   void Free();
 
-  union {
-    int32_t FInline[InlineCount];
-    int32_t* FHeap;      // up to one block
-    int32_t** FBlocks;  // beyond: the blocks, nullptr once given back
-  };
+  // The values in place, or the address of the heap storage: four-byte words, so that a record of
+  // the reader packs into two words.
+  int32_t FWords[InlineCount] = {};
   uint32_t FSize = 0;
 };
 
