@@ -107,6 +107,9 @@ class TGrObj {
   void Repaint();
   // The ChangeTool line when the tool differs from the previous object's.
   void WriteToolChange(const TGrObj* previous, TLineOutput out) const;
+  // The writer's two power switches: XY power (cUsePower and cPowerX or cPowerY), Z power.
+  bool XYPower() const;
+  bool ZPower() const;
   // PowerXYZ values for a move of (dx, dy): a drive is powered when the settings allow it and it moves.
   std::array<double, 3> MovePower(int32_t dx, int32_t dy, double z) const;
   // Sets the PowerXYZ manual command to values (removes it when power is off), then writes every

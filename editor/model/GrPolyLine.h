@@ -48,6 +48,9 @@ class TGrPolyLine : public TGrObj {
   void SelectEditedLine(TCommandLineList& listBox) override;
 
  private:
+  // The vertex's manual commands before its move (a job-file move of `move` points), its PowerXYZ
+  // command set or removed first.
+  void EmitVertexCommands(TGrVertex& vertex, TJobPoint move, TLineOutput out) const;
   void UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list);
   TVertexStore FVertices;
 };
