@@ -65,14 +65,20 @@ Int RealToInt(long double value) {
 }
 
 // RealToInt for a double, which takes the double path above without a detour through extended
-// precision; the rare rest (out of range, not finite) goes to RealToInt for its error.
+// precision; the rare rest (out of range, not finite) goes to RealToInt for its error, out of line so
+// that the common path stays small enough to be inlined where millions of points are written.
+template <std::integral Int>
+[[gnu::noinline]] Int LargeDoubleToInt(double value) {
+  return RealToInt<Int>(value);
+}
+
 template <std::integral Int = int32_t>
 Int DoubleToInt(double value) {
   if (std::fabs(value) < 0x1p52) {  // false for infinities and NaN
     const double rounded = RoundSmallDoubleHalfToEven(value);
     if (FitsInt<Int>(rounded)) return static_cast<Int>(rounded);
   }
-  return RealToInt<Int>(value);
+  return LargeDoubleToInt<Int>(value);
 }
 
 }  // namespace strovex

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "platform/FileDescriptor.h"
+#include "platform/MemoryPages.h"
 
 namespace strovex {
 
@@ -40,17 +40,6 @@ std::optional<std::pair<TFd, size_t>> OpenForReading(const std::string& fileName
   if (!S_ISREG(st.st_mode)) Raise("Cannot read", fileName, EINVAL);
   if (static_cast<uint64_t>(st.st_size) > maxSize) Raise("Cannot read", fileName, EFBIG);
   return std::pair<TFd, size_t>(std::move(fd), static_cast<size_t>(st.st_size));
-}
-
-// Asks the kernel for all whole pages of a large buffer at once rather than one fault at a time while
-// it is filled (a hint: kernels without it leave the faults as they were).
-void PopulatePages(char* bytes, size_t size) {
-  constexpr size_t Large = size_t{1} << 20;
-  if (size < Large) return;
-  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(bytes) + page - 1) & ~(page - 1);
-  const uintptr_t last = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
 // Reads up to size bytes; fewer when the file ends first (it shrank while being read).

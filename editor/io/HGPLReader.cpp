@@ -62,7 +62,7 @@ bool THGPLReader::IsAccepted(std::string_view statement) const {
 }
 
 void THGPLReader::ParseStatements() {
-  Records = std::deque<TglRec>();
+  Records.clear();
   CurrentPen = 0;
   for (std::string_view statement : Statements)
     if (IsAccepted(statement)) ParseStatement(statement);
@@ -121,7 +121,7 @@ void THGPLReader::BuildDrawing() {
   try {
     PlaceRecords();
   } catch (...) {
-    Records = std::deque<TglRec>();
+    Records.clear();
     try {
       Document->SetZoom(1.0);
     } catch (...) {
@@ -129,8 +129,8 @@ void THGPLReader::BuildDrawing() {
     }
     throw;
   }
-  // A new queue, so that its storage goes too: a window keeps its reader as long as it is open.
-  Records = std::deque<TglRec>();
+  // Its storage goes too: a window keeps its reader as long as it is open.
+  Records.clear();
   Document->SetZoom(1.0);
 }
 

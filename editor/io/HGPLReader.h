@@ -6,50 +6,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/io/PlotRecords.h"
 #include "editor/io/PlotStatements.h"
-#include "editor/io/StatementParams.h"
 #include "editor/model/PolyLines.h"
 
 namespace strovex {
 
 class TToolTable;
-
-// The statements the reader takes; its Mnemonics are cut from this text.
-inline constexpr std::string_view AcceptedMnemonics = "PU,PD,SP,PA,LT";
-
-// A statement's mnemonic, one of the accepted ones, held in one byte as its place in
-// AcceptedMnemonics; any other text gives an empty mnemonic.
-class TMnemonic {
- public:
-  TMnemonic() = default;
-  TMnemonic(std::string_view text) {  // NOLINT(google-explicit-constructor)
-    for (std::size_t place = 0; text.size() == 2 && place + 2 <= AcceptedMnemonics.size(); place += 3)
-      if (AcceptedMnemonics.substr(place, 2) == text) FPlace = static_cast<uint8_t>(place);
-  }
-  operator std::string_view() const { return FPlace == None ? std::string_view() : AcceptedMnemonics.substr(FPlace, 2); }  // NOLINT(google-explicit-constructor)
-  friend bool operator==(const TMnemonic& mnemonic, std::string_view text) { return std::string_view(mnemonic) == text; }
-
- private:
-  static constexpr uint8_t None = 0xFF;
-  uint8_t FPlace = None;
-};
-
-// One parsed plotter statement, in two words: a file may hold millions of them.
-struct TglRec {
-  uint8_t Pen = 0;       // pen state after the statement: 0 up, else down
-  TMnemonic Command;     // the two-letter mnemonic
-  uint8_t PenType = 0;   // pen number in force
-  uint8_t LineType = 0;  // line type in force
-  TStatementParams Params;  // one point without an allocation
-};
-static_assert(sizeof(TglRec) == 16);
 
 // A header or trailer line of a written file; it belongs to no object.
 inline constexpr int ltNone = -2;
@@ -64,8 +33,7 @@ class THGPLReader {
   uint8_t CurrentPen = 0;
   uint8_t CurrentPenType = 1;  // pen number while parsing; current tool while loading a job file
   uint8_t CurrentLineType = 0;
-  // A double-ended queue, so that BuildDrawing gives the records' memory back as it goes.
-  std::deque<TglRec> Records;
+  TPlotRecords Records;
   double Width = 0, Height = 0;
   double MaxX = -2147483647.0, MaxY = -2147483647.0;
   double MinX = 2147483647.0, MinY = 2147483647.0;

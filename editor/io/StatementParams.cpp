@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/MemoryPages.h"
+
 namespace strovex {
 
 static_assert(sizeof(TStatementParams) == 12);
@@ -16,7 +18,11 @@ TStatementParams::TStatementParams(std::size_t count) {
     const std::size_t blocks = (count + BlockSize - 1) >> BlockShift;
     auto table = std::make_unique<int32_t*[]>(blocks);  // all nullptr: a failure below frees what was made
     try {
-      for (std::size_t b = 0; b < blocks; ++b) table[b] = new int32_t[std::min(BlockSize, count - (b << BlockShift))];
+      for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t size = std::min(BlockSize, count - (b << BlockShift));
+        table[b] = new int32_t[size];
+        PopulatePages(table[b], size * sizeof(int32_t));
+      }
     } catch (...) {
       for (std::size_t b = 0; b < blocks; ++b) delete[] table[b];
       throw;

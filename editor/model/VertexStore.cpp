@@ -6,37 +6,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/MemoryPages.h"
+
 namespace strovex {
 
 namespace {
 
-// The largest block holds 2^11 slots: 64 KiB, which the heap serves from its arena rather than with
-// a mapping of its own.
-constexpr unsigned MaxShift = 11;
-constexpr unsigned MaxFirstShift = MaxShift;
-
-struct TSlotPlace {
-  std::size_t Block;
-  std::size_t Offset;
-};
-
-// The block geometry. Block 0 holds 2^c slots (c = the first shift: 2 slots unless the polyline was
-// told its size), every later block as many as all before it together, up to 2^MaxShift, and the
-// blocks after that 2^MaxShift each. So blocks 1 to B = MaxShift - c + 1 start at 2^(c + b - 1) and
-// end together at 2^(MaxShift + 1): up to there a slot's block is the bit width of its number shifted
-// right by c, and beyond it a division by the fixed size. A small polyline wastes at most half its
-// slots, a long one at most one block, and finding a slot takes no search.
-TSlotPlace PlaceOf(std::size_t position, unsigned firstShift) {
-  if (position < (std::size_t{1} << firstShift)) return {0, position};
-  if (position < (std::size_t{2} << MaxShift)) {
-    const auto block = static_cast<std::size_t>(std::bit_width(position >> firstShift));
-    return {block, position - (std::size_t{1} << (firstShift + block - 1))};
-  }
-  const std::size_t beyond = position - (std::size_t{2} << MaxShift);
-  return {MaxShift - firstShift + 2 + (beyond >> MaxShift), beyond & ((std::size_t{1} << MaxShift) - 1)};
-}
-
 std::size_t BlockSlots(std::size_t block, unsigned firstShift) {
+  constexpr unsigned MaxShift = TVertexStore::MaxShift;
   if (block == 0) return std::size_t{1} << firstShift;
   if (block <= MaxShift - firstShift + 1) return std::size_t{1} << (firstShift + block - 1);
   return std::size_t{1} << MaxShift;
@@ -55,11 +32,6 @@ TGrPolyLine* TGrVertex::Owner() const {
 }
 
 std::size_t TVertexStore::BlockCount() const { return FSlots == 0 ? 0 : PlaceOf(FSlots - 1, FFirstShift).Block + 1; }
-
-TVertexSlot& TVertexStore::SlotAt(std::size_t position) const {
-  const TSlotPlace place = PlaceOf(position, FFirstShift);
-  return Block(place.Block)[place.Offset];
-}
 
 TGrVertex* TVertexStore::at(std::size_t index) const {
   if (index >= FSize) throw std::out_of_range("Vertex index out of bounds (" + std::to_string(index) + ")");
@@ -101,7 +73,9 @@ void TVertexStore::AddBlock(TGrPolyLine* owner, std::size_t block) {
   // Everything is allocated before anything changes, so a failure leaves the store as it was.
   std::unique_ptr<TVertexSlot*[]> table;
   if (block >= 1 && std::has_single_bit(block)) table.reset(new TVertexSlot*[block * 2]);
-  void* memory = ::operator new(sizeof(TVertexBlockHeader) + BlockSlots(block, FFirstShift) * sizeof(TVertexSlot));
+  const std::size_t bytes = sizeof(TVertexBlockHeader) + BlockSlots(block, FFirstShift) * sizeof(TVertexSlot);
+  void* memory = ::operator new(bytes);
+  PopulatePages(memory, bytes);
   auto* header = ::new (memory) TVertexBlockHeader{owner};
   auto* first = reinterpret_cast<TVertexSlot*>(header + 1);
   if (table) {
@@ -172,7 +146,7 @@ void TVertexStore::Reserve(std::size_t count) {
   if (FOrder)
     FOrder->Vertices.reserve(count);
   else if (FSlots == 0 && count > 2)
-    FFirstShift = static_cast<uint8_t>(std::min<std::size_t>(std::bit_width(count - 1), MaxFirstShift));
+    FFirstShift = static_cast<uint8_t>(std::min<std::size_t>(std::bit_width(count - 1), MaxShift));
 }
 
 void TVertexStore::Clear() {

@@ -4,13 +4,14 @@
 // TGrVertex* stays valid for the vertex's life while vertices are inserted, deleted or reversed
 // around it.
 //
-// Slots are handed out in a fixed order, the block geometry (VertexStore.cpp), so that slot number
+// Slots are handed out in a fixed order, the block geometry (PlaceOf), so that slot number
 // p is found from p alone. As long as the vertices were only appended (the readers, the fills, a
 // copy), the path order is the slot order, read forwards or, after a reversal, backwards: the store
 // then holds nothing per vertex beyond the vertex itself. The first insertion in the middle or
 // deletion gives it a vector of pointers in path order, and the slots of deleted vertices are
 // reused. The blocks are freed when the polyline is cleared or freed.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -50,6 +51,10 @@ static_assert(sizeof(TVertexBlockHeader) % alignof(TVertexSlot) == 0);
 
 class TVertexStore {
  public:
+  // The largest block holds 2^11 slots: 64 KiB, which the heap serves from its arena rather than with
+  // a mapping of its own.
+  static constexpr unsigned MaxShift = 11;
+
   TVertexStore() = default;
   ~TVertexStore() { Clear(); }
   TVertexStore(const TVertexStore&) = delete;
@@ -121,11 +126,34 @@ class TVertexStore {
     TVertexSlot* Free = nullptr;
   };
 
+  struct TSlotPlace {
+    std::size_t Block;
+    std::size_t Offset;
+  };
+  // The block geometry. Block 0 holds 2^c slots (c = the first shift: 2 slots unless the polyline was
+  // told its size), every later block as many as all before it together, up to 2^MaxShift, and the
+  // blocks after that 2^MaxShift each. So blocks 1 to B = MaxShift - c + 1 start at 2^(c + b - 1) and
+  // end together at 2^(MaxShift + 1): up to there a slot's block is the bit width of its number
+  // shifted right by c, and beyond it a division by the fixed size. A small polyline wastes at most
+  // half its slots, a long one at most one block, and finding a slot takes no search.
+  static TSlotPlace PlaceOf(std::size_t position, unsigned firstShift) {
+    if (position < (std::size_t{1} << firstShift)) return {0, position};
+    if (position < (std::size_t{2} << MaxShift)) {
+      const auto block = static_cast<std::size_t>(std::bit_width(position >> firstShift));
+      return {block, position - (std::size_t{1} << (firstShift + block - 1))};
+    }
+    const std::size_t beyond = position - (std::size_t{2} << MaxShift);
+    return {MaxShift - firstShift + 2 + (beyond >> MaxShift), beyond & ((std::size_t{1} << MaxShift) - 1)};
+  }
+
   std::size_t BlockCount() const;
   // The slots handed out fit the first block, which then needs no table.
   bool OneBlock() const { return FSlots <= (std::size_t{1} << FFirstShift); }
   TVertexSlot* Block(std::size_t block) const { return OneBlock() ? FBlock : FTable[block]; }
-  TVertexSlot& SlotAt(std::size_t position) const;
+  TVertexSlot& SlotAt(std::size_t position) const {
+    const TSlotPlace place = PlaceOf(position, FFirstShift);
+    return Block(place.Block)[place.Offset];
+  }
   // A free slot, else the next slot of the geometry (in a new block when the last one is full), with
   // its place in its block.
   TVertexSlot* TakeSlot(TGrPolyLine* owner, uint32_t& place);
