@@ -1,6 +1,6 @@
 // Reading a job file of a million MoveXY lines, against a loop that only splits the same file into
 // lines, with the memory the list takes per line; and preparing the step words of one long move.
-// The read is given warm (several reads in one process, after one that is not counted: the heap
+// The read is given warm (several reads in one process, after a few that are not counted: the heap
 // already holds the memory) and cold (each read in a fresh process, whose every page the kernel
 // hands in new, as when the controller takes a job).
 #include <benchmark/benchmark.h>
@@ -165,7 +165,8 @@ void ReportReads(benchmark::State& state, const TReadFigures& sum) {
 void BM_ReadJobFileWarm(benchmark::State& state) {
   const std::string& file = JobFile();
   SplitSeconds();
-  ReadOnce(file);  // the heap takes the memory once, outside the measurement
+  // The heap settles on its memory within a few reads, outside the measurement.
+  for (int i = 0; i < 3; ++i) ReadOnce(file);
   TReadFigures sum;
   for (auto _ : state) {
     const TReadFigures read = ReadOnce(file);
