@@ -3,11 +3,18 @@
 // drawing, and, alternately with it, the reader alone reading the same file into a document without a
 // window (LoadPlotFile, ParseStatements, BuildDrawing). Counters: read_ms, open_show_ms and their
 // ratio, on this thread's processor time. Target: ratio below 2.
+//
+// BM_ManySmallObjects opens a drawing of 10^6 polylines of two vertices each in the window and selects
+// them all. B_per_object is the process's peak resident bytes per object (target: at most 600).
+// Where an object's heap bytes go: document_B (the object and its vertices, read without a window),
+// view_B (its control on the drawing surface and its entry in the spatial index) and selection_B.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMdiSubWindow>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -44,6 +51,18 @@ double ThreadSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double PeakBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+// Bytes the heap has handed out and not yet taken back, mapped blocks included.
+double HeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 ToolRecord PenOneTool() {
@@ -119,8 +138,60 @@ void BM_OpenAndShow(benchmark::State& state) {
   std::remove(file.c_str());
 }
 
+void BM_ManySmallObjects(benchmark::State& state) {
+  App();
+  const long objects = state.range(0);
+  const std::string file = "/tmp/bench_editor_open_small_" + std::to_string(objects) + ".plt";
+  std::ofstream(file, std::ios::binary) << bench::PlotFileTextInLines(2 * objects, 2);
+
+  TPLTEditorConfig config;
+  TGrObjClipoard clipboard;
+  viewer::TMainForm form({config, clipboard, "/nonexistent/"});
+  form.Tools().Table().Records = {PenOneTool()};
+  form.resize(1280, 960);
+  form.show();
+  QApplication::processEvents();
+
+  double peak = 0, windowBytes = 0, selectionBytes = 0, documentBytes = 0;
+  int count = 0;
+  for (auto _ : state) {
+    const double before = HeapBytesInUse();
+    TmdiVectorWnd* window = form.OpenVectorFile(file);
+    QApplication::processEvents();
+    window->View()->FlushUpdates();
+    window->View()->viewport()->repaint();
+    const double opened = HeapBytesInUse();
+    window->View()->SelectAll();
+    window->View()->FlushUpdates();
+    window->View()->viewport()->repaint();
+    selectionBytes = HeapBytesInUse() - opened;
+    windowBytes = opened - before;
+    peak = PeakBytes();
+    count = window->View()->Document()->Count();
+    delete window->parentWidget();
+    QApplication::processEvents();
+
+    // The same drawing without a window: the document's share of the window's bytes.
+    const double alone = HeapBytesInUse();
+    auto reader = std::make_unique<THGPLReader>(config, form.Tools().Table());
+    reader->LoadPlotFile(file);
+    reader->ParseStatements();
+    reader->BuildDrawing();
+    documentBytes = HeapBytesInUse() - alone;
+  }
+  const double n = count > 0 ? count : 1;
+  state.counters["objects"] = count;
+  state.counters["B_per_object"] = peak / n;
+  state.counters["document_B"] = documentBytes / n;
+  state.counters["view_B"] = (windowBytes - documentBytes) / n;
+  state.counters["selection_B"] = selectionBytes / n;
+  std::remove(file.c_str());
+}
+
 }  // namespace
 
+// First, so that the process's peak is its own.
+BENCHMARK(BM_ManySmallObjects)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenAndShow)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -1,8 +1,13 @@
 // Reading a job file of a million MoveXY lines, against a loop that only splits the same file into
 // lines, with the memory the list takes per line; and preparing the step words of one long move.
+// The read is given warm (several reads in one process, after a few that are not counted: the heap
+// already holds the memory) and cold (each read in a fresh process, whose every page the kernel
+// hands in new, as when the controller takes a job).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -91,33 +96,103 @@ double SplitSeconds() {
   return seconds;
 }
 
+// One read with its processor time, the pages the kernel handed in fresh, and the heap bytes the
+// loaded list holds.
+struct TReadFigures {
+  double Seconds = 0;
+  long Faults = 0;
+  double ListBytes = 0;
+};
+
+TReadFigures ReadOnce(const std::string& file) {
+  TKFFileReader reader(-1);
+  TReadFigures figures;
+  const double before = HeapBytesInUse();
+  const long faultsBefore = MinorFaults();
+  const double start = CpuSeconds();
+  reader.LoadFromFile(file);
+  figures.Seconds = CpuSeconds() - start;
+  figures.Faults = MinorFaults() - faultsBefore;
+  figures.ListBytes = HeapBytesInUse() - before;
+  benchmark::DoNotOptimize(reader.Commands.Count());
+  return figures;
+}
+
+// The same read in a fresh process: this program started again with --cold-read FILE.
+TReadFigures ReadInFreshProcess(const std::string& file) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string program = "/proc/self/exe", option = "--cold-read", input = file;
+  char* argv[] = {program.data(), option.data(), input.data(), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    throw std::runtime_error("Cannot start the cold read");
+  }
+  char text[256] = {};
+  std::size_t length = 0;
+  for (ssize_t n; length + 1 < sizeof text && (n = read(out[0], text + length, sizeof text - 1 - length)) > 0;)
+    length += static_cast<std::size_t>(n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  TReadFigures figures;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(text, "%lf %ld %lf", &figures.Seconds, &figures.Faults, &figures.ListBytes) != 3)
+    throw std::runtime_error("The cold read failed");
+  return figures;
+}
+
 // Counters: list_B_per_line, the heap bytes the loaded list holds per line (all lines but the first are
 // MoveXY); x_line_split, the read's processor time as a multiple of the plain split's; faults, the pages the
 // kernel had to hand in fresh during one read.
-void BM_ReadJobFile(benchmark::State& state) {
-  const std::string& file = JobFile();
-  const double floor = SplitSeconds();
-  double listBytes = 0, seconds = 0;
-  long faults = 0;
-  for (auto _ : state) {
-    TKFFileReader reader(-1);
-    const double before = HeapBytesInUse();
-    const long faultsBefore = MinorFaults();
-    const double start = CpuSeconds();
-    reader.LoadFromFile(file);
-    seconds += CpuSeconds() - start;
-    faults += MinorFaults() - faultsBefore;
-    listBytes = HeapBytesInUse() - before;
-    benchmark::DoNotOptimize(reader.Commands.Count());
-  }
+void ReportReads(benchmark::State& state, const TReadFigures& sum) {
   const double iterations = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * JobLines);
-  state.counters["list_B_per_line"] = listBytes / JobLines;
-  state.counters["x_line_split"] = seconds / iterations / floor;
-  state.counters["faults"] = static_cast<double>(faults) / iterations;
+  state.counters["list_B_per_line"] = sum.ListBytes / iterations / JobLines;
+  state.counters["x_line_split"] = sum.Seconds / iterations / SplitSeconds();
+  state.counters["faults"] = static_cast<double>(sum.Faults) / iterations;
   state.counters["peak_RSS_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_ReadJobFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadJobFileWarm(benchmark::State& state) {
+  const std::string& file = JobFile();
+  SplitSeconds();
+  // The heap settles on its memory within a few reads, outside the measurement.
+  for (int i = 0; i < 3; ++i) ReadOnce(file);
+  TReadFigures sum;
+  for (auto _ : state) {
+    const TReadFigures read = ReadOnce(file);
+    sum.Seconds += read.Seconds;
+    sum.Faults += read.Faults;
+    sum.ListBytes += read.ListBytes;
+    state.SetIterationTime(read.Seconds);
+  }
+  ReportReads(state, sum);
+}
+BENCHMARK(BM_ReadJobFileWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_ReadJobFileCold(benchmark::State& state) {
+  const std::string& file = JobFile();
+  SplitSeconds();
+  TReadFigures sum;
+  for (auto _ : state) {
+    const TReadFigures read = ReadInFreshProcess(file);
+    sum.Seconds += read.Seconds;
+    sum.Faults += read.Faults;
+    sum.ListBytes += read.ListBytes;
+    state.SetIterationTime(read.Seconds);
+  }
+  ReportReads(state, sum);
+}
+BENCHMARK(BM_ReadJobFileCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_SplitLinesOnly(benchmark::State& state) {
   const std::string& file = JobFile();
@@ -150,9 +225,14 @@ BENCHMARK(BM_PrepareLongMove)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Freed memory stays with the process, so that the reads after the first measure the reader and not
-  // the kernel handing in fresh pages (on some virtual machines a page costs tens of microseconds). The
-  // faults counter shows which case a run measured; a single cold read is what kf_read_driver times.
+  if (argc == 3 && std::string(argv[1]) == "--cold-read") {
+    const TReadFigures read = ReadOnce(argv[2]);
+    std::printf("%.9f %ld %.0f\n", read.Seconds, read.Faults, read.ListBytes);
+    return 0;
+  }
+  // Freed memory stays with the process, so that the warm reads measure the reader and not the kernel
+  // handing in fresh pages (on some virtual machines a page costs tens of microseconds); the cold
+  // reads measure both.
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   benchmark::Initialize(&argc, argv);

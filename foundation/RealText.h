@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,12 +32,20 @@ inline bool TryTextToReal(std::string_view text, double& value) {
   return true;
 }
 
-// Appends the shortest text that reads back as the same double.
+// Appends the shortest text that reads back as the same double. A whole number below 10^5 has at
+// most five digits, which the exponent form never undercuts: it is written as the integer it is,
+// the same text at a fraction of the cost (the job writer writes millions of 0 and 1).
 inline void AppendRealText(std::string& text, double value) {
   if (!std::isfinite(value)) throw std::domain_error("Invalid number: the value is not finite");
   char buffer[32];
+  const bool whole = std::fabs(value) < 1e5 && static_cast<double>(static_cast<int32_t>(value)) == value;
+  if (whole && !(value == 0 && std::signbit(value))) {  // -0 keeps its sign
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int32_t>(value));
+    text.append(buffer, static_cast<std::size_t>(end - buffer));
+    return;
+  }
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, ec == std::errc() ? end : buffer);
+  text.append(buffer, ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0);
 }
 
 // The shortest text that reads back as the same double.

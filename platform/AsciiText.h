@@ -3,6 +3,9 @@
 // regard to the locale, and blanks at the ends of a text.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,10 +14,30 @@ namespace strovex {
 // The upper-case letter of an ASCII lower-case letter; any other character as it is.
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Puts the ASCII letters of the text in upper case where they stand, eight characters at a time (a
+// plotter file may be large): adding to the low seven bits of each byte sets its top bit when they are
+// at least 'a', and likewise when they are above 'z', without a carry into the next byte; where the
+// first is set, the second is not and the byte itself has no top bit, the byte is a lower-case letter
+// and its case bit (0x20) is cleared.
+inline void UpperCaseInPlace(std::span<char> text) {
+  constexpr uint64_t Bytes = 0x0101010101010101;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t low = word & (0x7F * Bytes);
+    const uint64_t atLeastA = low + (0x80 - 'a') * Bytes;
+    const uint64_t aboveZ = low + (0x80 - 'z' - 1) * Bytes;
+    word ^= (atLeastA & ~aboveZ & ~word & (0x80 * Bytes)) >> 2;
+    std::memcpy(text.data() + i, &word, 8);
+  }
+  for (; i < text.size(); ++i) text[i] = UpperAscii(text[i]);
+}
+
 // The text with its ASCII letters in upper case.
 inline std::string UpperCaseText(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
+  UpperCaseInPlace(upper);
   return upper;
 }
 

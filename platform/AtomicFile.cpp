@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/FileDescriptor.h"
+#include "platform/MemoryPages.h"
 
 namespace strovex {
 
@@ -26,9 +27,8 @@ std::string FolderOf(const std::string& fileName) {
   return folder.empty() ? "." : folder;
 }
 
-}  // namespace
-
-std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize) {
+// The file opened for reading with its size; nullopt when it does not exist.
+std::optional<std::pair<TFd, size_t>> OpenForReading(const std::string& fileName, size_t maxSize) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below as not a regular file.
   TFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) {
@@ -39,18 +39,42 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t max
   if (::fstat(fd.Get(), &st) != 0) Raise("Cannot read", fileName, errno);
   if (!S_ISREG(st.st_mode)) Raise("Cannot read", fileName, EINVAL);
   if (static_cast<uint64_t>(st.st_size) > maxSize) Raise("Cannot read", fileName, EFBIG);
-  std::string text;
-  text.resize(static_cast<size_t>(st.st_size));
+  return std::pair<TFd, size_t>(std::move(fd), static_cast<size_t>(st.st_size));
+}
+
+// Reads up to size bytes; fewer when the file ends first (it shrank while being read).
+size_t ReadUpTo(const TFd& fd, const std::string& fileName, char* bytes, size_t size) {
   size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::read(fd.Get(), text.data() + done, text.size() - done);
+  while (done < size) {
+    ssize_t n = ::read(fd.Get(), bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Raise("Cannot read", fileName, errno);
-    if (n == 0) break;  // shrunk while reading: keep what is there
+    if (n == 0) break;
     done += static_cast<size_t>(n);
   }
-  text.resize(done);
+  return done;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize) {
+  auto file = OpenForReading(fileName, maxSize);
+  if (!file) return std::nullopt;
+  std::string text;
+  text.resize(file->second);
+  text.resize(ReadUpTo(file->first, fileName, text.data(), text.size()));  // shrunk while reading: keep what is there
   return text;
+}
+
+std::optional<TFileContent> ReadFileContent(const std::string& fileName, size_t maxSize) {
+  auto file = OpenForReading(fileName, maxSize);
+  if (!file) return std::nullopt;
+  TFileContent content;
+  content.Expected = file->second;
+  content.Bytes = std::make_unique_for_overwrite<char[]>(content.Expected);
+  PopulatePages(content.Bytes.get(), content.Expected);
+  content.Size = ReadUpTo(file->first, fileName, content.Bytes.get(), content.Expected);
+  return content;
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes, const std::string& tempName,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,18 @@ namespace strovex {
 // The whole content of a file; nullopt when the file does not exist. Raises EFileError when it cannot
 // be read or is larger than maxSize bytes.
 std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize);
+
+// A file's content in a buffer that is not cleared before it is read into, for files too large to be
+// written twice. Size is what arrived; Expected is the size the file had when it was opened, so a file
+// that shrank while it was read has Size below Expected.
+struct TFileContent {
+  std::unique_ptr<char[]> Bytes;
+  size_t Size = 0;
+  size_t Expected = 0;
+};
+
+// The same as ReadWholeFile, into a TFileContent.
+std::optional<TFileContent> ReadFileContent(const std::string& fileName, size_t maxSize);
 
 // Replaces the file with bytes through tempName (same folder; created or truncated). The file keeps its
 // permission bits. beforeReplace runs after the temporary file is complete and flushed, right before the

@@ -35,33 +35,26 @@ void CheckPointsPerMm(int pointsPerMm) {
 THGPLReader::THGPLReader(const TEditorSettings& settings, const TToolTable& tools, IDocumentView* view, TCommandLineList* listBox)
     : Document(std::make_unique<TPolyLines>(settings, view)), FSettings(settings), FTools(tools) {
   Document->CommandListBox = listBox;
-  SplitText("PU,PD,SP,PA,LT", Mnemonics, ',');
+  SplitText(AcceptedMnemonics, Mnemonics, ',');
 }
 
 void THGPLReader::SplitText(std::string_view text, std::vector<std::string>& list, char separator) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t cut = std::min(text.find(separator, start), text.size());
-    list.push_back(UpperCaseText(TrimText(text.substr(start, cut - start))));
-    start = cut + 1;
-  }
+  for (std::string_view piece : TTextPieces(text, separator)) list.push_back(UpperCaseText(piece));
 }
 
+// The file is read straight into the buffer the statements are cut from: its bytes are written once.
 void THGPLReader::LoadPlotFile(const std::string& fileName) {
   try {
-    std::optional<std::string> text = ReadWholeFile(fileName, MaxPlotFileSize);
-    if (!text) throw std::runtime_error("Cannot open file \"" + fileName + "\". No such file or directory");
-    ReadStatements(*text);
+    std::optional<TFileContent> content = ReadFileContent(fileName, MaxPlotFileSize);
+    if (!content) throw std::runtime_error("Cannot open file \"" + fileName + "\". No such file or directory");
+    if (content->Size < content->Expected) throw std::runtime_error("Can not read all files");
+    Statements.Assign(std::move(content->Bytes), content->Size);
   } catch (const std::exception& e) {
     throw std::runtime_error("Error Read file \"" + fileName + "\"\r\nSystem error = \r\n" + e.what());
   }
 }
 
-void THGPLReader::ReadStatements(std::string_view text) {
-  Statements.clear();
-  Statements.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) + 1);
-  SplitText(text, Statements, ';');
-}
+void THGPLReader::ReadStatements(std::string_view text) { Statements.Assign(text); }
 
 bool THGPLReader::IsAccepted(std::string_view statement) const {
   const std::string_view head = statement.substr(0, 2);
@@ -70,35 +63,32 @@ bool THGPLReader::IsAccepted(std::string_view statement) const {
 
 void THGPLReader::ParseStatements() {
   Records.clear();
-  Records.reserve(static_cast<std::size_t>(
-      std::count_if(Statements.begin(), Statements.end(), [this](const std::string& statement) { return IsAccepted(statement); })));
   CurrentPen = 0;
-  for (const std::string& statement : Statements)
+  for (std::string_view statement : Statements)
     if (IsAccepted(statement)) ParseStatement(statement);
-  // The records hold all that the drawing is built from; the statements' storage goes now, before
-  // the drawing is built beside the records.
-  Statements = std::vector<std::string>();
+  // The records hold all that the drawing is built from; the file's text goes now, before the
+  // drawing is built beside the records.
+  Statements.clear();
   // A file without coordinates has an empty drawing, not one spanning the whole integer range.
   Width = FHasExtents ? std::fabs(MaxX - MinX) : 0;
   Height = FHasExtents ? std::fabs(MaxY - MinY) : 0;
 }
 
-void THGPLReader::ParseStatement(const std::string& statement) {
+void THGPLReader::ParseStatement(std::string_view statement) {
   try {
     TglRec& record = Records.emplace_back();
-    record.Command = std::string_view(statement).substr(0, 2);
-    const std::string_view rest = std::string_view(statement).substr(2);
+    record.Command = statement.substr(0, 2);
+    const std::string_view rest = statement.substr(2);
     // Pieces as SplitText cuts them (trimmed; letters never make an integer, so their case does not
-    // matter), converted in place without copying each piece.
+    // matter), converted in place without copying each piece. A separator at the end gives no piece.
     const bool commas = rest.find(',') != std::string_view::npos;
     const std::string_view list = commas ? rest : TrimText(rest);
     const char separator = commas ? ',' : ' ';
-    record.Params.reserve(static_cast<std::size_t>(std::count(list.begin(), list.end(), separator)) + 1);
-    for (std::size_t start = 0; start < list.size();) {
-      const std::size_t cut = std::min(list.find(separator, start), list.size());
-      record.Params.push_back(ParamToInt(TrimText(list.substr(start, cut - start))));
-      start = cut + 1;
-    }
+    const std::size_t count = static_cast<std::size_t>(std::count(list.begin(), list.end(), separator)) +
+                              (!list.empty() && list.back() != separator ? 1 : 0);
+    record.Params = TStatementParams(count);
+    std::size_t index = 0;
+    for (std::string_view piece : TTextPieces(list, separator)) record.Params[index++] = ParamToInt(piece);
 
     if (record.Command == "LT") CurrentLineType = record.Params.empty() ? 0 : static_cast<uint8_t>(record.Params[0]);
     if (record.Command == "SP") CurrentPenType = record.Params.empty() ? 1 : static_cast<uint8_t>(record.Params[0]);
@@ -119,7 +109,7 @@ void THGPLReader::ParseStatement(const std::string& statement) {
       FHasExtents = true;
     }
   } catch (const std::exception& e) {
-    throw std::runtime_error("Error parsing CommandLine " + statement + "\r\nSystem error =\r\n" + e.what());
+    throw std::runtime_error("Error parsing CommandLine " + std::string(statement) + "\r\nSystem error =\r\n" + e.what());
   }
 }
 
@@ -131,7 +121,7 @@ void THGPLReader::BuildDrawing() {
   try {
     PlaceRecords();
   } catch (...) {
-    Records = std::vector<TglRec>();
+    Records.clear();
     try {
       Document->SetZoom(1.0);
     } catch (...) {
@@ -139,9 +129,8 @@ void THGPLReader::BuildDrawing() {
     }
     throw;
   }
-  // A new vector, so that the storage goes too (assigning {} would keep it): a window keeps its
-  // reader as long as it is open.
-  Records = std::vector<TglRec>();
+  // Its storage goes too: a window keeps its reader as long as it is open.
+  Records.clear();
   Document->SetZoom(1.0);
 }
 
@@ -166,10 +155,13 @@ void THGPLReader::PlaceRecords() {
   };
   uint8_t previousPen = 1;
   TRealPoint position{};
-  for (std::size_t i = 0; i < Records.size(); ++i) {
-    const TglRec& record = Records[i];
+  // Each record leaves the queue when it is taken, and a long statement gives its parameters back
+  // block by block, so that the memory of the records goes while the drawing's grows.
+  for (std::size_t i = 0; !Records.empty(); ++i) {
+    TglRec record = std::move(Records.front());
+    Records.pop_front();
     if (!IsDrawingCommand(record.Command)) continue;
-    const auto& params = record.Params;
+    TStatementParams& params = record.Params;
 
     if (previousPen == 0 && record.Pen != 0) {
       bool drill = params.empty();
@@ -192,6 +184,7 @@ void THGPLReader::PlaceRecords() {
       current = doc.AddPolyLine();
     }
     for (std::size_t k = 0; k + 1 < params.size(); k += 2) {
+      if (k % TStatementParams::BlockSize == 0) params.ReleaseBefore(k);
       position = place(params[k], params[k + 1]);
       const int before = current->VertexCount();
       TGrVertex* vertex = current->AddVertex(-1, position.X, position.Y);

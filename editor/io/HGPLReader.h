@@ -12,36 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/io/PlotRecords.h"
+#include "editor/io/PlotStatements.h"
 #include "editor/model/PolyLines.h"
-#include "foundation/InlineVector.h"
 
 namespace strovex {
 
 class TToolTable;
-
-// A statement's mnemonic, at most two letters, held in place.
-class TMnemonic {
- public:
-  TMnemonic() = default;
-  TMnemonic(std::string_view text) : FLength(static_cast<uint8_t>(std::min<std::size_t>(text.size(), 2))) {  // NOLINT(google-explicit-constructor)
-    std::copy_n(text.data(), FLength, FLetters);
-  }
-  operator std::string_view() const { return {FLetters, FLength}; }  // NOLINT(google-explicit-constructor)
-  friend bool operator==(const TMnemonic& mnemonic, std::string_view text) { return std::string_view(mnemonic) == text; }
-
- private:
-  char FLetters[2] = {};
-  uint8_t FLength = 0;
-};
-
-// One parsed plotter statement. The small fields come first, so that a record takes three words.
-struct TglRec {
-  uint8_t Pen = 0;       // pen state after the statement: 0 up, else down
-  TMnemonic Command;     // the two-letter mnemonic
-  uint8_t PenType = 0;   // pen number in force
-  uint8_t LineType = 0;  // line type in force
-  TInlineVector<int32_t, 2> Params;  // one point without an allocation
-};
 
 // A header or trailer line of a written file; it belongs to no object.
 inline constexpr int ltNone = -2;
@@ -56,17 +33,18 @@ class THGPLReader {
   uint8_t CurrentPen = 0;
   uint8_t CurrentPenType = 1;  // pen number while parsing; current tool while loading a job file
   uint8_t CurrentLineType = 0;
-  std::vector<TglRec> Records;
+  TPlotRecords Records;
   double Width = 0, Height = 0;
   double MaxX = -2147483647.0, MaxY = -2147483647.0;
   double MinX = 2147483647.0, MinY = 2147483647.0;
   bool ShiftToOrigin = true;
   std::vector<std::string> Mnemonics;
-  std::vector<std::string> Statements;
+  TPlotStatements Statements;
   // Shows a warning to the operator (the job file without a PointsPerMm line).
   std::function<void(const std::string&)> OnWarning;
 
-  // Plotter files: LoadPlotFile, ParseStatements and BuildDrawing, in this order.
+  // Plotter files: LoadPlotFile, ParseStatements and BuildDrawing, in this order. The file's text is
+  // held until the statements are parsed, the records until the drawing is built.
   void LoadPlotFile(const std::string& fileName);
   void ReadStatements(std::string_view text);
   void ParseStatements();
@@ -89,7 +67,7 @@ class THGPLReader {
 
  private:
   bool IsAccepted(std::string_view statement) const;
-  void ParseStatement(const std::string& statement);
+  void ParseStatement(std::string_view statement);
   void PlaceRecords();
   void WriteHomeLine(TLineOutput out) const;
 

@@ -23,8 +23,8 @@ class TJobReplay {
   void Run(const TDrvCommandList& commands);
 
  private:
-  void ComputeExtents(const TDrvCommandList& commands);
-  void NewPolyLine();
+  void ComputeJobExtents(const TDrvCommandList& commands);
+  void NewJobPolyline();
   TRealPoint Place() const { return {FSettings.cXOffset + FX - FOriginX, FSettings.cYOffset + FTopY - FY}; }
   void Execute(int index, const TDrvCommandRec& command);
   // The current object's first move (a vertex or the drill point) fixes its tool.
@@ -53,7 +53,7 @@ class TJobReplay {
   TAdditionalList FPending;
 };
 
-void TJobReplay::ComputeExtents(const TDrvCommandList& commands) {
+void TJobReplay::ComputeJobExtents(const TDrvCommandList& commands) {
   double x = 0, y = 0;
   bool any = false;
   for (int i = 0; i < commands.Count(); ++i) {
@@ -78,7 +78,7 @@ void TJobReplay::ComputeExtents(const TDrvCommandList& commands) {
 // which is how a ChangeTool after a lift gives its tool to the polyline that follows. Only the last
 // object is reused, so that the document keeps the order of the file. An object that already has
 // moves keeps the tool they were made with, also when a ChangeTool ends it without a lift.
-void TJobReplay::NewPolyLine() {
+void TJobReplay::NewJobPolyline() {
   AssignCurrentTool();
   const bool reuse = FDoc.Count() > 0 && dynamic_cast<TGrPolyLine*>(FDoc.Objects(FDoc.Count() - 1));
   FCurrent = reuse ? FDoc.AddPolyLine() : FDoc.AppendPolyLine();
@@ -118,18 +118,18 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
           FPending.Clear();
         }
       } else if (param(0) < 0) {
-        NewPolyLine();
+        NewJobPolyline();
       }
       break;
     case cmdHome:
       FZ = FX = FY = 0;
       FApproachZ = FLastPlungeFromTop = 0;
-      NewPolyLine();
+      NewJobPolyline();
       break;
     case cmdHomeZ:
       FZ = 0;
       FApproachZ = FLastPlungeFromTop = 0;
-      NewPolyLine();
+      NewJobPolyline();
       break;
     case cmdPowerX:
     case cmdPowerY:
@@ -144,7 +144,7 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
     case cmdChangeTool:
       if (param(0) != FTool) {
         FTool = RoundToInt(param(0));
-        NewPolyLine();
+        NewJobPolyline();
       }
       break;
     case cmdPointsPerMm:
@@ -188,10 +188,10 @@ void TJobReplay::Execute(int index, const TDrvCommandRec& command) {
 }
 
 void TJobReplay::Run(const TDrvCommandList& commands) {
-  ComputeExtents(commands);
+  ComputeJobExtents(commands);
   FDoc.SetPageWidth(RoundToInt(2.0 * FSettings.cXOffset + FReader.Width));
   FDoc.SetPageHeight(RoundToInt(2.0 * FSettings.cYOffset + FReader.Height));
-  NewPolyLine();
+  NewJobPolyline();
   FDoc.PointsPerMm = -1;
   for (int i = 0; i < commands.Count(); ++i) Execute(i, *commands.GetCommand(i));
   // A file that does not end with a homing command still gives its last object its tool.

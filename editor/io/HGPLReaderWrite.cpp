@@ -49,28 +49,28 @@ class TFileLineSink : public TLineSink {
 
 void THGPLReader::WriteHomeLine(TLineOutput out) const {
   static const char* const homeLines[] = {"HOME", "HOMEZ", "HOMEXY"};
-  if (FSettings.HomeSetting < 3) out.Line(ltNone, homeLines[FSettings.HomeSetting]);
+  if (FSettings.HomeSetting < 3) out.WriteLine(ltNone, homeLines[FSettings.HomeSetting]);
 }
 
 void THGPLReader::WriteJobFile(TLineOutput out, bool toFile) {
   TPolyLines& doc = *Document;
   CheckPointsPerMm(doc.PointsPerMm);
-  out.Line(ltNone, "REM  Created ", CreatedText());
-  out.Line(ltNone, "REM  XOffset = ", doc.XOffset);
-  out.Line(ltNone, "REM  YOffset = ", doc.YOffset);
-  out.Line(ltNone, "REM  Count of objects = ", doc.Count());
-  out.Line(ltNone, "PointsPerMm ", doc.PointsPerMm);
-  out.Line(ltNone, "MaxSpeedTravelXY ", SpeedText(doc.MaxSpeedTravelXY));
-  out.Line(ltNone, "MaxSpeedCuttingXY ", SpeedText(doc.MaxSpeedCuttingXY));
-  out.Line(ltNone, "MaxSpeedZ ", SpeedText(doc.MaxSpeedZ));
-  out.Line(ltNone, "PowerXYZ 1, 1, 1");
+  out.WriteLine(ltNone, "REM  Created ", CreatedText());
+  out.WriteLine(ltNone, "REM  XOffset = ", doc.XOffset);
+  out.WriteLine(ltNone, "REM  YOffset = ", doc.YOffset);
+  out.WriteLine(ltNone, "REM  Count of objects = ", doc.Count());
+  out.WriteLine(ltNone, "PointsPerMm ", doc.PointsPerMm);
+  out.WriteLine(ltNone, "MaxSpeedTravelXY ", SpeedText(doc.MaxSpeedTravelXY));
+  out.WriteLine(ltNone, "MaxSpeedCuttingXY ", SpeedText(doc.MaxSpeedCuttingXY));
+  out.WriteLine(ltNone, "MaxSpeedZ ", SpeedText(doc.MaxSpeedZ));
+  out.WriteLine(ltNone, "PowerXYZ 1, 1, 1");
   WriteHomeLine(out);
-  out.Line(ltNone);
+  out.WriteLine(ltNone);
   const TGrObj* previous = nullptr;
   for (int i = 0; i < doc.Count(); ++i) {
     TGrObj* object = doc.Objects(i);
     object->GenerateJobLines(previous, out);
-    if (toFile) out.Line(ltNone);
+    if (toFile) out.WriteLine(ltNone);
     previous = object;
   }
   WriteHomeLine(out);
@@ -78,12 +78,12 @@ void THGPLReader::WriteJobFile(TLineOutput out, bool toFile) {
 
 void THGPLReader::WritePlotFile(TLineOutput out, bool toFile) {
   TPolyLines& doc = *Document;
-  out.Line(ltNone, "IN;");
+  out.WriteLine(ltNone, "IN;");
   const TGrObj* previous = nullptr;
   for (int i = 0; i < doc.Count(); ++i) {
     TGrObj* object = doc.Objects(i);
     object->GenerateHpglLines(previous, out);
-    if (toFile) out.Line(ltNone);
+    if (toFile) out.WriteLine(ltNone);
     previous = object;
   }
 }

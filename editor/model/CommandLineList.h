@@ -71,15 +71,16 @@ class TLineOutput {
 
   void push_back(TCommandLine line) {
     if (FText)
-      Line(TLineItem(line.Tag), line.Text);
+      WriteLine(TLineItem(line.Tag), line.Text);
     else
       FLines->push_back(std::move(line));
   }
 
-  // A line made of pieces (see LineText.h). Into a text the pieces are appended in place; a piece
-  // that fails leaves no part of its line behind.
+  // Adds a line made of pieces (see LineText.h) to the line list, or writes it followed by CR LF into
+  // the text. Into a text the pieces are appended in place; a piece that fails leaves no part of its
+  // line behind.
   template <class... Pieces>
-  void Line(TLineItem item, const Pieces&... pieces) {
+  void WriteLine(TLineItem item, const Pieces&... pieces) {
     if (!FText) {
       FLines->push_back({LineText(pieces...), item.Tag, item.Vertex, item.Drill});
       return;

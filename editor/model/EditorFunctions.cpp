@@ -12,8 +12,6 @@
 
 namespace strovex {
 
-int32_t RoundToInt(double value) { return RealToInt<int32_t>(value); }
-
 double PointDistance(double x1, double y1, double x2, double y2) { return std::hypot(std::fabs(x2 - x1), std::fabs(y2 - y1)); }
 
 std::string FormatReal(uint8_t /*digits*/, double value) {

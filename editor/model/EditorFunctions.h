@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/RealToInt.h"
+
 namespace strovex {
 
 // Bounds of an object in points, in the order top, left, right, bottom.
@@ -23,7 +25,8 @@ struct TRealPoint {
   bool operator==(const TRealPoint&) const = default;
 };
 
-int32_t RoundToInt(double value);
+// To the nearest integer, halves to the even one; raises beyond the 32-bit range.
+inline int32_t RoundToInt(double value) { return DoubleToInt<int32_t>(value); }
 double PointDistance(double x1, double y1, double x2, double y2);
 std::string FormatReal(uint8_t digits, double value);
 double StrToRealDef(std::string_view text, double defaultValue);

@@ -41,8 +41,8 @@ TObjectBounds TGrDrill::RecalcBounds() {
 
 void TGrDrill::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const TEditorSettings& s = Document()->Settings();
-  const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
-  const bool zPower = s.cUsePower && s.cPowerZ;
+  const bool xyPower = XYPower();
+  const bool zPower = ZPower();
   const int pointsPerMm = Document()->PointsPerMm;
 
   WriteToolChange(previous, out);
@@ -50,22 +50,22 @@ void TGrDrill::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const TJobPoint to = ToJobPoint({X, Y});
   const TJobPoint delta = JobMove(from, to);
   EmitCommands(Commands, xyPower || zPower, MovePower(delta.X, delta.Y, s.cPowerZ ? 1.0 : 0.0), out);
-  out.Line(this, GetCommandById(cmdDrill).Name, ' ', TPointText{delta, 5});
+  out.WriteLine(this, GetCommandById(cmdDrill).Name, ' ', TPointText{delta, 5});
   const int32_t plunge = RoundToInt(std::fabs((ToolDepth + static_cast<double>(ZToolOffset)) * pointsPerMm));
-  out.Line(ltMoveZ, "MoveZ ", plunge);
+  out.WriteLine(ltMoveZ, "MoveZ ", plunge);
   if (s.UseAuxNearMoveZ) {
-    out.Line(ltAux, "Aux", s.AuxNearMoveZNumber, " 1");
-    out.Line(ltAux, "Aux", s.AuxNearMoveZNumber, " 0");
+    out.WriteLine(ltAux, "Aux", s.AuxNearMoveZNumber, " 1");
+    out.WriteLine(ltAux, "Aux", s.AuxNearMoveZNumber, " 0");
   }
-  out.Line(ltMoveZ, "MoveZ -", plunge);
+  out.WriteLine(ltMoveZ, "MoveZ -", plunge);
 }
 
 void TGrDrill::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
-  if (!previous || previous->PenNumber != PenNumber) out.Line(ltToolChange, "SP", PenNumber, ';');
+  if (!previous || previous->PenNumber != PenNumber) out.WriteLine(ltToolChange, "SP", PenNumber, ';');
   const TJobPoint point = ToJobPoint({X, Y});
   auto* self = const_cast<TGrDrill*>(this);
-  out.Line(self, "PU ", TPointText{point, 4}, ';');
-  out.Line(self, "PD;");
+  out.WriteLine(self, "PU ", TPointText{point, 4}, ';');
+  out.WriteLine(self, "PD;");
 }
 
 void TGrDrill::SelectEditedLine(TCommandLineList& listBox) { listBox.SetItemIndex(listBox.IndexOfDrill(this)); }

@@ -106,7 +106,17 @@ std::string TGrObj::GenerateCommands(TCommandLineList* listBox, TCommandLineList
 }
 
 void TGrObj::WriteToolChange(const TGrObj* previous, TLineOutput out) const {
-  if (!previous || previous->ToolNumber != ToolNumber) out.Line(ltToolChange, "ChangeTool ", ToolNumber);
+  if (!previous || previous->ToolNumber != ToolNumber) out.WriteLine(ltToolChange, "ChangeTool ", ToolNumber);
+}
+
+bool TGrObj::XYPower() const {
+  const TEditorSettings& s = FDocument->Settings();
+  return s.cUsePower && (s.cPowerX || s.cPowerY);
+}
+
+bool TGrObj::ZPower() const {
+  const TEditorSettings& s = FDocument->Settings();
+  return s.cUsePower && s.cPowerZ;
 }
 
 std::array<double, 3> TGrObj::MovePower(int32_t dx, int32_t dy, double z) const {
@@ -119,7 +129,7 @@ void TGrObj::EmitCommands(TAdditionalList& commands, bool power, const std::arra
     commands.SetCommand(cmdPowerXYZ, values, TNewCommandPlace::Added);
   else
     commands.RemoveCommand(cmdPowerXYZ);
-  commands.ForEach([&out](const THandCommand& command) { out.Line(command.CommandId == cmdPowerXYZ ? ltPower : ltManual, command); });
+  commands.ForEach([&out](const THandCommand& command) { out.WriteLine(command.CommandId == cmdPowerXYZ ? ltPower : ltManual, command); });
 }
 
 TJobPoint TGrObj::ToJobPoint(const TRealPoint& point) const {

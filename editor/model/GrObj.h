@@ -42,16 +42,17 @@ class TGrObj {
   TGrObj(const TGrObj&) = delete;
   TGrObj& operator=(const TGrObj&) = delete;
 
-  // Tool data, copied from a tool record when a tool is assigned.
+  // Tool data, copied from a tool record when a tool is assigned. A drawing may hold a million
+  // objects: the byte fields sit together, so that the object packs without holes.
   int Margin = 0;  // free pixels around the geometry inside the control
   uint8_t ToolNumber = 0;
+  uint8_t Flags = 0;  // ofEditing | ofDragging | ofSelected
+  uint8_t OffsetCount = 1;
   double ToolDiameter = 0.1;  // mm
   TColor Color = 0;
   int PenNumber = 0;
   double ToolDepth = 0;  // mm
-  uint8_t Flags = 0;     // ofEditing | ofDragging | ofSelected
   double ZStep = -1.0;   // mm; not above 0: one pass
-  uint8_t OffsetCount = 1;
   float ZToolOffset = 0;  // mm, approach height above the work
 
   // Control rectangle on the drawing surface, in pixels, and the view's control, if it made one.
@@ -106,6 +107,9 @@ class TGrObj {
   void Repaint();
   // The ChangeTool line when the tool differs from the previous object's.
   void WriteToolChange(const TGrObj* previous, TLineOutput out) const;
+  // The writer's two power switches: XY power (cUsePower and cPowerX or cPowerY), Z power.
+  bool XYPower() const;
+  bool ZPower() const;
   // PowerXYZ values for a move of (dx, dy): a drive is powered when the settings allow it and it moves.
   std::array<double, 3> MovePower(int32_t dx, int32_t dy, double z) const;
   // Sets the PowerXYZ manual command to values (removes it when power is off), then writes every

@@ -8,12 +8,12 @@
 
 namespace strovex {
 
-TGrVertex* TGrPolyLine::AppendVertex(double x, double y) { return FVertices.Insert(FVertices.size(), x, y); }
+TGrVertex* TGrPolyLine::AppendVertex(double x, double y) { return FVertices.Insert(this, FVertices.size(), x, y); }
 
 TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
   if (!FVertices.empty() && FVertices.back()->X == x && FVertices.back()->Y == y) return FVertices.back();
   const bool append = index < 0 || index >= VertexCount();
-  TGrVertex* vertex = FVertices.Insert(append ? FVertices.size() : static_cast<std::size_t>(index), x, y);
+  TGrVertex* vertex = FVertices.Insert(this, append ? FVertices.size() : static_cast<std::size_t>(index), x, y);
   TPolyLines* document = Document();
   if (document && document->EditMode) {
     // A new vertex continues the pen state of the vertex it is inserted before.
@@ -96,7 +96,7 @@ TRealPoint TGrPolyLine::GetLastPoint() const {
 }
 
 void TGrPolyLine::MoveBy(double dx, double dy) {
-  for (auto& vertex : FVertices) {
+  for (TGrVertex* vertex : FVertices) {
     vertex->X += dx;
     vertex->Y += dy;
   }
@@ -109,7 +109,7 @@ void TGrPolyLine::ScaleAndShift(double sx, double sy, double shift) {
   const double zoom = Document() ? Document()->Zoom : 1.0;
   const double ox = (Left + Margin) / zoom;
   const double oy = (Top + Margin) / zoom;
-  for (auto& vertex : FVertices) {
+  for (TGrVertex* vertex : FVertices) {
     vertex->X = (vertex->X - ox) * sx + ox + shift;
     vertex->Y = (vertex->Y - oy) * sy + oy + shift;
     vertex->UpdateHandle();
@@ -138,7 +138,7 @@ void TGrPolyLine::Offset(int n) {
 
 void TGrPolyLine::StretchToFrame(const TFrameStretch& frame) {
   const double zoom = Document() ? Document()->Zoom : 1.0;
-  for (auto& vertex : FVertices) {
+  for (TGrVertex* vertex : FVertices) {
     vertex->X = ((vertex->X * zoom - frame.OldLeft) * frame.NewWidth / frame.OldWidth + frame.NewLeft) / zoom;
     vertex->Y = ((vertex->Y * zoom - frame.OldTop) * frame.NewHeight / frame.OldHeight + frame.NewTop) / zoom;
   }
@@ -160,7 +160,7 @@ TObjectBounds TGrPolyLine::RecalcBounds() {
   constexpr double least = 2147483647.0, greatest = -2147483647.0;
   TObjectBounds bounds{least, least, greatest, greatest};
   if (VertexCount() < 2) return bounds;
-  for (auto& vertex : FVertices) {
+  for (TGrVertex* vertex : FVertices) {
     bounds.Left = std::min(bounds.Left, vertex->X);
     bounds.Right = std::max(bounds.Right, vertex->X);
     bounds.Top = std::min(bounds.Top, vertex->Y);

@@ -11,7 +11,7 @@ namespace strovex {
 
 class TGrPolyLine : public TGrObj {
  public:
-  explicit TGrPolyLine(TPolyLines* document) : TGrObj(document), FVertices(this) {}
+  explicit TGrPolyLine(TPolyLines* document) : TGrObj(document) {}
 
   int VertexCount() const { return static_cast<int>(FVertices.size()); }
   TGrVertex* Vertex(int index) const { return FVertices.at(static_cast<std::size_t>(index)); }
@@ -48,6 +48,9 @@ class TGrPolyLine : public TGrObj {
   void SelectEditedLine(TCommandLineList& listBox) override;
 
  private:
+  // The vertex's manual commands before its move (a job-file move of `move` points), its PowerXYZ
+  // command set or removed first.
+  void EmitVertexCommands(TGrVertex& vertex, TJobPoint move, TLineOutput out) const;
   void UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list);
   TVertexStore FVertices;
 };

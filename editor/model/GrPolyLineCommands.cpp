@@ -27,8 +27,8 @@ void AppendPiece(std::string& text, const TPowerText& power) { AppendPieces(text
 // run approaches again, with its own ZStep line, so that every run is cut in passes.
 void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const TEditorSettings& s = Document()->Settings();
-  const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
-  const bool zPower = s.cUsePower && s.cPowerZ;
+  const bool xyPower = XYPower();
+  const bool zPower = ZPower();
   const int pointsPerMm = Document()->PointsPerMm;
   const bool stepped = ZStep > 0;
   const int32_t approach = RoundToInt(std::fabs(pointsPerMm * static_cast<double>(ZToolOffset)));
@@ -38,22 +38,22 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
   const std::string zStepLine = LineText(GetCommandById(cmdZStep).Name, ' ', FormatReal(8, ZStep));
 
   WriteToolChange(previous, out);
-  if (OffsetCount != 1) out.Line(ltObjectOffset, GetCommandById(cmdObjectOffset).Name, ' ', OffsetCount);
+  if (OffsetCount != 1) out.WriteLine(ltObjectOffset, GetCommandById(cmdObjectOffset).Name, ' ', OffsetCount);
 
   int32_t depth = 0;      // points below the top after the lines written so far
   bool down = false;      // a cut run is open
   bool approached = false;
   auto moveZ = [&](int32_t points, int tag) {
     depth = RoundToInt(static_cast<double>(depth) + points);  // a depth beyond the file's integers raises
-    out.Line(tag, "MoveZ ", points);
+    out.WriteLine(tag, "MoveZ ", points);
   };
   auto approachLines = [&](int zPowerValue) {
-    if (zPower) out.Line(ltPower, TPowerText{0, 0, zPowerValue});
+    if (zPower) out.WriteLine(ltPower, TPowerText{0, 0, zPowerValue});
     moveZ(approach, ltMoveZ);
     approached = true;
   };
   auto lift = [&](int tag) {
-    out.Line(tag, "MoveZ -", depth);
+    out.WriteLine(tag, "MoveZ -", depth);
     depth = 0;
     down = false;
     approached = false;
@@ -66,13 +66,13 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
     const TJobPoint point = ToJobPoint({vertex.X, vertex.Y});
     const TJobPoint delta = JobMove(last, point);
     last = point;
-    EmitCommands(vertex.Commands, xyPower, MovePower(delta.X, delta.Y, 0), out);
-    out.Line(&vertex, "MoveXY ", TPointText{delta, 5});
+    EmitVertexCommands(vertex, delta, out);
+    out.WriteLine(&vertex, "MoveXY ", TPointText{delta, 5});
 
     if (i == 0 && stepped) {
       approachLines(n == 1 ? 1 : 0);
-      if (s.UseAuxNearMoveZ) out.Line(ltAux, auxName, " 1");
-      out.Line(ltZStep, zStepLine);
+      if (s.UseAuxNearMoveZ) out.WriteLine(ltAux, auxName, " 1");
+      out.WriteLine(ltZStep, zStepLine);
     }
     if (i >= n - 1) continue;
 
@@ -82,45 +82,50 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
     const bool plungeHere = i == 0 ? (current || next) : (!before && !current && next);
     const bool liftHere = i > 0 && before && !current && !next;
     if (plungeHere) {
-      if (zPower) out.Line(ltPower, TPowerText{0, 0, 0});
+      if (zPower) out.WriteLine(ltPower, TPowerText{0, 0, 0});
       if (stepped && !approached) {
         moveZ(approach, ltMoveZ);
         approached = true;
-        out.Line(ltZStep, zStepLine);
+        out.WriteLine(ltZStep, zStepLine);
       }
       moveZ(plunge, ltMoveZ);
       down = true;
-      if (s.UseAuxNearMoveZ) out.Line(ltAux, auxName, " 1");
+      if (s.UseAuxNearMoveZ) out.WriteLine(ltAux, auxName, " 1");
     } else if (liftHere) {
-      if (zPower) out.Line(ltPower, TPowerText{0, 0, 0});
-      if (s.UseAuxNearMoveZ) out.Line(ltAux, auxName, " 0");
+      if (zPower) out.WriteLine(ltPower, TPowerText{0, 0, 0});
+      if (s.UseAuxNearMoveZ) out.WriteLine(ltAux, auxName, " 0");
       lift(ltMoveZ);
     }
-    if ((plungeHere || liftHere) && !xyPower && zPower) out.Line(ltPower, TPowerText{0, 0, 0});
+    if ((plungeHere || liftHere) && !xyPower && zPower) out.WriteLine(ltPower, TPowerText{0, 0, 0});
   }
 
   if (down || depth != 0) {
-    if (zPower) out.Line(ltPower, TPowerText{0, 0, 1});
-    if (s.UseAuxNearMoveZ) out.Line(ltAux, auxName, " 0");
+    if (zPower) out.WriteLine(ltPower, TPowerText{0, 0, 1});
+    if (s.UseAuxNearMoveZ) out.WriteLine(ltAux, auxName, " 0");
     lift(ltFinalRetract);
-    if (!xyPower && zPower) out.Line(ltPower, TPowerText{0, 0, 0});
+    if (!xyPower && zPower) out.WriteLine(ltPower, TPowerText{0, 0, 0});
   }
+}
+
+// With XY power, a drive is powered for the move to the vertex when it moves; the vertex keeps that
+// PowerXYZ manual command, and without XY power loses it. Then every manual command is written.
+void TGrPolyLine::EmitVertexCommands(TGrVertex& vertex, TJobPoint move, TLineOutput out) const {
+  EmitCommands(vertex.Commands, XYPower(), MovePower(move.X, move.Y, 0), out);
 }
 
 // HPGL draws a segment when either end vertex has PenDown, like the rest of the editor.
 void TGrPolyLine::GenerateHpglLines(const TGrObj* previous, TLineOutput out) const {
-  if (!previous || previous->PenNumber != PenNumber) out.Line(ltToolChange, "SP", PenNumber, ';');
+  if (!previous || previous->PenNumber != PenNumber) out.WriteLine(ltToolChange, "SP", PenNumber, ';');
   for (int i = 0; i < VertexCount(); ++i) {
     TGrVertex* vertex = FVertices[static_cast<std::size_t>(i)];
     const bool drawn = i > 0 && (vertex->PenDown || FVertices[static_cast<std::size_t>(i - 1)]->PenDown);
-    out.Line(vertex, drawn ? "PD " : "PU ", TPointText{ToJobPoint({vertex->X, vertex->Y}), 5}, ';');
+    out.WriteLine(vertex, drawn ? "PD " : "PU ", TPointText{ToJobPoint({vertex->X, vertex->Y}), 5}, ';');
   }
 }
 
 void TGrPolyLine::UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list) {
-  const TEditorSettings& s = Document()->Settings();
   const bool plot = Document()->IsPlotDialect();
-  const bool xyPower = s.cUsePower && (s.cPowerX || s.cPowerY);
+  const bool xyPower = XYPower();
   const bool first = IndexOfVertex(vertex) == 0;
   // Vertex 0 moves from where the previous object left the tool, as in the full generation.
   const TJobPoint from = first ? StartPoint(Document()->PreviousObject(this)) : ToJobPoint(GetPrevEditVertex(vertex));

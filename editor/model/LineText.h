@@ -27,7 +27,7 @@ template <std::integral Int>
 void AppendPiece(std::string& text, Int value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, result.ptr);
+  text.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 inline void AppendPiece(std::string& text, TPadded padded) {
@@ -35,7 +35,7 @@ inline void AppendPiece(std::string& text, TPadded padded) {
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, padded.Value);
   const int length = static_cast<int>(result.ptr - buffer);
   if (length < padded.Width) text.append(static_cast<std::size_t>(padded.Width - length), ' ');
-  text.append(buffer, result.ptr);
+  text.append(buffer, static_cast<std::size_t>(length));
 }
 
 // Appends every piece in order; a piece type of its own provides an AppendPiece beside it.

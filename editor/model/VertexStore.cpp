@@ -1,94 +1,164 @@
 #include "editor/model/VertexStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <stdexcept>
+#include <string>
+
+#include "platform/MemoryPages.h"
 
 namespace strovex {
 
 namespace {
 
-// Blocks grow with the polyline up to 2047 vertices and a slot naming it: 64 KiB, which the heap
-// serves from its arena rather than with a mapping of its own.
-constexpr std::size_t MinBlockVertices = 3;
-constexpr std::size_t MaxBlockVertices = 2047;
+std::size_t BlockSlots(std::size_t block, unsigned firstShift) {
+  constexpr unsigned MaxShift = TVertexStore::MaxShift;
+  if (block == 0) return std::size_t{1} << firstShift;
+  if (block <= MaxShift - firstShift + 1) return std::size_t{1} << (firstShift + block - 1);
+  return std::size_t{1} << MaxShift;
+}
+
+TVertexBlockHeader* HeaderOf(TVertexSlot* firstSlot) { return reinterpret_cast<TVertexBlockHeader*>(firstSlot) - 1; }
 
 }  // namespace
 
 // The slot is one of an array of slots (its block) and a vertex is the live member of its slot, so the
-// vertex's address is its slot's, and FSlot slots before it is the block's slot 0.
+// vertex's address is its slot's; FSlot slots before it is the block's first slot, and the block's
+// header lies just before that.
 TGrPolyLine* TGrVertex::Owner() const {
   const TVertexSlot* slot = reinterpret_cast<const TVertexSlot*>(this);
-  return (slot - FSlot)->Owner;
+  return (reinterpret_cast<const TVertexBlockHeader*>(slot - FSlot) - 1)->Owner;
 }
 
-TGrVertex* TVertexStore::Insert(std::size_t index, double x, double y) {
-  if (index > FOrder.size()) throw std::out_of_range("Vertex index out of bounds (" + std::to_string(index) + ")");
-  if (FOrder.size() == FOrder.capacity()) Reserve(std::max<std::size_t>(4, FOrder.size() + FOrder.size() / 2));
+std::size_t TVertexStore::BlockCount() const { return FSlots == 0 ? 0 : PlaceOf(FSlots - 1, FFirstShift).Block + 1; }
+
+TGrVertex* TVertexStore::at(std::size_t index) const {
+  if (index >= FSize) throw std::out_of_range("Vertex index out of bounds (" + std::to_string(index) + ")");
+  return (*this)[index];
+}
+
+TGrVertex* TVertexStore::Insert(TGrPolyLine* owner, std::size_t index, double x, double y) {
+  if (index > FSize) throw std::out_of_range("Vertex index out of bounds (" + std::to_string(index) + ")");
+  if (FSize == UINT32_MAX) throw std::length_error("The polyline has too many vertices");
+  if (!FOrder && (index != FSize || FReversed)) PathOrder();
+  // Room in the path order first, so that nothing can fail once the slot is taken.
+  if (FOrder && FOrder->Vertices.size() == FOrder->Vertices.capacity())
+    FOrder->Vertices.reserve(std::max<std::size_t>(4, FSize + FSize / 2));
   uint32_t place = 0;
-  TVertexSlot* slot = TakeSlot(place);
+  TVertexSlot* slot = TakeSlot(owner, place);
   TGrVertex* vertex = ::new (static_cast<void*>(&slot->Vertex)) TGrVertex(place, x, y);
-  FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(index), vertex);  // within capacity: cannot fail
+  if (FOrder) FOrder->Vertices.insert(FOrder->Vertices.begin() + static_cast<std::ptrdiff_t>(index), vertex);
+  ++FSize;
   return vertex;
 }
 
-TVertexSlot* TVertexStore::TakeSlot(uint32_t& place) {
-  if (TVertexSlot* slot = FFree) {
-    FFree = slot->Free.Next;
+TVertexSlot* TVertexStore::TakeSlot(TGrPolyLine* owner, uint32_t& place) {
+  if (FOrder && FOrder->Free) {
+    TVertexSlot* slot = FOrder->Free;
+    FOrder->Free = slot->Free.Next;
     place = slot->Free.Place;
     return slot;
   }
-  if (FTailUsed == FTailSize) {
-    const std::size_t hint = std::max(FSlotCount, FOrder.capacity() - std::min(FOrder.capacity(), FSlotCount));
-    const std::size_t vertices = std::clamp(hint, MinBlockVertices, MaxBlockVertices);
-    FBlocks.reserve(FBlocks.size() + 1);
-    auto& block = FBlocks.emplace_back(new TVertexSlot[vertices + 1]);
-    block[0].Owner = FOwner;
-    FTailUsed = 1;
-    FTailSize = static_cast<uint32_t>(vertices + 1);
-    FSlotCount += vertices;
+  if (FSlots == UINT32_MAX) throw std::length_error("The polyline has too many vertices");
+  const TSlotPlace next = PlaceOf(FSlots, FFirstShift);
+  if (next.Offset == 0) AddBlock(owner, next.Block);
+  place = static_cast<uint32_t>(next.Offset);
+  ++FSlots;
+  return &SlotAt(FSlots - 1);
+}
+
+void TVertexStore::AddBlock(TGrPolyLine* owner, std::size_t block) {
+  // The table of blocks doubles when its count reaches a power of two; the only block needs none.
+  // Everything is allocated before anything changes, so a failure leaves the store as it was.
+  std::unique_ptr<TVertexSlot*[]> table;
+  if (block >= 1 && std::has_single_bit(block)) table.reset(new TVertexSlot*[block * 2]);
+  const std::size_t bytes = sizeof(TVertexBlockHeader) + BlockSlots(block, FFirstShift) * sizeof(TVertexSlot);
+  void* memory = ::operator new(bytes);
+  PopulatePages(memory, bytes);
+  auto* header = ::new (memory) TVertexBlockHeader{owner};
+  auto* first = reinterpret_cast<TVertexSlot*>(header + 1);
+  if (table) {
+    if (block == 1) {
+      table[0] = FBlock;
+    } else {
+      std::copy(FTable, FTable + block, table.get());
+      delete[] FTable;
+    }
+    FTable = table.release();
   }
-  place = FTailUsed++;
-  return &FBlocks.back()[place];
+  if (block == 0)
+    FBlock = first;
+  else
+    FTable[block] = first;
+}
+
+TVertexStore::TPathOrder& TVertexStore::PathOrder() {
+  if (!FOrder) {
+    auto order = std::make_unique<TPathOrder>();
+    order->Vertices.reserve(FSize + FSize / 8 + 4);
+    for (std::size_t i = 0; i < FSize; ++i) order->Vertices.push_back((*this)[i]);
+    FOrder = std::move(order);
+    FReversed = false;
+  }
+  return *FOrder;
 }
 
 void TVertexStore::Free(TGrVertex* vertex) {
   const uint32_t place = vertex->FSlot;
   vertex->~TGrVertex();
   auto* slot = reinterpret_cast<TVertexSlot*>(vertex);
-  slot->Free = {FFree, place};
-  FFree = slot;
+  slot->Free = {FOrder->Free, place};
+  FOrder->Free = slot;
 }
 
 void TVertexStore::Erase(std::size_t index) {
-  TGrVertex* vertex = FOrder.at(index);
-  FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(index));
+  TGrVertex* vertex = at(index);
+  std::vector<TGrVertex*>& vertices = PathOrder().Vertices;
+  vertices.erase(vertices.begin() + static_cast<std::ptrdiff_t>(index));
   Free(vertex);
+  --FSize;
 }
 
 void TVertexStore::EraseFlagged(const std::vector<bool>& remove) {
-  if (remove.size() != FOrder.size()) throw std::invalid_argument("DeleteVertices: one flag per vertex is needed");
+  if (remove.size() != FSize) throw std::invalid_argument("DeleteVertices: one flag per vertex is needed");
+  if (std::find(remove.begin(), remove.end(), true) == remove.end()) return;
+  std::vector<TGrVertex*>& vertices = PathOrder().Vertices;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < FOrder.size(); ++i) {
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
     if (remove[i])
-      Free(FOrder[i]);
+      Free(vertices[i]);
     else
-      FOrder[kept++] = FOrder[i];
+      vertices[kept++] = vertices[i];
   }
-  FOrder.resize(kept);
+  vertices.resize(kept);
+  FSize = static_cast<uint32_t>(kept);
 }
 
-void TVertexStore::Reverse() { std::reverse(FOrder.begin(), FOrder.end()); }
+void TVertexStore::Reverse() {
+  if (FOrder)
+    std::reverse(FOrder->Vertices.begin(), FOrder->Vertices.end());
+  else
+    FReversed = !FReversed;
+}
 
-void TVertexStore::Reserve(std::size_t count) { FOrder.reserve(count); }
+void TVertexStore::Reserve(std::size_t count) {
+  if (FOrder)
+    FOrder->Vertices.reserve(count);
+  else if (FSlots == 0 && count > 2)
+    FFirstShift = static_cast<uint8_t>(std::min<std::size_t>(std::bit_width(count - 1), MaxShift));
+}
 
 void TVertexStore::Clear() {
-  for (TGrVertex* vertex : FOrder) vertex->~TGrVertex();
-  FOrder = decltype(FOrder)();
-  FBlocks = decltype(FBlocks)();
-  FFree = nullptr;
-  FTailUsed = FTailSize = 0;
-  FSlotCount = 0;
+  for (std::size_t i = 0; i < FSize; ++i) (*this)[i]->~TGrVertex();
+  const std::size_t blocks = BlockCount();
+  for (std::size_t block = 0; block < blocks; ++block) ::operator delete(HeaderOf(Block(block)));
+  if (blocks > 1) delete[] FTable;
+  FBlock = nullptr;
+  FOrder.reset();
+  FSize = FSlots = 0;
+  FFirstShift = 1;
+  FReversed = false;
 }
 
 }  // namespace strovex

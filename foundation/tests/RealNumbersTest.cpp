@@ -34,12 +34,22 @@ TEST(RealToInt, DoublesRoundTheSameWay) {
                {4503599627370497.0, 4503599627370497},  // beyond 2^52: whole already
                {-9007199254740993.0, -9007199254740992},
                {1e18, 1000000000000000000}};
-  for (const auto& c : cases) EXPECT_EQ(RealToInt<int64_t>(c.value), c.expected) << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(RealToInt<int64_t>(c.value), c.expected) << c.value;
+    EXPECT_EQ(DoubleToInt<int64_t>(c.value), c.expected) << c.value;
+  }
   EXPECT_EQ(RealToInt<int32_t>(2147483647.49), 2147483647);
   EXPECT_EQ(RealToInt<int32_t>(-2147483648.5), -2147483647 - 1);
   EXPECT_THROW(RealToInt<int32_t>(-2147483649.0), ERealToIntError);
   EXPECT_THROW(RealToInt<uint32_t>(-0.5000001), ERealToIntError);
   EXPECT_EQ(RealToInt<uint32_t>(-0.5), 0u);
+  EXPECT_EQ(DoubleToInt<int32_t>(2147483647.49), 2147483647);
+  EXPECT_EQ(DoubleToInt<int32_t>(-2147483648.5), -2147483647 - 1);
+  EXPECT_EQ(DoubleToInt<int32_t>(-7.5), -8);
+  EXPECT_THROW(DoubleToInt<int32_t>(-2147483649.0), ERealToIntError);
+  EXPECT_THROW(DoubleToInt<int32_t>(std::numeric_limits<double>::quiet_NaN()), ERealToIntError);
+  EXPECT_THROW(DoubleToInt<uint32_t>(-0.5000001), ERealToIntError);
+  EXPECT_EQ(DoubleToInt<uint32_t>(-0.5), 0u);
 }
 
 TEST(RealToInt, RaisesOutsideTheTargetRange) {
@@ -91,6 +101,14 @@ TEST(RealText, WritesTheShortestRoundTrip) {
   EXPECT_EQ(RealToText(0.1), "0.1");
   EXPECT_EQ(RealToText(1e20), "1e+20");
   EXPECT_THROW(RealToText(std::numeric_limits<double>::quiet_NaN()), std::domain_error);
+  // Whole numbers take a shorter road to the same text.
+  auto shortest = [](double value) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  };
+  for (int i = -100001; i <= 100001; ++i) ASSERT_EQ(RealToText(i), shortest(i)) << i;
+  for (double value : {-0.0, 0.5, -99999.5, 1e5, -1e5, 2e5, 1e6, 2147483648.0, -2147483649.0})
+    EXPECT_EQ(RealToText(value), shortest(value)) << value;
 }
 
 }  // namespace

@@ -137,6 +137,12 @@ TEST(AsciiText, TrimsCaseAndNames) {
   EXPECT_EQ(TrimText("\r\n\t a b \x01 "), "a b");
   EXPECT_EQ(TrimText(" \t\r\n"), "");
   EXPECT_EQ(UpperCaseText("MoveXY z\xE4{}"), "MOVEXY Z\xE4{}");
+  // Every byte value, at every place within the eight bytes that are upper-cased at once.
+  std::string all;
+  for (int i = 0; i < 257 * 8 + 5; ++i) all += static_cast<char>(i % 257 % 256);  // 257 is 1 more than 8 times 32
+  const std::string upper = UpperCaseText(all);
+  ASSERT_EQ(upper.size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(upper[i], UpperAscii(all[i])) << i;
   EXPECT_TRUE(SameName("PointsPerMm", "POINTSPERMM"));
   EXPECT_FALSE(SameName("Points", "PointsPerMm"));
   EXPECT_FALSE(SameName("a{", "A["));  // only letters fold

@@ -1,8 +1,32 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include "IoTestSupport.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
+
+namespace {
+
+// While not negative: the bytes that reads still deliver before they report the end of the file, as
+// a file that shrinks while it is read does.
+std::atomic<long> ReadBudget{-1};
+
+}  // namespace
+
+// Every read of this test program passes through here (only the reader reads while a budget is set).
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  using TRead = ssize_t (*)(int, void*, size_t);
+  static const auto next = reinterpret_cast<TRead>(dlsym(RTLD_NEXT, "read"));
+  const long budget = ReadBudget.load();
+  if (budget < 0) return next(fd, buffer, count);
+  const ssize_t n = next(fd, buffer, std::min(count, static_cast<size_t>(budget)));
+  if (n > 0) ReadBudget -= n;
+  return n;
+}
 
 namespace strovex {
 namespace {
@@ -56,6 +80,19 @@ TEST_F(PlotReader, SplitTextCutsTrimsAndUpperCases) {
   }
 }
 
+// The statements of a file are cut where the file's text lies, as SplitText cuts a text.
+TEST_F(PlotReader, StatementsAreCutInTheFileTextAsSplitTextCuts) {
+  const char* texts[] = {"pu 1 ;\r\npd;", "a;;b;", "", ";", "IN;SP1;PU0,0;PD10,x;\r\n", " \t ; pa 1 2 \r\n"};
+  for (const char* text : texts) {
+    std::vector<std::string> expected;
+    THGPLReader::SplitText(text, expected, ';');
+    reader.ReadStatements(text);
+    const std::vector<std::string> pieces(reader.Statements.begin(), reader.Statements.end());
+    EXPECT_EQ(pieces, expected) << text;
+    EXPECT_EQ(reader.Statements.empty(), expected.empty()) << text;
+  }
+}
+
 TEST_F(PlotReader, ParametersByCommaOrBlankAndNonIntegersAsZero) {
   reader.ReadStatements("PU10,20;PU 10 20;PU 10, 20;PU10.5,20;pd 1,2;XX5;PAx,7;IN");
   reader.ParseStatements();
@@ -84,6 +121,44 @@ TEST_F(PlotReader, TheSmallDrawingLandsOnTheMargins) {
   EXPECT_EQ(line->ToolDepth, 1);
   EXPECT_TRUE(reader.Records.empty());
   EXPECT_EQ(doc.UpdateLock, 0);
+}
+
+// A statement longer than a block of parameters is given back block by block while the drawing is
+// built; the drawing is the one its points give one statement each.
+TEST_F(PlotReader, AStatementLongerThanABlockGivesTheDrawingOfItsPoints) {
+  const std::size_t points = TStatementParams::BlockSize + 3000;  // three blocks of parameters
+  std::string longText = "SP1;PU0,0;PD", pointText = "SP1;PU0,0;";
+  for (std::size_t i = 1; i <= points; ++i) {
+    const std::string point = std::to_string(i % 997) + "," + std::to_string(i / 997 * 2 + i % 2);
+    longText += (i > 1 ? "," : "") + point;
+    pointText += "PD" + point + ";";
+  }
+  longText += ";PU;";
+  pointText += "PU;";
+
+  reader.ReadStatements(longText);
+  reader.ParseStatements();
+  ASSERT_EQ(reader.Records.size(), 4u);
+  ASSERT_EQ(reader.Records[2].Params.size(), 2 * points);
+  EXPECT_EQ(reader.Records[2].Params[2 * points - 1], static_cast<int32_t>(points / 997 * 2 + points % 2));
+  reader.BuildDrawing();
+  EXPECT_TRUE(reader.Records.empty());
+  THGPLReader byPoint(settings, tools);
+  byPoint.ReadStatements(pointText);
+  byPoint.ParseStatements();
+  byPoint.BuildDrawing();
+
+  ASSERT_EQ(reader.Document->Count(), 1);
+  ASSERT_EQ(byPoint.Document->Count(), 1);
+  const TGrPolyLine* line = Line(0);
+  const auto* other = dynamic_cast<const TGrPolyLine*>(byPoint.Document->Objects(0));
+  ASSERT_EQ(line->VertexCount(), static_cast<int>(points) + 1);
+  ASSERT_EQ(other->VertexCount(), line->VertexCount());
+  for (int i = 0; i < line->VertexCount(); ++i) {
+    ASSERT_EQ(line->Vertex(i)->X, other->Vertex(i)->X) << i;
+    ASSERT_EQ(line->Vertex(i)->Y, other->Vertex(i)->Y) << i;
+    ASSERT_EQ(line->Vertex(i)->PenDown, i > 0) << i;
+  }
 }
 
 TEST_F(PlotReader, OneStatementGivesAnEmptyDocument) { EXPECT_EQ(Read("PU10,10;").Count(), 0); }
@@ -173,6 +248,22 @@ TEST_F(PlotReader, AMissingFileNamesTheFile) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Error Read file \"" + TempFile("missing.plt") + "\"\r\nSystem error = \r\n", 0), 0u);
   }
+}
+
+TEST_F(PlotReader, AFileThatDeliversLessThanItsSizeIsNotReadInPart) {
+  const std::string file = WriteTemp("shrinking.plt", "IN;SP1;PU0,0;PD100,0,100,100;PU;");
+  struct TBudget {
+    TBudget() { ReadBudget = 10; }
+    ~TBudget() { ReadBudget = -1; }
+  };
+  try {
+    TBudget budget;
+    reader.LoadPlotFile(file);
+    FAIL() << "the first 10 bytes were read as the file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Error Read file \"" + file + "\"\r\nSystem error = \r\nCan not read all files");
+  }
+  EXPECT_TRUE(reader.Statements.empty());
 }
 
 TEST_F(PlotReader, FileWithLineEnds) {

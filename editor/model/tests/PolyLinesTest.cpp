@@ -175,6 +175,48 @@ TEST_F(Document, VerticesKeepTheirAddressAndOwnerThroughInsertsDeletionsAndRever
   EXPECT_EQ(clone->Vertex(1)->X, 1);
 }
 
+// A polyline that was only appended to reads its path from its slots, forwards or, after a reversal,
+// backwards, across blocks of every size; the first change in the middle keeps every vertex where it is.
+TEST_F(Document, AppendedVerticesAreReadInOrderAcrossBlocksAndAfterReversals) {
+  const struct {
+    std::size_t reserved, count;
+  } cases[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4097}, {0, 9000}, {3, 3}, {3, 70}, {2048, 2049}, {5000, 9000}};
+  for (const auto& c : cases) {
+    TGrPolyLine source(nullptr);
+    for (std::size_t i = 0; i < c.reserved; ++i) source.AppendVertex(-1.0 - static_cast<double>(i), 0);
+    TGrPolyLine line(nullptr);
+    std::vector<std::pair<TGrVertex*, double>> expected;
+    if (c.reserved > 0) {
+      line.AssignObject(source);  // a copy sizes its first block to the source and holds it reversed
+      for (int i = 0; i < line.VertexCount(); ++i) expected.emplace_back(line.Vertex(i), -static_cast<double>(c.reserved - i));
+    }
+    for (std::size_t i = 0; i < c.count; ++i) {
+      const double x = static_cast<double>(i);
+      expected.emplace_back(line.AppendVertex(x, 0), x);
+    }
+    auto check = [&](const char* step) {
+      ASSERT_EQ(line.VertexCount(), static_cast<int>(expected.size())) << step << " " << c.count;
+      for (int i = 0; i < line.VertexCount(); ++i) {
+        const auto& [vertex, x] = expected[static_cast<std::size_t>(i)];
+        ASSERT_EQ(line.Vertex(i), vertex) << step << " " << c.count << " " << i;
+        ASSERT_EQ(vertex->X, x) << step << " " << c.count << " " << i;
+        ASSERT_EQ(vertex->Owner(), &line) << step << " " << c.count << " " << i;
+      }
+    };
+    check("appended");
+    line.ReverseVertices();
+    std::reverse(expected.begin(), expected.end());
+    check("reversed");
+    expected.emplace_back(line.AppendVertex(0.5, 0), 0.5);
+    check("appended after the reversal");
+    line.ReverseVertices();
+    std::reverse(expected.begin(), expected.end());
+    line.DeleteVertex(expected[expected.size() / 2].first);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(expected.size() / 2));
+    check("deleted in the middle");
+  }
+}
+
 TEST_F(Document, BoundsOfAnEmptyDocumentAndOfObjects) {
   TIntRect empty = doc.GetBounds();
   EXPECT_EQ(empty.Left, 2147483647);

@@ -1,0 +1,51 @@
+#include "editor/io/PlotRecords.h"
+
+#include <new>
+#include <utility>
+
+#include "platform/MemoryPages.h"
+
+namespace strovex {
+
+TPlotRecords& TPlotRecords::operator=(TPlotRecords&& other) noexcept {
+  if (this != &other) {
+    clear();
+    FChunks = std::move(other.FChunks);
+    FBegin = std::exchange(other.FBegin, 0);
+    FEnd = std::exchange(other.FEnd, 0);
+    other.FChunks.clear();
+  }
+  return *this;
+}
+
+TglRec& TPlotRecords::emplace_back() {
+  if ((FEnd & (ChunkSize - 1)) == 0) {
+    FChunks.reserve(FChunks.size() + 1);  // so that the chunk is not lost when the list cannot grow
+    auto* chunk = static_cast<TglRec*>(::operator new(ChunkSize * sizeof(TglRec)));
+    PopulatePages(chunk, ChunkSize * sizeof(TglRec));
+    FChunks.push_back(chunk);
+  }
+  TglRec* record = ::new (static_cast<void*>(&At(FEnd))) TglRec();
+  ++FEnd;
+  return *record;
+}
+
+void TPlotRecords::pop_front() {
+  At(FBegin).~TglRec();
+  ++FBegin;
+  // A chunk goes once its last record was taken; one that the queue merely emptied still takes more.
+  if ((FBegin & (ChunkSize - 1)) == 0) {
+    TglRec*& chunk = FChunks[(FBegin >> ChunkShift) - 1];
+    ::operator delete(chunk);
+    chunk = nullptr;
+  }
+}
+
+void TPlotRecords::clear() {
+  for (std::size_t position = FBegin; position < FEnd; ++position) At(position).~TglRec();
+  for (TglRec* chunk : FChunks) ::operator delete(chunk);
+  FChunks = std::vector<TglRec*>();
+  FBegin = FEnd = 0;
+}
+
+}  // namespace strovex
