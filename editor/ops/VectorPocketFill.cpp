@@ -217,7 +217,8 @@ void TContourOffsetFill::ClipToStart(const TExPoints& path, std::vector<TExPoint
     const TRealPoint &a = path.Points(i), &b = path.Points(i + 1), &c = FStart.Points(j), &d = FStart.Points(j + 1);
     const long double dx = static_cast<long double>(b.X) - a.X, dy = static_cast<long double>(b.Y) - a.Y, length = dx * dx + dy * dy;
     if (length == 0) continue;
-    auto cutAt = [&](const TRealPoint& p) { cuts[static_cast<std::size_t>(i)].push_back(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length); };
+    std::vector<long double>& segmentCuts = cuts[static_cast<std::size_t>(i)];
+    auto cutAt = [&](const TRealPoint& p) { segmentCuts.push_back(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length); };
     if (std::optional<TRealPoint> x = SegmentIntersection(a, b, c, d)) cutAt(*x);
     if (PointOnSegment(a, b, c)) cutAt(c);
     if (PointOnSegment(a, b, d)) cutAt(d);
