@@ -28,15 +28,6 @@ std::optional<TRealPoint> Finite(long double x, long double y) {
   return TRealPoint{px, py};
 }
 
-}  // namespace
-
-std::optional<long double> RowCrossingX(double y, const TRealPoint& a, const TRealPoint& b) {
-  if ((a.Y > y) == (b.Y > y)) return std::nullopt;
-  return a.X + (static_cast<long double>(y) - a.Y) * (static_cast<long double>(b.X) - a.X) / (static_cast<long double>(b.Y) - a.Y);
-}
-
-namespace {
-
 // Whether the segment a-b crosses the ray from P towards +X.
 bool CrossesRay(const TRealPoint& p, const TRealPoint& a, const TRealPoint& b) {
   const std::optional<long double> x = RowCrossingX(p.Y, a, b);

@@ -41,7 +41,10 @@ bool IsThinTriangle(const TRealPoint& p1, const TRealPoint& p2, const TRealPoint
 double GreatestX(const TExPoints& ring, int n);
 // Where the segment a-b crosses the horizontal line at y, when it does by the half-open rule: exactly
 // one end lies above the line (greater Y), so a vertex on the line is counted once.
-std::optional<long double> RowCrossingX(double y, const TRealPoint& a, const TRealPoint& b);
+inline std::optional<long double> RowCrossingX(double y, const TRealPoint& a, const TRealPoint& b) {
+  if ((a.Y > y) == (b.Y > y)) return std::nullopt;
+  return a.X + (static_cast<long double>(y) - a.Y) * (static_cast<long double>(b.X) - a.X) / (static_cast<long double>(b.Y) - a.Y);
+}
 // Whether P lies outside the polygon of the ring's segments 0 .. n-1 (even-odd rule; a vertex on
 // the ray is counted once: a segment counts when exactly one of its ends lies above P).
 bool IsOutsideContour(const TRealPoint& p, const TExPoints& ring, int n);

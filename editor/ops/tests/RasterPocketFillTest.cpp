@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <random>
+#include <string>
 
 #include "OpsTestSupport.h"
+#include "editor/ops/ContourGeometry.h"
 #include "editor/ops/RasterPocketFill.h"
 
 namespace strovex {
@@ -61,6 +64,104 @@ TEST_F(RasterFill, BoundaryLinesEndOnTheirLastCell) {
       for (int i = 0; i < fill.Grid().Columns(); ++i) marked += fill.Grid().At(i, j) == BoundaryCell;
     EXPECT_EQ(fill.Grid().At(i2, j2), BoundaryCell) << i1 << "," << j1 << " " << i2 << "," << j2;
     EXPECT_EQ(marked, std::max(std::abs(i2 - i1), std::abs(j2 - j1)) + 1);
+  }
+}
+
+TEST_F(RasterFill, TheFloodFillsTheOutsideAndStopsAtTheBoundary) {
+  // A hand-made grid, '#' boundary, '.' free. The outside enters at the top right, runs down the
+  // last column in spans of one cell (each the first and the last cell of its span) and back along
+  // the bottom row; one of its cells touches the room only at a corner. The room and the cell in its
+  // middle are enclosed and stay free.
+  const std::vector<std::string> before = {
+      "#######.",
+      "#.....#.",
+      "#.###.#.",
+      "#.#.#.#.",
+      "#.###.#.",
+      "#.....#.",
+      "######..",
+      "#.......",
+  };
+  const std::vector<std::string> after = {
+      "########",
+      "#.....##",
+      "#.###.##",
+      "#.#.#.##",
+      "#.###.##",
+      "#.....##",
+      "########",
+      "########",
+  };
+  TRasterFill fill(InCells({{0, 0}, {1, 1}}, 1), 1);
+  fill.Grid().InitFillGrid(6, 6);
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 8; ++i) fill.Grid().Set(i, j, before[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] == '#' ? BoundaryCell : FreeCell);
+  fill.FloodOutside();
+  for (int j = 0; j < 8; ++j) {
+    std::string row;
+    for (int i = 0; i < 8; ++i) row += fill.Grid().At(i, j) == FreeCell ? '.' : '#';
+    EXPECT_EQ(row, after[static_cast<std::size_t>(j)]) << "row " << j;
+  }
+}
+
+TEST_F(RasterFill, TheInsideRuleClearsEnclosedCellsOutsideTheOutline) {
+  // A triangle, the least outline: its corners rounded to cells, the boundary encloses the cell
+  // (1, 4), whose point (27.5, 42.5) lies outside the triangle; the flood cannot reach it, the rule
+  // clears it, and its neighbours inside stay free.
+  TRasterFill triangle({{22.5, 37.5}, {17.5, 2.5}, {60, 57.5}}, 10);
+  triangle.RasterizeContour();
+  EXPECT_EQ(triangle.Grid().At(1, 4), BoundaryCell);
+  EXPECT_EQ(triangle.Grid().At(1, 3), FreeCell);
+  EXPECT_EQ(triangle.Grid().At(2, 4), FreeCell);
+  // A five-pointed star drawn in one stroke crosses itself: the pentagon in its middle is enclosed
+  // by the boundary but crossed twice on its way out, so it lies outside; the points stay inside.
+  const double r = 200;
+  std::vector<TRealPoint> star;
+  for (int k = 0; k < 5; ++k) {
+    const double a = std::numbers::pi / 2 + 4 * std::numbers::pi * k / 5;
+    star.push_back({r + r * std::cos(a), r + r * std::sin(a)});
+  }
+  TRasterFill fill(star, 10);
+  fill.RasterizeContour();
+  double minX = 1e9, minY = 1e9;
+  for (const TRealPoint& p : star) minX = std::min(minX, p.X), minY = std::min(minY, p.Y);
+  auto at = [&](double x, double y) { return fill.Grid().At(RoundToInt((x - minX) / 10), RoundToInt((y - minY) / 10)); };
+  EXPECT_EQ(at(r, r), BoundaryCell);
+  for (int k = 0; k < 5; ++k) {
+    const double a = std::numbers::pi / 2 + 2 * std::numbers::pi * k / 5;
+    EXPECT_EQ(at(r + 0.7 * r * std::cos(a), r + 0.7 * r * std::sin(a)), FreeCell) << "point " << k;
+  }
+}
+
+TEST_F(RasterFill, EveryFreeCellLiesInsideByTheEvenOddRule) {
+  // Simple stars and random outlines that cross themselves, the latter also on whole cells so that
+  // cell points lie on edges: after the contour is rasterized, no free cell's point is outside the
+  // outline as the direct ray test counts it.
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> coordinate(0, 400), step(4, 40);
+  std::uniform_int_distribution<int> cell(0, 40);
+  for (int n = 0; n < 450; ++n) {
+    std::vector<TRealPoint> outline;
+    double size = step(random);
+    if (n % 3 == 0) {
+      outline = RandomStarPolygon(random, 3 + n % 40, 200, 200, 20, 200);
+    } else if (n % 3 == 1) {
+      for (int k = 0; k < 3 + n % 25; ++k) outline.push_back({coordinate(random), coordinate(random)});
+    } else {
+      size = 10;
+      for (int k = 0; k < 3 + n % 25; ++k) outline.push_back({10.0 * cell(random), 10.0 * cell(random)});
+    }
+    TRasterFill fill(outline, size);
+    fill.RasterizeContour();
+    TExPoints ring;
+    for (const TRealPoint& p : outline) ring.Add(p);
+    ring.Add(outline.front());
+    for (int j = 0; j < fill.Grid().Rows(); ++j)
+      for (int i = 0; i < fill.Grid().Columns(); ++i)
+        if (fill.Grid().At(i, j) == FreeCell) {
+          const TRealPoint p = fill.ChainPointPosition({static_cast<uint16_t>(i), static_cast<uint16_t>(j)});
+          ASSERT_FALSE(IsOutsideContour(p, ring, ring.Count() - 1)) << n << ": cell " << i << "," << j;
+        }
   }
 }
 
