@@ -104,53 +104,91 @@ void TRasterFill::Run() {
 }
 
 void TRasterFill::RasterizeContour() {
+  DrawBoundary();
+  FloodOutside();
+  ClearOutsideCells();
+}
+
+namespace {
+
+// The cells of a boundary line from (i1, j1) to (i2, j2), one step at a time: integer Bresenham along
+// the longer axis, a diagonal step whenever the error falls below 0. The error is kept in [0, major)
+// (what the drawing rule calls a negative error is held with major added), so after k steps it is
+// (major div 2 - k × minor) mod major, and after all major steps it is back at major div 2. Walked
+// backwards from the last cell, the error mirrored (major - 1 - error) follows the same rule, and the
+// steps are the same steps undone: so the scan can draw every line from its lower end.
+class TLineWalk {
+ public:
+  TLineWalk(int i1, int j1, int i2, int j2, bool fromLastCell) {
+    const int di = i2 - i1, dj = j2 - j1, sign = fromLastCell ? -1 : 1;
+    const int diagonalI = di < 0 ? -1 : 1, diagonalJ = dj < 0 ? -1 : 1;
+    const bool alongI = std::abs(di) >= std::abs(dj);
+    FMajor = alongI ? std::abs(di) : std::abs(dj);
+    FMinor = alongI ? std::abs(dj) : std::abs(di);
+    FDiagonalI = sign * diagonalI;
+    FDiagonalJ = sign * diagonalJ;
+    FStraightI = alongI ? FDiagonalI : 0;
+    FStraightJ = alongI ? 0 : FDiagonalJ;
+    FError = fromLastCell && FMajor > 0 ? FMajor - 1 - FMajor / 2 : FMajor / 2;
+    FLeft = FMajor;
+    FI = fromLastCell ? i2 : i1;
+    FJ = fromLastCell ? j2 : j1;
+  }
+  int I() const { return FI; }
+  int J() const { return FJ; }
+  bool Done() const { return FLeft == 0; }
+  void Step() {
+    --FLeft;
+    FError -= FMinor;
+    const bool diagonal = FError < 0;
+    if (diagonal) FError += FMajor;
+    FI += diagonal ? FDiagonalI : FStraightI;
+    FJ += diagonal ? FDiagonalJ : FStraightJ;
+  }
+
+ private:
+  int FDiagonalI = 1, FDiagonalJ = 1, FStraightI = 0, FStraightJ = 0;
+  int FMajor = 0, FMinor = 0, FError = 0, FLeft = 0;
+  int FI = 0, FJ = 0;
+};
+
+}  // namespace
+
+void TRasterFill::DrawBoundaryLine(int i1, int j1, int i2, int j2) {
+  for (TLineWalk walk(i1, j1, i2, j2, false);; walk.Step()) {
+    if (FGrid.Inside(walk.I(), walk.J())) FGrid.Set(walk.I(), walk.J(), BoundaryCell);
+    if (walk.Done()) break;
+  }
+}
+
+void TRasterFill::DrawBoundary() {
+  // All edges at once, row by row: each line is walked from its lower end (backwards when it was
+  // drawn downwards), and a row takes the cells of every line that passes it before the next row.
+  // A grid far larger than the cache is so written in order, not a row apart at each cell of each
+  // steep line.
   auto cell = [&](const TRealPoint& p) { return std::pair{RoundToInt((p.X - FMinX) / FStep), RoundToInt((p.Y - FMinY) / FStep)}; };
   const std::size_t count = FContour.size();
+  std::vector<TLineWalk> waiting;
   for (std::size_t k = 0; k < count; ++k) {
     // k = 0 draws the closing edge from the last vertex to the first: without it a gap at the
     // contour's ends would let the outside flood into the pocket.
     const auto [i1, j1] = cell(FContour[(k + count - 1) % count]);
     const auto [i2, j2] = cell(FContour[k]);
-    DrawBoundaryLine(i1, j1, i2, j2);
+    waiting.emplace_back(i1, j1, i2, j2, j2 < j1);
   }
-  FloodOutside();
-  ClearOutsideCells();
-}
-
-void TRasterFill::DrawBoundaryLine(int i1, int j1, int i2, int j2) {
-  const int di = i2 - i1, dj = j2 - j1;
-  const int si = di < 0 ? -1 : 1, sj = dj < 0 ? -1 : 1;
-  int major, minor, straightI, straightJ;
-  if (std::abs(di) >= std::abs(dj)) {
-    major = std::abs(di);
-    minor = std::abs(dj);
-    straightI = si;
-    straightJ = 0;
-  } else {
-    major = std::abs(dj);
-    minor = std::abs(di);
-    straightI = 0;
-    straightJ = sj;
-  }
-  auto mark = [&](int i, int j) {
-    if (FGrid.Inside(i, j)) FGrid.Set(i, j, BoundaryCell);
-  };
-  int err = major / 2;
-  int i = i1, j = j1;
-  mark(i, j);
-  for (int step = 0; step < major; ++step) {
-    if (err < 0)
-      err += major - minor;
-    else
-      err -= minor;
-    if (err < 0) {
-      i += si;
-      j += sj;
-    } else {
-      i += straightI;
-      j += straightJ;
-    }
-    mark(i, j);
+  std::sort(waiting.begin(), waiting.end(), [](const TLineWalk& a, const TLineWalk& b) { return a.J() > b.J(); });
+  std::vector<TLineWalk> active;
+  while (!waiting.empty() || !active.empty()) {
+    const int j = active.empty() ? waiting.back().J() : active.front().J();
+    for (; !waiting.empty() && waiting.back().J() == j; waiting.pop_back()) active.push_back(waiting.back());
+    std::erase_if(active, [&](TLineWalk& walk) {
+      for (;;) {
+        if (FGrid.Inside(walk.I(), j)) FGrid.Set(walk.I(), j, BoundaryCell);
+        if (walk.Done()) return true;
+        walk.Step();
+        if (walk.J() != j) return false;
+      }
+    });
   }
 }
 

@@ -165,6 +165,55 @@ TEST_F(RasterFill, EveryFreeCellLiesInsideByTheEvenOddRule) {
   }
 }
 
+TEST_F(RasterFill, BoundaryLinesFollowTheDrawingRuleForwardsAndInTheScan) {
+  // The rule as written: the error starts at major div 2; each step it gains major - minor when
+  // negative, else loses minor, and a step is diagonal when the error is then negative.
+  auto byTheRule = [](int i1, int j1, int i2, int j2) {
+    const int di = i2 - i1, dj = j2 - j1, si = di < 0 ? -1 : 1, sj = dj < 0 ? -1 : 1;
+    const bool alongI = std::abs(di) >= std::abs(dj);
+    const int major = alongI ? std::abs(di) : std::abs(dj), minor = alongI ? std::abs(dj) : std::abs(di);
+    std::vector<std::pair<int, int>> cells{{i1, j1}};
+    for (int step = 0, err = major / 2, i = i1, j = j1; step < major; ++step) {
+      err = err < 0 ? err + major - minor : err - minor;
+      if (err < 0)
+        i += si, j += sj;
+      else if (alongI)
+        i += si;
+      else
+        j += sj;
+      cells.emplace_back(i, j);
+    }
+    return cells;
+  };
+  auto marked = [](const TRasterFill& fill) {
+    std::vector<std::pair<int, int>> cells;
+    for (int j = 0; j < fill.Grid().Rows(); ++j)
+      for (int i = 0; i < fill.Grid().Columns(); ++i)
+        if (fill.Grid().At(i, j) == BoundaryCell) cells.emplace_back(i, j);
+    return cells;
+  };
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> cell(0, 40), corners(2, 9);
+  for (int n = 0; n < 500; ++n) {
+    TRasterFill line(InCells({{0, 0}, {40, 40}}, 1), 1);
+    const int i1 = cell(random), j1 = cell(random), i2 = cell(random), j2 = cell(random);
+    line.DrawBoundaryLine(i1, j1, i2, j2);
+    std::vector<std::pair<int, int>> expected = byTheRule(i1, j1, i2, j2);
+    std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::pair{a.second, a.first} < std::pair{b.second, b.first}; });
+    ASSERT_EQ(marked(line), expected) << i1 << "," << j1 << " " << i2 << "," << j2;
+    // A contour's edges drawn row by row, some of them downwards, mark the same cells.
+    std::vector<TRealPoint> contour{{0, 0}, {40, 40}};
+    for (int k = corners(random); k > 0; --k) contour.push_back({static_cast<double>(cell(random)), static_cast<double>(cell(random))});
+    TRasterFill scan(contour, 1), oneByOne(contour, 1);
+    scan.DrawBoundary();
+    for (std::size_t k = 0; k < contour.size(); ++k) {
+      const TRealPoint &a = contour[(k + contour.size() - 1) % contour.size()], &b = contour[k];
+      oneByOne.DrawBoundaryLine(RoundToInt(a.X), RoundToInt(a.Y), RoundToInt(b.X), RoundToInt(b.Y));
+    }
+    ASSERT_EQ(marked(scan), marked(oneByOne)) << n;
+  }
+}
+
 TEST_F(RasterFill, ContourGainsAClosingVertexOnlyBeyondOneToolDiameter) {
   // Tool 1 mm = 40 points.
   const struct {
