@@ -3,6 +3,10 @@
 //   pocketfill --input FILE.plt --method raster|contour --diameter MM [--overlap PERCENT] [--dump OUT]
 // A polyline counts as closed when its ends are at most one tool diameter apart. The dump holds each
 // object the fill made: a "# tool N" line, then one "x y" line per point in millimetres (Y up).
+// It also writes the benchmarks' outlines as plotter files to fill:
+//   pocketfill --make square --size MM --output FILE.plt
+//   pocketfill --make comb --teeth N --output FILE.plt
+//   pocketfill --make zigzag --size MM --teeth N --output FILE.plt
 #include <sys/resource.h>
 
 #include <chrono>
@@ -12,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/PocketShapes.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
 #include "editor/ops/PocketFill.h"
@@ -38,14 +43,43 @@ void Dump(const TPolyLines& doc, int first, const std::string& fileName) {
   if (!out.flush()) throw std::runtime_error("Cannot write \"" + fileName + "\"");
 }
 
+int MakeOutline(const std::string& shape, double sizeMm, int teeth, const std::string& fileName) {
+  std::vector<TRealPoint> outline;
+  if (shape == "square" && sizeMm > 0)
+    outline = bench::SquareOutline(sizeMm);
+  else if (shape == "comb" && teeth > 0)
+    outline = bench::CombOutline(teeth);
+  else if (shape == "zigzag" && sizeMm > 0 && teeth > 0)
+    outline = bench::ZigzagOutline(sizeMm, teeth);
+  else {
+    std::fprintf(stderr, "usage: pocketfill --make square --size MM | comb --teeth N | zigzag --size MM --teeth N --output FILE.plt\n");
+    return 2;
+  }
+  std::ofstream out(fileName, std::ios::binary);
+  out << bench::PlotFileOf(outline);
+  if (!out.flush()) {
+    std::fprintf(stderr, "Cannot write \"%s\"\n", fileName.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string input, method, dump;
-  double diameter = 0;
-  int overlap = 20;
+  std::string input, method, dump, make, output;
+  double diameter = 0, sizeMm = 0;
+  int overlap = 20, teeth = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--input") == 0)
+    if (std::strcmp(argv[i], "--make") == 0)
+      make = argv[i + 1];
+    else if (std::strcmp(argv[i], "--size") == 0)
+      sizeMm = StrToRealDef(argv[i + 1], 0);
+    else if (std::strcmp(argv[i], "--teeth") == 0)
+      teeth = StrToIntDef(argv[i + 1], 0);
+    else if (std::strcmp(argv[i], "--output") == 0)
+      output = argv[i + 1];
+    else if (std::strcmp(argv[i], "--input") == 0)
       input = argv[i + 1];
     else if (std::strcmp(argv[i], "--method") == 0)
       method = argv[i + 1];
@@ -56,6 +90,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--dump") == 0)
       dump = argv[i + 1];
   }
+  if (!make.empty()) return MakeOutline(make, sizeMm, teeth, output);
   if (input.empty() || (method != "raster" && method != "contour") || !(diameter > 0) || overlap < 1 || overlap > 90) {
     std::fprintf(stderr, "usage: %s --input FILE.plt --method raster|contour --diameter MM [--overlap 1..90] [--dump OUT]\n", argv[0]);
     return 2;

@@ -104,53 +104,91 @@ void TRasterFill::Run() {
 }
 
 void TRasterFill::RasterizeContour() {
+  DrawBoundary();
+  FloodOutside();
+  ClearOutsideCells();
+}
+
+namespace {
+
+// The cells of a boundary line from (i1, j1) to (i2, j2), one step at a time: integer Bresenham along
+// the longer axis, a diagonal step whenever the error falls below 0. The error is kept in [0, major)
+// (what the drawing rule calls a negative error is held with major added), so after k steps it is
+// (major div 2 - k × minor) mod major, and after all major steps it is back at major div 2. Walked
+// backwards from the last cell, the error mirrored (major - 1 - error) follows the same rule, and the
+// steps are the same steps undone: so the scan can draw every line from its lower end.
+class TLineWalk {
+ public:
+  TLineWalk(int i1, int j1, int i2, int j2, bool fromLastCell) {
+    const int di = i2 - i1, dj = j2 - j1, sign = fromLastCell ? -1 : 1;
+    const int diagonalI = di < 0 ? -1 : 1, diagonalJ = dj < 0 ? -1 : 1;
+    const bool alongI = std::abs(di) >= std::abs(dj);
+    FMajor = alongI ? std::abs(di) : std::abs(dj);
+    FMinor = alongI ? std::abs(dj) : std::abs(di);
+    FDiagonalI = sign * diagonalI;
+    FDiagonalJ = sign * diagonalJ;
+    FStraightI = alongI ? FDiagonalI : 0;
+    FStraightJ = alongI ? 0 : FDiagonalJ;
+    FError = fromLastCell && FMajor > 0 ? FMajor - 1 - FMajor / 2 : FMajor / 2;
+    FLeft = FMajor;
+    FI = fromLastCell ? i2 : i1;
+    FJ = fromLastCell ? j2 : j1;
+  }
+  int I() const { return FI; }
+  int J() const { return FJ; }
+  bool Done() const { return FLeft == 0; }
+  void Step() {
+    --FLeft;
+    FError -= FMinor;
+    const bool diagonal = FError < 0;
+    if (diagonal) FError += FMajor;
+    FI += diagonal ? FDiagonalI : FStraightI;
+    FJ += diagonal ? FDiagonalJ : FStraightJ;
+  }
+
+ private:
+  int FDiagonalI = 1, FDiagonalJ = 1, FStraightI = 0, FStraightJ = 0;
+  int FMajor = 0, FMinor = 0, FError = 0, FLeft = 0;
+  int FI = 0, FJ = 0;
+};
+
+}  // namespace
+
+void TRasterFill::DrawBoundaryLine(int i1, int j1, int i2, int j2) {
+  for (TLineWalk walk(i1, j1, i2, j2, false);; walk.Step()) {
+    if (FGrid.Inside(walk.I(), walk.J())) FGrid.Set(walk.I(), walk.J(), BoundaryCell);
+    if (walk.Done()) break;
+  }
+}
+
+void TRasterFill::DrawBoundary() {
+  // All edges at once, row by row: each line is walked from its lower end (backwards when it was
+  // drawn downwards), and a row takes the cells of every line that passes it before the next row.
+  // A grid far larger than the cache is so written in order, not a row apart at each cell of each
+  // steep line.
   auto cell = [&](const TRealPoint& p) { return std::pair{RoundToInt((p.X - FMinX) / FStep), RoundToInt((p.Y - FMinY) / FStep)}; };
   const std::size_t count = FContour.size();
+  std::vector<TLineWalk> waiting;
   for (std::size_t k = 0; k < count; ++k) {
     // k = 0 draws the closing edge from the last vertex to the first: without it a gap at the
     // contour's ends would let the outside flood into the pocket.
     const auto [i1, j1] = cell(FContour[(k + count - 1) % count]);
     const auto [i2, j2] = cell(FContour[k]);
-    DrawBoundaryLine(i1, j1, i2, j2);
+    waiting.emplace_back(i1, j1, i2, j2, j2 < j1);
   }
-  FloodOutside();
-  ClearOutsideCells();
-}
-
-void TRasterFill::DrawBoundaryLine(int i1, int j1, int i2, int j2) {
-  const int di = i2 - i1, dj = j2 - j1;
-  const int si = di < 0 ? -1 : 1, sj = dj < 0 ? -1 : 1;
-  int major, minor, straightI, straightJ;
-  if (std::abs(di) >= std::abs(dj)) {
-    major = std::abs(di);
-    minor = std::abs(dj);
-    straightI = si;
-    straightJ = 0;
-  } else {
-    major = std::abs(dj);
-    minor = std::abs(di);
-    straightI = 0;
-    straightJ = sj;
-  }
-  auto mark = [&](int i, int j) {
-    if (FGrid.Inside(i, j)) FGrid.Set(i, j, BoundaryCell);
-  };
-  int err = major / 2;
-  int i = i1, j = j1;
-  mark(i, j);
-  for (int step = 0; step < major; ++step) {
-    if (err < 0)
-      err += major - minor;
-    else
-      err -= minor;
-    if (err < 0) {
-      i += si;
-      j += sj;
-    } else {
-      i += straightI;
-      j += straightJ;
-    }
-    mark(i, j);
+  std::sort(waiting.begin(), waiting.end(), [](const TLineWalk& a, const TLineWalk& b) { return a.J() > b.J(); });
+  std::vector<TLineWalk> active;
+  while (!waiting.empty() || !active.empty()) {
+    const int j = active.empty() ? waiting.back().J() : active.front().J();
+    for (; !waiting.empty() && waiting.back().J() == j; waiting.pop_back()) active.push_back(waiting.back());
+    std::erase_if(active, [&](TLineWalk& walk) {
+      for (;;) {
+        if (FGrid.Inside(walk.I(), j)) FGrid.Set(walk.I(), j, BoundaryCell);
+        if (walk.Done()) return true;
+        walk.Step();
+        if (walk.J() != j) return false;
+      }
+    });
   }
 }
 
@@ -178,31 +216,66 @@ void TRasterFill::FloodOutside() {
 }
 
 void TRasterFill::ClearOutsideCells() {
-  // Each edge is filed under the rows whose line it crosses; a row then counts, for each of its
-  // cells, the crossings to the right of the cell's point (even: outside).
+  // A scan line from the first row to the last over an active edge list: the edges, sorted by the
+  // first row whose line they can cross, join the list when the scan comes to that row and leave it
+  // after their last. In each row every active edge that crosses the row's line is counted at the
+  // cells it lies to the right of, and a sweep from the right end sums the counts: a cell whose
+  // point has an even number of crossings to its right lies outside (the rule of IsOutsideContour,
+  // to the last bit). A row thus costs its crossings and its cells, never every edge of the
+  // contour, and nothing needs sorting along X. A level edge crosses no row's line.
   const int rows = FGrid.Rows(), columns = FGrid.Columns();
-  std::vector<std::vector<int>> edgesOfRow(static_cast<std::size_t>(rows));
   const std::size_t count = FContour.size();
+  struct TEdge {
+    int First, Last;  // the rows it may cross, one more each way than its ends give
+    TRealPoint A, B;
+    double Slope;  // change of X along Y
+  };
+  std::vector<TEdge> edges;
   for (std::size_t k = 0; k < count; ++k) {
     const TRealPoint& a = FContour[k];
     const TRealPoint& b = FContour[(k + 1) % count];
     const double low = (std::min(a.Y, b.Y) - FMinY) / FStep, high = (std::max(a.Y, b.Y) - FMinY) / FStep;
     const int first = std::max(0, static_cast<int>(std::floor(low)) - 1), last = std::min(rows - 1, static_cast<int>(std::ceil(high)) + 1);
-    for (int j = first; j <= last; ++j) edgesOfRow[static_cast<std::size_t>(j)].push_back(static_cast<int>(k));
+    if (first <= last && a.Y != b.Y) edges.push_back({first, last, a, b, (b.X - a.X) / (b.Y - a.Y)});
   }
-  std::vector<long double> crossings;
+  std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.First < b.First; });
+  auto cellX = [&](int i) -> long double { return FMinX + i * FStep; };
+  // How many cells of the row have their point left of where the edge crosses the row's line. The
+  // crossing is first taken in double arithmetic; only when a cell's point lies so near it that the
+  // answer could depend on the last bits is it computed as the inside test computes it.
+  double largest = std::fabs(FMinX) + columns * FStep;
+  for (const TRealPoint& p : FContour) largest = std::max(largest, std::fabs(p.X));
+  const double margin = 1e-9 * (1 + largest), perCell = 1 / FStep;
+  auto cellsLeftOf = [&](double y, const TEdge& edge) {
+    const double cells = (edge.A.X + (y - edge.A.Y) * edge.Slope - FMinX) * perCell;
+    if (cells < 0) {
+      if (-cells * FStep > margin) return 0;
+    } else if (cells >= columns) {
+      if ((cells - (columns - 1)) * FStep > margin) return columns;
+    } else {
+      const int below = static_cast<int>(cells);
+      if ((cells - below) * FStep > margin && (below + 1 - cells) * FStep > margin) return below + 1;
+    }
+    const long double x = *RowCrossingX(y, edge.A, edge.B);
+    int left = !(cells > 0) ? 0 : cells > columns ? columns : static_cast<int>(cells);
+    while (left > 0 && !(cellX(left - 1) < x)) --left;
+    while (left < columns && cellX(left) < x) ++left;
+    return left;
+  };
+  std::vector<TEdge> active;
+  std::vector<int> crossingsAt(static_cast<std::size_t>(columns) + 1);  // by the number of cells left of them
+  std::size_t joined = 0;
   for (int j = 0; j < rows; ++j) {
     const double y = FMinY + j * FStep;
-    crossings.clear();
-    for (int k : edgesOfRow[static_cast<std::size_t>(j)])
-      if (std::optional<long double> x = RowCrossingX(y, FContour[static_cast<std::size_t>(k)], FContour[(static_cast<std::size_t>(k) + 1) % count]))
-        crossings.push_back(*x);
-    std::sort(crossings.begin(), crossings.end());
-    for (int i = 0; i < columns; ++i) {
-      if (FGrid.At(i, j) != FreeCell) continue;
-      const long double x = FMinX + i * FStep;
-      const auto right = crossings.end() - std::upper_bound(crossings.begin(), crossings.end(), x);
-      if (right % 2 == 0) FGrid.Set(i, j, BoundaryCell);
+    std::erase_if(active, [j](const TEdge& edge) { return edge.Last < j; });
+    for (; joined < edges.size() && edges[joined].First <= j; ++joined) active.push_back(edges[joined]);
+    std::fill(crossingsAt.begin(), crossingsAt.end(), 0);
+    for (const TEdge& edge : active)
+      if ((edge.A.Y > y) != (edge.B.Y > y)) ++crossingsAt[static_cast<std::size_t>(cellsLeftOf(y, edge))];
+    int right = 0;  // crossings right of the cell's point
+    for (int i = columns - 1; i >= 0; --i) {
+      right += crossingsAt[static_cast<std::size_t>(i) + 1];
+      if (right % 2 == 0 && FGrid.At(i, j) == FreeCell) FGrid.Set(i, j, BoundaryCell);
     }
   }
 }

@@ -81,7 +81,11 @@ class TRasterFill {
   // boundary cells; then everything outside the boundary, and every free cell whose point lies
   // outside the contour itself.
   void RasterizeContour();
+  // Every cell on the line between two cells becomes boundary (integer Bresenham).
   void DrawBoundaryLine(int i1, int j1, int i2, int j2);
+  // Every edge of the contour, the one from the last vertex back to the first included, as
+  // DrawBoundaryLine draws it between the cells of its ends.
+  void DrawBoundary();
   // Every free cell 4-connected to a free cell of the first column or the first row becomes
   // boundary, one row span at a time from an explicit work list.
   void FloodOutside();

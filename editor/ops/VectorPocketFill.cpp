@@ -1,7 +1,9 @@
 #include "editor/ops/VectorPocketFill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -9,20 +11,18 @@
 #include "editor/model/PolyLines.h"
 #include "editor/ops/ContourGeometry.h"
 #include "editor/ops/PocketFill.h"
+#include "foundation/Format.h"
 
 namespace strovex {
 
 namespace {
 
-enum class TCrossingKind { None, Crossing, Overlap };
-
-// What the self-intersection tests found at a ring vertex index; First and Second name the two
-// segments on the entry of the first one.
-struct TCrossingEntry {
-  TCrossingKind Kind = TCrossingKind::None;
-  TRealPoint Point;
+// Two segments of a ring, First < Second, that cross at Point (a point that is none of their ends),
+// or that lie along one line and touch (an overlap).
+struct TMeeting {
   int First = 0;
   int Second = 0;
+  TRealPoint Point;
 };
 
 // A path that stays on one point cuts nothing and makes no polyline.
@@ -42,21 +42,21 @@ class TContourOffsetFill {
   std::vector<TExPoints> Run();
 
  private:
-  // The first touching pair of segments (i < j, in this order) whose lines are parallel; for an
-  // offset ring, two segments that merely share the ring's first point do not count.
+  // Every touching pair of segments (i < j, in this order) whose lines are parallel; for an offset
+  // ring, two segments that merely share the ring's first point do not count.
   bool OverlapTest(const TExPoints& ring, bool offsetRing);
-  // The first pair of non-neighbouring segments that cross.
+  // Every pair of non-neighbouring segments that cross, in the order of (i, j).
   bool CrossingTest(const TExPoints& ring);
-  void Record(TCrossingKind kind, int i, int j, const TRealPoint& point);
   // Replaces every two neighbouring points closer than the step by one.
   void MergeShortEdges(TExPoints& ring) const;
   TExPoints OffsetPoints(const TExPoints& source, int n) const;
   // The offset ring without points on the segment between their neighbours; m is its closing index.
   static TExPoints CleanRing(const TExPoints& offset, int& m);
+  // Splits the ring (closing index n) where it overlaps itself, or else where it crosses itself.
   void Split(const TExPoints& ring, int n);
   void PushContour(const TExPoints& ring);
-  // The parts of a path inside the starting contour, each as a path of its own.
-  void ClipToStart(const TExPoints& path, std::vector<TExPoints>& inside) const;
+  // The parts of the paths inside the starting contour, each as a path of its own.
+  std::vector<TExPoints> ClipToStart(const std::vector<TExPoints>& paths) const;
 
   double FStep;
   TExPoints FStart;
@@ -64,14 +64,18 @@ class TContourOffsetFill {
   int FMaxPasses;
   TLinesStack FWork;
   std::vector<TExPoints> FPaths;
-  std::vector<TCrossingEntry> FEntries;
   std::vector<std::pair<int, int>> FPairs;
+  std::vector<TMeeting> FOverlaps;
+  std::vector<TMeeting> FCrossings;
 };
 
 TContourOffsetFill::TContourOffsetFill(const TExPoints& contour, double offsetStep, int maxPasses) : FStep(offsetStep) {
   FWork.Push() = contour;
   FWork.Prepare(-1, FStep);
   FStart = FWork.Top();
+  // Offsetting inward needs an inside: an outline that crosses itself turns inside out at each
+  // crossing, and its rings split into ever more pieces.
+  if (std::optional<TRealPoint> crossing = FindSelfCrossing(FStart, FStart.Count() - 1)) throw TSelfCrossingError(*crossing);
   FStartIndex = std::make_unique<TContourIndex>(FStart, FStart.Count() - 1);
   // Every offset moves each corner by at least the step, so a ring runs out within about half its
   // extent in steps; a fill that takes many times that is stuck on a degenerate ring.
@@ -86,12 +90,6 @@ TContourOffsetFill::TContourOffsetFill(const TExPoints& contour, double offsetSt
   FMaxPasses = maxPasses > 0 ? maxPasses : passes < 1e8 ? static_cast<int>(passes) : 100000000;
 }
 
-void TContourOffsetFill::Record(TCrossingKind kind, int i, int j, const TRealPoint& point) {
-  FEntries[static_cast<std::size_t>(i)] = {kind, point, i, j};
-  FEntries[static_cast<std::size_t>(j)].Kind = kind;
-  FEntries[static_cast<std::size_t>(j)].Point = point;
-}
-
 bool TContourOffsetFill::OverlapTest(const TExPoints& ring, bool offsetRing) {
   const int n = ring.Count() - 1;
   for (const auto& [i, j] : FPairs) {
@@ -99,24 +97,19 @@ bool TContourOffsetFill::OverlapTest(const TExPoints& ring, bool offsetRing) {
     if (LinesNotParallel(LineThrough(a, b), LineThrough(c, d))) continue;
     const bool touches = PointOnSegment(c, d, a) || PointOnSegment(c, d, b) || PointOnSegment(a, b, c) || PointOnSegment(a, b, d);
     const bool closes = SamePoint(a, d) && (!offsetRing || (i != 0 && j + 1 != n));
-    if (touches || closes) {
-      Record(TCrossingKind::Overlap, i, j, {});
-      return true;
-    }
+    if (touches || closes) FOverlaps.push_back({i, j, {}});
   }
-  return false;
+  return !FOverlaps.empty();
 }
 
 bool TContourOffsetFill::CrossingTest(const TExPoints& ring) {
   const int n = ring.Count() - 1;
   for (const auto& [i, j] : FPairs) {
     if (j < i + 2 || (i == 0 && j == n - 1)) continue;
-    if (std::optional<TRealPoint> x = SegmentIntersection(ring.Points(i), ring.Points(i + 1), ring.Points(j), ring.Points(j + 1))) {
-      Record(TCrossingKind::Crossing, i, j, *x);
-      return true;
-    }
+    if (std::optional<TRealPoint> x = SegmentIntersection(ring.Points(i), ring.Points(i + 1), ring.Points(j), ring.Points(j + 1)))
+      FCrossings.push_back({i, j, *x});
   }
-  return false;
+  return !FCrossings.empty();
 }
 
 void TContourOffsetFill::MergeShortEdges(TExPoints& ring) const {
@@ -184,67 +177,142 @@ void TContourOffsetFill::PushContour(const TExPoints& ring) {
 }
 
 void TContourOffsetFill::Split(const TExPoints& ring, int n) {
-  int a = 0;
-  while (FEntries[static_cast<std::size_t>(a)].Kind == TCrossingKind::None) ++a;
-  const TCrossingEntry& entry = FEntries[static_cast<std::size_t>(a)];
-  const int b = entry.Second;
-  TExPoints one, two;
-  if (entry.Kind == TCrossingKind::Overlap) {
-    for (int i = a + 1; i <= b; ++i) one.Add(ring.Points(i));
-    one.Add(ring.Points(a + 1));
-    for (int i = 0; i <= a; ++i) two.Add(ring.Points(i));
-    for (int i = b + 1; i <= n - 1; ++i) two.Add(ring.Points(i));
-    two.Add(two.First());
-  } else {
-    one.Add(entry.Point);
-    for (int i = a + 1; i <= b; ++i) one.Add(ring.Points(i));
-    one.Add(entry.Point);
-    for (int i = 0; i <= a; ++i) two.Add(ring.Points(i));
-    two.Add(entry.Point);
-    for (int i = b + 1; i <= n - 1; ++i) two.Add(ring.Points(i));
-    two.Add(ring.Points(0));
+  // The ring is walked once, its points put on a stack. Where it overlaps itself (segments a < b),
+  // the walk takes points a + 1 .. b off as a ring of their own when it comes to segment b, and goes
+  // on from point a to point b + 1; where it crosses itself at X (segments a < b), X is put into both
+  // segments, and coming to X the second time takes the points from the first X on off as a ring of
+  // their own, which begins and ends at X. A split whose first place has already gone off with an
+  // earlier ring is passed over: its two segments now lie in different rings. What stays on the
+  // stack is the ring that holds point 0. So a ring that meets itself once splits into the ring
+  // between the two meeting segments and the rest; one that meets itself in many places splits at all
+  // of them at once, each part cut once, rather than losing one loop a pass with the rest cut again
+  // each time. Overlaps take precedence: crossings are split only in a ring without overlaps.
+  const bool overlaps = !FOverlaps.empty();
+  const std::vector<TMeeting>& meetings = overlaps ? FOverlaps : FCrossings;
+  struct TVisit {
+    long double Along;  // crossings: the square of the distance from the segment's first point
+    int Meeting;
+  };
+  std::vector<std::vector<TVisit>> opens(static_cast<std::size_t>(n)), closes(static_cast<std::size_t>(n));
+  for (std::size_t m = 0; m < meetings.size(); ++m)
+    for (int segment : {meetings[m].First, meetings[m].Second}) {
+      const TRealPoint &from = ring.Points(segment), &x = meetings[m].Point;
+      const long double dx = static_cast<long double>(x.X) - from.X, dy = static_cast<long double>(x.Y) - from.Y;
+      (segment == meetings[m].First ? opens : closes)[static_cast<std::size_t>(segment)].push_back({overlaps ? 0 : dx * dx + dy * dy, static_cast<int>(m)});
+    }
+  // Each stack point has a serial number, so a mark tells whether its point is still on the stack.
+  std::vector<TRealPoint> stack;
+  std::vector<std::size_t> serials;
+  std::size_t serial = 0;
+  auto push = [&](const TRealPoint& p) {
+    stack.push_back(p);
+    serials.push_back(++serial);
+  };
+  struct TMark {
+    std::size_t Position = 0, Serial = 0;
+  };
+  std::vector<TMark> marks(meetings.size());
+  auto mark = [&](int m) { marks[static_cast<std::size_t>(m)] = {stack.size() - 1, serials.back()}; };
+  auto marked = [&](int m) {
+    const TMark& at = marks[static_cast<std::size_t>(m)];
+    return at.Serial != 0 && at.Position < stack.size() && serials[at.Position] == at.Serial;
+  };
+  std::vector<TExPoints> parts;
+  // Takes the points from `from` on off the stack as a ring closed by `close`; `keep` of them stay.
+  auto takeOff = [&](std::size_t from, const TRealPoint& close, std::size_t keep) {
+    TExPoints& part = parts.emplace_back();
+    for (std::size_t k = from; k < stack.size(); ++k) part.Add(stack[k]);
+    part.Add(close);
+    stack.resize(from + keep);
+    serials.resize(from + keep);
+  };
+  auto byPlace = [](const TVisit& a, const TVisit& b) { return a.Along < b.Along || (a.Along == b.Along && a.Meeting < b.Meeting); };
+  push(ring.Points(0));
+  for (int segment = 0; segment < n; ++segment) {
+    std::vector<TVisit>& firstVisits = opens[static_cast<std::size_t>(segment)];
+    std::vector<TVisit>& secondVisits = closes[static_cast<std::size_t>(segment)];
+    if (overlaps) {
+      std::sort(secondVisits.begin(), secondVisits.end(), byPlace);
+      for (const TVisit& visit : secondVisits)
+        if (marked(visit.Meeting)) {
+          const std::size_t first = marks[static_cast<std::size_t>(visit.Meeting)].Position;
+          takeOff(first, stack[first], 0);
+        }
+      push(ring.Points(segment + 1));
+      for (const TVisit& visit : firstVisits) mark(visit.Meeting);
+      continue;
+    }
+    std::vector<TVisit> along(firstVisits);
+    along.insert(along.end(), secondVisits.begin(), secondVisits.end());
+    std::sort(along.begin(), along.end(), byPlace);
+    for (const TVisit& visit : along) {
+      const TMeeting& crossing = meetings[static_cast<std::size_t>(visit.Meeting)];
+      if (segment == crossing.Second && marked(visit.Meeting)) {
+        takeOff(marks[static_cast<std::size_t>(visit.Meeting)].Position, crossing.Point, 1);
+        continue;
+      }
+      push(crossing.Point);
+      if (segment == crossing.First) mark(visit.Meeting);
+    }
+    push(ring.Points(segment + 1));
   }
-  PushContour(one);
-  PushContour(two);
+  for (const TExPoints& part : parts) PushContour(part);
+  TExPoints rest;
+  for (const TRealPoint& p : stack) rest.Add(p);
+  PushContour(rest);
 }
 
-void TContourOffsetFill::ClipToStart(const TExPoints& path, std::vector<TExPoints>& inside) const {
-  const int segments = path.Count() - 1;
-  if (segments < 1) return;
+std::vector<TExPoints> TContourOffsetFill::ClipToStart(const std::vector<TExPoints>& paths) const {
+  // All paths are met with the contour in one sweep, their points one after the other.
+  TExPoints all;
+  std::vector<int> segments;
+  for (const TExPoints& path : paths) {
+    for (int k = 0; k < path.Count(); ++k) {
+      if (k > 0) segments.push_back(all.Count() - 1);
+      all.Add(path.Points(k));
+    }
+  }
   // Each segment is cut where it meets the contour; a piece is kept when its middle lies inside.
-  std::vector<std::vector<long double>> cuts(static_cast<std::size_t>(segments));
-  for (const auto& [i, j] : NearSegmentPairs(path, segments, FStart, FStart.Count() - 1)) {
-    const TRealPoint &a = path.Points(i), &b = path.Points(i + 1), &c = FStart.Points(j), &d = FStart.Points(j + 1);
+  std::vector<std::vector<long double>> cuts(static_cast<std::size_t>(all.Count()));
+  for (const auto& [i, j] : NearSegmentPairs(all, segments, FStart, FStart.Count() - 1)) {
+    const TRealPoint &a = all.Points(i), &b = all.Points(i + 1), &c = FStart.Points(j), &d = FStart.Points(j + 1);
     const long double dx = static_cast<long double>(b.X) - a.X, dy = static_cast<long double>(b.Y) - a.Y, length = dx * dx + dy * dy;
     if (length == 0) continue;
-    auto cutAt = [&](const TRealPoint& p) { cuts[static_cast<std::size_t>(i)].push_back(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length); };
+    std::vector<long double>& segmentCuts = cuts[static_cast<std::size_t>(i)];
+    auto cutAt = [&](const TRealPoint& p) { segmentCuts.push_back(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length); };
     if (std::optional<TRealPoint> x = SegmentIntersection(a, b, c, d)) cutAt(*x);
     if (PointOnSegment(a, b, c)) cutAt(c);
     if (PointOnSegment(a, b, d)) cutAt(d);
   }
-  bool open = false;  // the last piece kept ends where the next one would start
-  for (int i = 0; i < segments; ++i) {
-    const TRealPoint &a = path.Points(i), &b = path.Points(i + 1);
-    std::vector<long double>& t = cuts[static_cast<std::size_t>(i)];
-    t.push_back(0);
-    t.push_back(1);
-    std::sort(t.begin(), t.end());
-    auto at = [&](long double u) { return u <= 0 ? a : u >= 1 ? b : TRealPoint{static_cast<double>(a.X + u * (b.X - a.X)), static_cast<double>(a.Y + u * (b.Y - a.Y))}; };
-    for (std::size_t k = 0; k + 1 < t.size(); ++k) {
-      const long double from = std::clamp(t[k], 0.0L, 1.0L), to = std::clamp(t[k + 1], 0.0L, 1.0L);
-      if (to <= from) continue;
-      if (FStartIndex->IsOutside(at((from + to) / 2))) {
-        open = false;
-        continue;
+  std::vector<TExPoints> inside;
+  int start = 0;
+  for (const TExPoints& path : paths) {
+    bool open = false;  // the last piece kept ends where the next one would start
+    for (int i = start; i + 1 < start + path.Count(); ++i) {
+      const TRealPoint &a = all.Points(i), &b = all.Points(i + 1);
+      std::vector<long double>& t = cuts[static_cast<std::size_t>(i)];
+      t.push_back(0);
+      t.push_back(1);
+      std::sort(t.begin(), t.end());
+      auto at = [&](long double u) { return u <= 0 ? a : u >= 1 ? b : TRealPoint{static_cast<double>(a.X + u * (b.X - a.X)), static_cast<double>(a.Y + u * (b.Y - a.Y))}; };
+      for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+        const long double from = std::clamp(t[k], 0.0L, 1.0L), to = std::clamp(t[k + 1], 0.0L, 1.0L);
+        if (to <= from) continue;
+        if (FStartIndex->IsOutside(at((from + to) / 2))) {
+          open = false;
+          continue;
+        }
+        if (!open) {
+          inside.emplace_back();
+          inside.back().Add(at(from));
+        }
+        inside.back().Add(at(to));
+        open = true;
       }
-      if (!open) {
-        inside.emplace_back();
-        inside.back().Add(at(from));
-      }
-      inside.back().Add(at(to));
-      open = true;
     }
+    start += path.Count();
   }
+  return inside;
 }
 
 std::vector<TExPoints> TContourOffsetFill::Run() {
@@ -267,7 +335,8 @@ std::vector<TExPoints> TContourOffsetFill::Run() {
       if (++passes > FMaxPasses)
         throw std::runtime_error("The contour-offset fill did not come to an end within " + std::to_string(FMaxPasses) +
                                  " offset passes; nothing was filled.");
-      FEntries.assign(static_cast<std::size_t>(cur.Count()), {});
+      FOverlaps.clear();
+      FCrossings.clear();
       int n = cur.Count() - 1;
       FPairs = NearSegmentPairs(cur, n);
       bool found = OverlapTest(cur, false);
@@ -325,9 +394,7 @@ std::vector<TExPoints> TContourOffsetFill::Run() {
   }
   // The rings follow the contour only roughly: where one strays outside it, the part outside is
   // not cut.
-  std::vector<TExPoints> inside;
-  for (const TExPoints& path : FPaths) ClipToStart(path, inside);
-  return inside;
+  return ClipToStart(FPaths);
 }
 
 }  // namespace
@@ -347,11 +414,20 @@ void CheckFillContour(TGrPolyLine& line) {
 void VectorPocketFill(TGrPolyLine& line, const TToolTable& tools, uint16_t toolNumber, double factor, double zStep) {
   TPolyLines* document = line.Document();
   if (!document) throw std::invalid_argument("VectorPocketFill: the contour belongs to no document");
-  CheckFillContour(line);
+  // Everything that can refuse the fill comes before CheckFillContour closes the contour.
+  if (line.VertexCount() < 3) throw std::runtime_error(FewVerticesMessage);
   const double step = PocketFillStep(tools.FindToolByNumber(toolNumber), document->PointsPerMm, factor);
   TExPoints contour;
   for (int i = 0; i < line.VertexCount(); ++i) contour.Add(line.Vertex(i)->X, line.Vertex(i)->Y);
-  const std::vector<TExPoints> paths = ContourOffsetPaths(contour, step);
+  std::vector<TExPoints> paths;
+  try {
+    paths = ContourOffsetPaths(contour, step);
+  } catch (const TSelfCrossingError& crossing) {
+    const double mm = document->PointsPerMm;
+    throw std::runtime_error(Format("The outline crosses itself near (%.2f, %.2f) mm: the contour-offset fill needs an outline that does not cross itself.",
+                                    crossing.Where.X / mm, (document->PageHeight - crossing.Where.Y) / mm));
+  }
+  CheckFillContour(line);
   TDocumentUpdate update(*document);
   for (const TExPoints& path : paths)
     if (HasTwoPoints(path)) AddFillPolyLine(*document, tools, toolNumber, zStep, path.Items());

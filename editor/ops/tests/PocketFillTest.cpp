@@ -47,6 +47,15 @@ TEST_F(PocketFillRun, EverySelectedPolylineIsFilledAndDrillsAreLeftAlone) {
   EXPECT_DOUBLE_EQ(drill->X, 0);
 }
 
+TEST_F(PocketFillRun, AnOutlineThatCrossesItselfIsFilledByTheScaleMethodOnly) {
+  TGrPolyLine* bowTie = Line({{0, 0}, {400, 0}, {0, 400}, {400, 400}, {0, 0}});
+  doc.Selects.Add(bowTie);
+  EXPECT_TRUE(ErrorOf([&] { FillSelectedPolyLines(doc, tools, {1, 0.8, 0.5, TPocketFillMethod::Vector}); }).starts_with("The outline crosses itself near ("));
+  EXPECT_EQ(doc.Count(), 1);
+  FillSelectedPolyLines(doc, tools, {1, 0.8, 0.5, TPocketFillMethod::Scale});
+  EXPECT_GT(doc.Count(), 1);
+}
+
 TEST_F(PocketFillRun, TheFirstErrorEndsTheRunAndEarlierFillsStay) {
   TGrPolyLine* good = Line({{0, 0}, {400, 0}, {400, 400}, {0, 400}, {0, 0}});
   TGrPolyLine* bad = Line({{0, 0}, {400, 400}});

@@ -79,6 +79,36 @@ TEST_F(VectorFill, ADumbbellIsSplitAtItsNeckAndEachHalfGetsItsOwnPath) {
   EXPECT_TRUE(right);
 }
 
+TEST_F(VectorFill, AnOutlineThatCrossesItselfIsRefusedAndChangesNothing) {
+  // A bow tie, the least outline that crosses itself: its ends are apart, and would be closed.
+  doc.SetPageHeight(1000);
+  TGrPolyLine* contour = Line({{0, 0}, {400, 0}, {0, 400}, {400, 400}});
+  EXPECT_EQ(ErrorOf([&] { VectorPocketFill(*contour, tools, 1, 0.8, 1); }),
+            "The outline crosses itself near (5.00, 20.00) mm: the contour-offset fill needs an outline that does not cross itself.");
+  EXPECT_EQ(doc.Count(), 1);
+  EXPECT_EQ(contour->VertexCount(), 4);
+}
+
+TEST_F(VectorFill, ACombsTeethAddTheSameToTheCutEachOneMore) {
+  // Teeth 2 mm wide, 1 mm apart, with a 1 mm tool: the second ring turns every tooth inside out, so
+  // that it overlaps itself at each. Split there all at once, every part is cut once, and each
+  // tooth adds the same number of points to the paths (split one tooth a pass, the rest of the ring
+  // was cut again each time: quadratic in the teeth).
+  auto points = [](int teeth) {
+    TExPoints comb{{0, 0}, {teeth * 120.0 - 40, 0}};
+    for (int t = teeth - 1; t >= 0; --t) {
+      comb.Add(t * 120 + 80, 600);
+      comb.Add(t * 120, 600);
+      if (t > 0) comb.Add(t * 120, 200), comb.Add(t * 120 - 40, 200);
+    }
+    int total = 0;
+    for (const TExPoints& path : ContourOffsetPaths(comb, 32)) total += path.Count();
+    return total;
+  };
+  const int five = points(5), ten = points(10), twenty = points(20);
+  EXPECT_EQ(twenty - ten, 2 * (ten - five)) << five << " " << ten << " " << twenty;
+}
+
 TEST_F(VectorFill, FewerThanThreeVerticesAreRefusedAndChangeNothing) {
   TGrPolyLine* contour = Line({{0, 0}, {400, 400}});
   EXPECT_EQ(ErrorOf([&] { VectorPocketFill(*contour, tools, 1, 0.8, 1); }), "One of selected PolyLine have less 3 vertexes.");
