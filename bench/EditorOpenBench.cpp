@@ -22,30 +22,13 @@
 #include <memory>
 #include <string>
 
+#include "EditorFrameBench.h"
 #include "PlotFileText.h"
-#include "editor/io/HGPLReader.h"
-#include "editor/io/ToolTable.h"
-#include "editor/model/EditorConfig.h"
-#include "editor/model/ObjectClipboard.h"
 #include "editor/model/PolyLines.h"
-#include "editor/ui/TMainForm.h"
-#include "editor/ui/TfToolsOptions.h"
-#include "editor/view/VectorsView.h"
 
 using namespace strovex;
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_editor_open";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 double ThreadSeconds() {
   timespec now{};
@@ -65,49 +48,26 @@ double HeapBytesInUse() {
   return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-ToolRecord PenOneTool() {
-  ToolRecord tool;
-  tool.ToolNumber = 1;
-  tool.PenNumber = 1;
-  tool.SetName("Mill");
-  tool.ToolDiameter = 0.2;
-  tool.ToolDepth = 1;
-  tool.ZToolOffset = 1;
-  return tool;
-}
-
 void BM_OpenAndShow(benchmark::State& state) {
-  App();
   const long vertices = state.range(0);
   const std::string file = "/tmp/bench_editor_open_" + std::to_string(vertices) + ".plt";
   std::ofstream(file, std::ios::binary) << bench::PlotFileTextInLines(vertices, 100);
 
-  TPLTEditorConfig config;
-  TGrObjClipoard clipboard;
-  viewer::TMainForm form({config, clipboard, "/nonexistent/"});
-  form.Tools().Table().Records = {PenOneTool()};
-  form.resize(1280, 960);
-  form.show();
-  QApplication::processEvents();
+  bench::TShownFrame frame;
+  viewer::TMainForm& form = frame.form;
 
   double readSeconds = 0, showSeconds = 0;
   int objects = 0, renders = 0;
   // Both are timed up to the drawing read or shown; freeing them is not.
   const auto readAlone = [&] {
     const double start = ThreadSeconds();
-    auto reader = std::make_unique<THGPLReader>(config, form.Tools().Table());
-    reader->LoadPlotFile(file);
-    reader->ParseStatements();
-    reader->BuildDrawing();
+    const auto reader = bench::ReadAlone(frame, file);
     readSeconds += ThreadSeconds() - start;
     objects = reader->Document->Count();
   };
   const auto openAndShow = [&] {
     const double start = ThreadSeconds();
-    TmdiVectorWnd* window = form.OpenVectorFile(file);
-    QApplication::processEvents();
-    window->View()->FlushUpdates();
-    window->View()->viewport()->repaint();
+    TmdiVectorWnd* window = bench::OpenAndShow(form, file);
     const double shown = ThreadSeconds() - start;
     showSeconds += shown;
     renders = window->View()->CacheRenders();
@@ -139,27 +99,18 @@ void BM_OpenAndShow(benchmark::State& state) {
 }
 
 void BM_ManySmallObjects(benchmark::State& state) {
-  App();
   const long objects = state.range(0);
   const std::string file = "/tmp/bench_editor_open_small_" + std::to_string(objects) + ".plt";
   std::ofstream(file, std::ios::binary) << bench::PlotFileTextInLines(2 * objects, 2);
 
-  TPLTEditorConfig config;
-  TGrObjClipoard clipboard;
-  viewer::TMainForm form({config, clipboard, "/nonexistent/"});
-  form.Tools().Table().Records = {PenOneTool()};
-  form.resize(1280, 960);
-  form.show();
-  QApplication::processEvents();
+  bench::TShownFrame frame;
+  viewer::TMainForm& form = frame.form;
 
   double peak = 0, windowBytes = 0, selectionBytes = 0, documentBytes = 0;
   int count = 0;
   for (auto _ : state) {
     const double before = HeapBytesInUse();
-    TmdiVectorWnd* window = form.OpenVectorFile(file);
-    QApplication::processEvents();
-    window->View()->FlushUpdates();
-    window->View()->viewport()->repaint();
+    TmdiVectorWnd* window = bench::OpenAndShow(form, file);
     const double opened = HeapBytesInUse();
     window->View()->SelectAll();
     window->View()->FlushUpdates();
@@ -173,10 +124,7 @@ void BM_ManySmallObjects(benchmark::State& state) {
 
     // The same drawing without a window: the document's share of the window's bytes.
     const double alone = HeapBytesInUse();
-    auto reader = std::make_unique<THGPLReader>(config, form.Tools().Table());
-    reader->LoadPlotFile(file);
-    reader->ParseStatements();
-    reader->BuildDrawing();
+    const auto reader = bench::ReadAlone(frame, file);
     documentBytes = HeapBytesInUse() - alone;
   }
   const double n = count > 0 ? count : 1;

@@ -16,28 +16,12 @@
 #include <fstream>
 #include <string>
 
+#include "EditorFrameBench.h"
 #include "PlotFileText.h"
-#include "editor/io/ToolTable.h"
-#include "editor/model/EditorConfig.h"
-#include "editor/model/ObjectClipboard.h"
-#include "editor/ui/TMainForm.h"
-#include "editor/ui/TfToolsOptions.h"
-#include "editor/view/VectorsView.h"
 
 using namespace strovex;
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_editor_reopen";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 // The process's resident memory in MB (/proc/self/statm: pages).
 double ResidentMB() {
@@ -49,39 +33,19 @@ double ResidentMB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-ToolRecord PenOneTool() {
-  ToolRecord tool;
-  tool.ToolNumber = 1;
-  tool.PenNumber = 1;
-  tool.SetName("Mill");
-  tool.ToolDiameter = 0.2;
-  tool.ToolDepth = 1;
-  tool.ZToolOffset = 1;
-  return tool;
-}
-
 void BM_OpenAndCloseTwentyTimes(benchmark::State& state) {
-  App();
   const long vertices = state.range(0);
   const std::string file = "/tmp/bench_editor_reopen_" + std::to_string(getpid()) + ".plt";
   std::ofstream(file, std::ios::binary) << bench::PlotFileTextInLines(vertices, 100);
 
-  TPLTEditorConfig config;
-  TGrObjClipoard clipboard;
-  viewer::TMainForm form({config, clipboard, "/nonexistent/"});
-  form.Tools().Table().Records = {PenOneTool()};
-  form.resize(1280, 960);
-  form.show();
-  QApplication::processEvents();
+  bench::TShownFrame frame;
+  viewer::TMainForm& form = frame.form;
 
   double start = 0, open = 0, firstClose = 0, lastClose = 0;
   for (auto _ : state) {
     start = ResidentMB();
     for (int i = 0; i < 20; ++i) {
-      TmdiVectorWnd* window = form.OpenVectorFile(file);
-      QApplication::processEvents();
-      window->View()->FlushUpdates();
-      window->View()->viewport()->repaint();
+      TmdiVectorWnd* window = bench::OpenAndShow(form, file);
       if (i == 0) open = ResidentMB();
       window->parentWidget()->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,0 +1,77 @@
+#pragma once
+// What the editor's window benchmarks share: Qt on the offscreen platform, and the editor's frame shown
+// at a fixed size with one tool on pen 1, so that every drawing they open has its tool.
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+
+#include "editor/io/HGPLReader.h"
+#include "editor/io/ToolTable.h"
+#include "editor/model/EditorConfig.h"
+#include "editor/model/ObjectClipboard.h"
+#include "editor/ui/TMainForm.h"
+#include "editor/ui/TfToolsOptions.h"
+#include "editor/ui/TmdiVectorWnd.h"
+#include "editor/view/VectorsView.h"
+
+namespace strovex::bench {
+
+// The program's one application object, made at the first call.
+inline QApplication& OffscreenApp() {
+  static int argc = 1;
+  static char name[] = "bench_editor";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+inline ToolRecord PenOneTool() {
+  ToolRecord tool;
+  tool.ToolNumber = 1;
+  tool.PenNumber = 1;
+  tool.SetName("Mill");
+  tool.ToolDiameter = 0.2;
+  tool.ToolDepth = 1;
+  tool.ZToolOffset = 1;
+  return tool;
+}
+
+// The frame with its settings and clipboard, shown at 1280 x 960.
+struct TShownFrame {
+  QApplication& app = OffscreenApp();  // first: the frame needs it
+  TPLTEditorConfig config;
+  TGrObjClipoard clipboard;
+  viewer::TMainForm form{{config, clipboard, "/nonexistent/"}};
+
+  TShownFrame() {
+    form.Tools().Table().Records = {PenOneTool()};
+    form.resize(1280, 960);
+    form.show();
+    QApplication::processEvents();
+  }
+};
+
+// Opens the file in the frame and waits until its drawing is painted.
+inline TmdiVectorWnd* OpenAndShow(viewer::TMainForm& form, const std::string& file) {
+  TmdiVectorWnd* window = form.OpenVectorFile(file);
+  QApplication::processEvents();
+  window->View()->FlushUpdates();
+  window->View()->viewport()->repaint();
+  return window;
+}
+
+// The plotter file read into a document of its own, without a window.
+inline std::unique_ptr<THGPLReader> ReadAlone(TShownFrame& frame, const std::string& file) {
+  auto reader = std::make_unique<THGPLReader>(frame.config, frame.form.Tools().Table());
+  reader->LoadPlotFile(file);
+  reader->ParseStatements();
+  reader->BuildDrawing();
+  return reader;
+}
+
+}  // namespace strovex::bench
