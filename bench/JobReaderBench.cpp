@@ -162,35 +162,33 @@ void ReportReads(benchmark::State& state, const TReadFigures& sum) {
   state.counters["peak_RSS_MB"] = PeakMegabytes();
 }
 
+// Times one read per iteration and reports the figures of all of them.
+template <class Read>
+void MeasureReads(benchmark::State& state, Read read) {
+  TReadFigures sum;
+  for (auto _ : state) {
+    const TReadFigures figures = read();
+    sum.Seconds += figures.Seconds;
+    sum.Faults += figures.Faults;
+    sum.ListBytes += figures.ListBytes;
+    state.SetIterationTime(figures.Seconds);
+  }
+  ReportReads(state, sum);
+}
+
 void BM_ReadJobFileWarm(benchmark::State& state) {
   const std::string& file = JobFile();
   SplitSeconds();
   // The heap settles on its memory within a few reads, outside the measurement.
   for (int i = 0; i < 3; ++i) ReadOnce(file);
-  TReadFigures sum;
-  for (auto _ : state) {
-    const TReadFigures read = ReadOnce(file);
-    sum.Seconds += read.Seconds;
-    sum.Faults += read.Faults;
-    sum.ListBytes += read.ListBytes;
-    state.SetIterationTime(read.Seconds);
-  }
-  ReportReads(state, sum);
+  MeasureReads(state, [&file] { return ReadOnce(file); });
 }
 BENCHMARK(BM_ReadJobFileWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_ReadJobFileCold(benchmark::State& state) {
   const std::string& file = JobFile();
   SplitSeconds();
-  TReadFigures sum;
-  for (auto _ : state) {
-    const TReadFigures read = ReadInFreshProcess(file);
-    sum.Seconds += read.Seconds;
-    sum.Faults += read.Faults;
-    sum.ListBytes += read.ListBytes;
-    state.SetIterationTime(read.Seconds);
-  }
-  ReportReads(state, sum);
+  MeasureReads(state, [&file] { return ReadInFreshProcess(file); });
 }
 BENCHMARK(BM_ReadJobFileCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
