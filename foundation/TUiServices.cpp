@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 
+#include <algorithm>
+
 namespace strovex {
 namespace {
 
@@ -15,24 +17,40 @@ QString Lines(const QString& text) {
   return lines;
 }
 
+bool AWindowStaysOnTop() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+    return window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  });
+}
+
+// While a window of the program stays on top of all others (the controller's tool-change window), a
+// box stays on top too: the window manager would otherwise open it beneath that window, unseen.
+QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& caption,
+                                    const QString& text, QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, caption, Lines(text), buttons, parent);
+  if (AWindowStaysOnTop()) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 class TDesktopServices final : public TUiServices {
  public:
   QMessageBox::StandardButton Ask(QWidget* parent, const QString& caption, const QString& text,
                                   QMessageBox::StandardButtons buttons) override {
-    return QMessageBox::question(parent, caption, Lines(text), buttons);
+    return ShowBox(QMessageBox::Question, parent, caption, text, buttons);
   }
   void Warn(QWidget* parent, const QString& caption, const QString& text) override {
-    QMessageBox::warning(parent, caption, Lines(text));
+    ShowBox(QMessageBox::Warning, parent, caption, text, QMessageBox::Ok);
   }
   void Inform(QWidget* parent, const QString& caption, const QString& text) override {
-    QMessageBox::information(parent, caption, Lines(text));
+    ShowBox(QMessageBox::Information, parent, caption, text, QMessageBox::Ok);
   }
   void ShowError(QWidget* parent, const QString& text) override {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), Lines(text));
+    ShowBox(QMessageBox::Critical, parent, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
   }
   QMessageBox::StandardButton AskError(QWidget* parent, const QString& text,
                                        QMessageBox::StandardButtons buttons) override {
-    return QMessageBox::critical(parent, QApplication::applicationDisplayName(), Lines(text), buttons);
+    return ShowBox(QMessageBox::Critical, parent, QApplication::applicationDisplayName(), text, buttons);
   }
   QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) override {
     return QFileDialog::getExistingDirectory(parent, caption, start);
