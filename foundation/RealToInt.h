@@ -75,6 +75,9 @@ template <std::integral Int>
 template <std::integral Int = int32_t>
 Int DoubleToInt(double value) {
   if (std::fabs(value) < 0x1p52) {  // false for infinities and NaN
+    // A whole number (most coordinates of a drawing) needs no rounding.
+    const auto whole = static_cast<int64_t>(value);
+    if (static_cast<double>(whole) == value && FitsInt<Int>(value)) return static_cast<Int>(whole);
     const double rounded = RoundSmallDoubleHalfToEven(value);
     if (FitsInt<Int>(rounded)) return static_cast<Int>(rounded);
   }

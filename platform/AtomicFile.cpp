@@ -71,8 +71,7 @@ std::optional<TFileContent> ReadFileContent(const std::string& fileName, size_t 
   if (!file) return std::nullopt;
   TFileContent content;
   content.Expected = file->second;
-  content.Bytes = std::make_unique_for_overwrite<char[]>(content.Expected);
-  PopulatePages(content.Bytes.get(), content.Expected);
+  content.Bytes = AllocatePageBuffer(content.Expected);
   content.Size = ReadUpTo(file->first, fileName, content.Bytes.get(), content.Expected);
   return content;
 }

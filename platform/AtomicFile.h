@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/FileError.h"
+#include "platform/MemoryPages.h"
 
 namespace strovex {
 
@@ -18,10 +19,10 @@ namespace strovex {
 std::optional<std::string> ReadWholeFile(const std::string& fileName, size_t maxSize);
 
 // A file's content in a buffer that is not cleared before it is read into, for files too large to be
-// written twice. Size is what arrived; Expected is the size the file had when it was opened, so a file
+// written twice (a large one in huge pages, MemoryPages.h). Size is what arrived; Expected is the size the file had when it was opened, so a file
 // that shrank while it was read has Size below Expected.
 struct TFileContent {
-  std::unique_ptr<char[]> Bytes;
+  TPageBuffer Bytes;
   size_t Size = 0;
   size_t Expected = 0;
 };

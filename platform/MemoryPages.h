@@ -1,9 +1,11 @@
 #pragma once
 // Fresh memory and the kernel: on some virtual machines a page that is touched for the first time
-// costs far more than the work done in it, and asking for many pages at once costs less than taking
-// them one fault at a time.
+// costs far more than the work done in it. Asking for many pages at once costs less than taking them
+// one fault at a time, and a 2 MiB page (a transparent huge page, where the kernel offers them) costs
+// about what one 4 KiB page does: the large buffers of a big drawing are taken in such pages.
 
 #include <cstddef>
+#include <memory>
 
 namespace strovex {
 
@@ -11,5 +13,27 @@ namespace strovex {
 // than one fault per page as it is filled. Only a hint: kernels without it leave the faults as they
 // were, and small pieces are left alone.
 void PopulatePages(void* bytes, std::size_t size);
+
+// Frees a TPageBuffer: from the heap when it was small, else its mapping.
+struct TPageBufferFree {
+  std::size_t MappedBytes = 0;  // 0: the buffer came from the heap
+  void operator()(char* bytes) const noexcept;
+};
+
+// A buffer of bytes that is not cleared first. A large one is mapped in 2 MiB pages that are asked
+// for at once (PopulatePages); a small one comes from the heap.
+using TPageBuffer = std::unique_ptr<char[], TPageBufferFree>;
+TPageBuffer AllocatePageBuffer(std::size_t size);
+
+// Memory for the blocks of about 64 KiB that the largest structures of a drawing are made of (the
+// parsed statements of a plotter file, a long polyline's vertices). Blocks of more than half of
+// PooledBlockBytes and at most PooledBlockBytes are cut from 2 MiB regions taken in huge pages, and
+// a freed block is handed out again before a new region is taken, so that the memory a drawing gives
+// back while it is built serves what it builds next. A region whose blocks are all free goes back to
+// the system (one is kept for the next block). Other sizes come from the heap. Thread-safe.
+inline constexpr std::size_t PooledBlockBytes = 64 * 1024 + 64;
+void* AllocateBlock(std::size_t bytes);
+// bytes must be the size the block was allocated with.
+void FreeBlock(void* block, std::size_t bytes) noexcept;
 
 }  // namespace strovex

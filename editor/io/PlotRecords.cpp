@@ -19,10 +19,10 @@ TPlotRecords& TPlotRecords::operator=(TPlotRecords&& other) noexcept {
 }
 
 TglRec& TPlotRecords::emplace_back() {
+  static_assert(ChunkBytes <= PooledBlockBytes);
   if ((FEnd & (ChunkSize - 1)) == 0) {
     FChunks.reserve(FChunks.size() + 1);  // so that the chunk is not lost when the list cannot grow
-    auto* chunk = static_cast<TglRec*>(::operator new(ChunkSize * sizeof(TglRec)));
-    PopulatePages(chunk, ChunkSize * sizeof(TglRec));
+    auto* chunk = static_cast<TglRec*>(AllocateBlock(ChunkBytes));
     FChunks.push_back(chunk);
   }
   TglRec* record = ::new (static_cast<void*>(&At(FEnd))) TglRec();
@@ -36,14 +36,14 @@ void TPlotRecords::pop_front() {
   // A chunk goes once its last record was taken; one that the queue merely emptied still takes more.
   if ((FBegin & (ChunkSize - 1)) == 0) {
     TglRec*& chunk = FChunks[(FBegin >> ChunkShift) - 1];
-    ::operator delete(chunk);
+    FreeBlock(chunk, ChunkBytes);
     chunk = nullptr;
   }
 }
 
 void TPlotRecords::clear() {
   for (std::size_t position = FBegin; position < FEnd; ++position) At(position).~TglRec();
-  for (TglRec* chunk : FChunks) ::operator delete(chunk);
+  for (TglRec* chunk : FChunks) FreeBlock(chunk, ChunkBytes);
   FChunks = std::vector<TglRec*>();
   FBegin = FEnd = 0;
 }

@@ -42,7 +42,7 @@ struct TglRec {
 };
 static_assert(sizeof(TglRec) == 16);
 
-// The records in file order. They live in chunks of 4096 (64 KiB) whose pages are asked for at once;
+// The records in file order. They live in chunks of 4096 (64 KiB, blocks of MemoryPages.h);
 // BuildDrawing takes them from the front, and a chunk is freed as soon as all its records were taken,
 // so that the records' memory goes while the drawing's grows.
 class TPlotRecords {
@@ -68,6 +68,7 @@ class TPlotRecords {
  private:
   static constexpr unsigned ChunkShift = 12;
   static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkShift;
+  static constexpr std::size_t ChunkBytes = ChunkSize * sizeof(TglRec);
   TglRec& At(std::size_t position) const { return FChunks[position >> ChunkShift][position & (ChunkSize - 1)]; }
 
   std::vector<TglRec*> FChunks;  // nullptr once freed

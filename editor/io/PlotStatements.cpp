@@ -5,14 +5,14 @@
 
 namespace strovex {
 
-void TPlotStatements::Assign(std::unique_ptr<char[]> text, std::size_t size) {
+void TPlotStatements::Assign(TPageBuffer text, std::size_t size) {
   UpperCaseInPlace(std::span<char>(text.get(), size));
   FText = std::move(text);
   FPieces = TTextPieces({FText.get(), size}, ';');
 }
 
 void TPlotStatements::Assign(std::string_view text) {
-  auto copy = std::make_unique_for_overwrite<char[]>(text.size());
+  TPageBuffer copy = AllocatePageBuffer(text.size());
   std::copy(text.begin(), text.end(), copy.get());
   Assign(std::move(copy), text.size());
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/AsciiText.h"
+#include "platform/MemoryPages.h"
 
 namespace strovex {
 
@@ -69,7 +70,7 @@ class TTextPieces {
 class TPlotStatements {
  public:
   // Takes the buffer of `size` bytes (as it was read from a file) and upper-cases it.
-  void Assign(std::unique_ptr<char[]> text, std::size_t size);
+  void Assign(TPageBuffer text, std::size_t size);
   // A copy of the text.
   void Assign(std::string_view text);
   // Frees the text.
@@ -80,7 +81,7 @@ class TPlotStatements {
   TTextPieces::const_iterator end() const { return FPieces.end(); }
 
  private:
-  std::unique_ptr<char[]> FText;
+  TPageBuffer FText;
   TTextPieces FPieces{{}, ';'};
 };
 

@@ -10,7 +10,16 @@
 
 namespace strovex {
 
-static_assert(sizeof(TStatementParams) == 12);
+static_assert(sizeof(TStatementParams) == 12 && TStatementParams::BlockSize * sizeof(int32_t) <= PooledBlockBytes);
+
+namespace {
+
+// The bytes of block b of a statement of count parameters: the last one holds the rest.
+std::size_t BlockBytes(std::size_t b, std::size_t count) {
+  return std::min(TStatementParams::BlockSize, count - (b << TStatementParams::BlockShift)) * sizeof(int32_t);
+}
+
+}  // namespace
 
 TStatementParams::TStatementParams(std::size_t count) {
   if (count > UINT32_MAX) throw std::length_error("The statement has too many parameters");
@@ -18,13 +27,9 @@ TStatementParams::TStatementParams(std::size_t count) {
     const std::size_t blocks = (count + BlockSize - 1) >> BlockShift;
     auto table = std::make_unique<int32_t*[]>(blocks);  // all nullptr: a failure below frees what was made
     try {
-      for (std::size_t b = 0; b < blocks; ++b) {
-        const std::size_t size = std::min(BlockSize, count - (b << BlockShift));
-        table[b] = new int32_t[size];
-        PopulatePages(table[b], size * sizeof(int32_t));
-      }
+      for (std::size_t b = 0; b < blocks; ++b) table[b] = static_cast<int32_t*>(AllocateBlock(BlockBytes(b, count)));
     } catch (...) {
-      for (std::size_t b = 0; b < blocks; ++b) delete[] table[b];
+      for (std::size_t b = 0; b < blocks; ++b) FreeBlock(table[b], BlockBytes(b, count));
       throw;
     }
     SetHeap(table.release());
@@ -51,7 +56,7 @@ TStatementParams& TStatementParams::operator=(TStatementParams&& other) noexcept
 void TStatementParams::Free() {
   if (FSize > BlockSize) {
     int32_t** blocks = Heap<int32_t*>();
-    for (std::size_t b = 0; b < BlockCount(); ++b) delete[] blocks[b];
+    for (std::size_t b = 0; b < BlockCount(); ++b) FreeBlock(blocks[b], BlockBytes(b, FSize));
     delete[] blocks;
   } else if (FSize > InlineCount) {
     delete[] Heap<int32_t>();
@@ -66,7 +71,7 @@ void TStatementParams::ReleaseBefore(std::size_t index) {
   // releasing as the reading moves on costs one step a block.
   int32_t** blocks = Heap<int32_t*>();
   for (std::size_t b = std::min(index >> BlockShift, BlockCount()); b > 0 && blocks[b - 1]; --b) {
-    delete[] blocks[b - 1];
+    FreeBlock(blocks[b - 1], BlockBytes(b - 1, FSize));
     blocks[b - 1] = nullptr;
   }
 }

@@ -129,7 +129,7 @@ void TGrObj::EmitCommands(TAdditionalList& commands, bool power, const std::arra
     commands.SetCommand(cmdPowerXYZ, values, TNewCommandPlace::Added);
   else
     commands.RemoveCommand(cmdPowerXYZ);
-  commands.ForEach([&out](const THandCommand& command) { out.WriteLine(command.CommandId == cmdPowerXYZ ? ltPower : ltManual, command); });
+  commands.ForEachText([&out](uint8_t id, std::string_view text) { out.WriteLine(id == cmdPowerXYZ ? ltPower : ltManual, text); });
 }
 
 TJobPoint TGrObj::ToJobPoint(const TRealPoint& point) const {

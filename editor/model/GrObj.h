@@ -136,7 +136,17 @@ struct TPointText {
 };
 
 inline void AppendPiece(std::string& text, const TPointText& piece) {
-  AppendPieces(text, TPadded{piece.Point.X, piece.Width}, ", ", TPadded{piece.Point.Y, piece.Width});
+  if (piece.Width > 24) {
+    AppendPieces(text, TPadded{piece.Point.X, piece.Width}, ", ", TPadded{piece.Point.Y, piece.Width});
+    return;
+  }
+  // Both numbers are put together in place and appended at once: every vertex writes one.
+  char buffer[2 * (24 + 20) + 2];
+  char* end = WritePadded(buffer, {piece.Point.X, piece.Width});
+  *end++ = ',';
+  *end++ = ' ';
+  end = WritePadded(end, {piece.Point.Y, piece.Width});
+  text.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 }  // namespace strovex

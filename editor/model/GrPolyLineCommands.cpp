@@ -61,8 +61,11 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
 
   const int n = VertexCount();
   TJobPoint last = StartPoint(previous);
+  TGrVertex* following = n > 0 ? FVertices[0] : nullptr;
+  bool before = false;  // PenDown of the vertex before this one
   for (int i = 0; i < n; ++i) {
-    TGrVertex& vertex = *FVertices[static_cast<std::size_t>(i)];
+    TGrVertex& vertex = *following;
+    following = i + 1 < n ? FVertices[static_cast<std::size_t>(i + 1)] : nullptr;
     const TJobPoint point = ToJobPoint({vertex.X, vertex.Y});
     const TJobPoint delta = JobMove(last, point);
     last = point;
@@ -77,8 +80,7 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
     if (i >= n - 1) continue;
 
     const bool current = vertex.PenDown;
-    const bool next = FVertices[static_cast<std::size_t>(i + 1)]->PenDown;
-    const bool before = i > 0 && FVertices[static_cast<std::size_t>(i - 1)]->PenDown;
+    const bool next = following->PenDown;
     const bool plungeHere = i == 0 ? (current || next) : (!before && !current && next);
     const bool liftHere = i > 0 && before && !current && !next;
     if (plungeHere) {
@@ -97,6 +99,7 @@ void TGrPolyLine::GenerateJobLines(const TGrObj* previous, TLineOutput out) {
       lift(ltMoveZ);
     }
     if ((plungeHere || liftHere) && !xyPower && zPower) out.WriteLine(ltPower, TPowerText{0, 0, 0});
+    before = current;
   }
 
   if (down || depth != 0) {

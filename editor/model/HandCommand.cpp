@@ -1,6 +1,8 @@
 #include "editor/model/HandCommand.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -20,7 +22,18 @@ constexpr std::size_t MaxPackedParams = 3;
 
 // A value that comes back exactly from 16 bits: a whole number in range, not -0.
 bool FitsPacked(double value) {
-  return value >= INT16_MIN && value <= INT16_MAX && value == std::trunc(value) && !(value == 0 && std::signbit(value));
+  return value >= INT16_MIN && value <= INT16_MAX && static_cast<double>(static_cast<int32_t>(value)) == value &&
+         !(value == 0 && std::signbit(value));
+}
+
+// The command table's name of an id, looked up once per id: every vertex of a drawing writes one.
+std::string_view CommandName(uint8_t id) {
+  static const std::array<std::string_view, 256> names = [] {
+    std::array<std::string_view, 256> table{};
+    for (const TJobCommand& command : JobCommandTable) table[command.Id] = command.Name;
+    return table;
+  }();
+  return names[id].empty() ? GetCommandById(id).Name : names[id];  // an unknown id raises there
 }
 
 }  // namespace
@@ -32,7 +45,7 @@ std::string THandCommand::GetText() const {
 }
 
 void THandCommand::AppendText(std::string& text) const {
-  text += GetCommandById(CommandId).Name;
+  text += CommandName(CommandId);
   text += ' ';
   AppendParamsText(text, Params);
 }
@@ -80,13 +93,33 @@ std::vector<THandCommand>& TAdditionalList::Vector() const {
 
 // Only for an empty list or one that holds the command packed; an empty vector goes.
 bool TAdditionalList::TryPack(uint8_t id, std::span<const double> values) {
-  if (values.size() > MaxPackedParams || !std::all_of(values.begin(), values.end(), FitsPacked)) return false;
-  Clear();
+  if (values.size() > MaxPackedParams) return false;
   uint64_t word = PackedTag | uint64_t{values.size()} << PackedCountShift | uint64_t{id} << PackedIdShift;
-  for (std::size_t i = 0; i < values.size(); ++i)
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!FitsPacked(values[i])) return false;
     word |= uint64_t{static_cast<uint16_t>(static_cast<int16_t>(values[i]))} << (PackedParamShift + 16 * i);
+  }
+  if (!IsPacked()) Clear();
   FWord = word;
   return true;
+}
+
+// The text of the packed command from its word: its values are whole numbers, whose shortest text
+// (AppendParamsText) is the integer's.
+uint8_t TAdditionalList::AppendPackedText(std::string& text) const {
+  const auto id = static_cast<uint8_t>(FWord >> PackedIdShift);
+  const std::string_view name = CommandName(id);
+  const std::size_t count = (FWord >> PackedCountShift) & 3;
+  char buffer[MaxPackedParams * 7 + 1];
+  char* end = buffer;
+  *end++ = ' ';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) *end++ = ',';
+    end = std::to_chars(end, buffer + sizeof buffer, static_cast<int16_t>(static_cast<uint16_t>(FWord >> (PackedParamShift + 16 * i)))).ptr;
+  }
+  text.append(name);
+  text.append(buffer, static_cast<std::size_t>(end - buffer));
+  return id;
 }
 
 int TAdditionalList::Count() const {

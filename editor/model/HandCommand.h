@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/InlineVector.h"
@@ -53,6 +54,22 @@ class TAdditionalList {
   int Count() const;
   THandCommand& Commands(int index) { return Vector().at(static_cast<std::size_t>(index)); }
   const THandCommand& Commands(int index) const { return Vector().at(static_cast<std::size_t>(index)); }
+  // Calls visit with each command's id and text in order, without turning a packed list into a
+  // vector; the text is valid during the call.
+  template <class Visit>
+  void ForEachText(Visit&& visit) const {
+    std::string text;
+    if (IsPacked()) {
+      const uint8_t id = AppendPackedText(text);
+      visit(id, std::string_view(text));
+    } else if (const std::vector<THandCommand>* items = Heap()) {
+      for (const THandCommand& command : *items) {
+        text.clear();
+        command.AppendText(text);
+        visit(command.CommandId, std::string_view(text));
+      }
+    }
+  }
   // Calls visit with each command in order, without turning a packed list into a vector.
   template <class Visit>
   void ForEach(Visit&& visit) const {
@@ -85,6 +102,8 @@ class TAdditionalList {
   std::vector<THandCommand>* Heap() const;
   std::vector<THandCommand>& Vector() const;
   THandCommand Unpacked() const;
+  // Appends the packed command's text; returns its id.
+  uint8_t AppendPackedText(std::string& text) const;
   bool TryPack(uint8_t id, std::span<const double> values);
   void ReleaseIfEmpty();
 

@@ -30,12 +30,23 @@ void AppendPiece(std::string& text, Int value) {
   text.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
+// Writes the padded integer at out, which has room for Width + 20 characters, and returns its end.
+inline char* WritePadded(char* out, TPadded padded) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, padded.Value);
+  const int length = static_cast<int>(result.ptr - digits);
+  for (int i = length; i < padded.Width; ++i) *out++ = ' ';
+  for (int i = 0; i < length; ++i) *out++ = digits[i];
+  return out;
+}
+
+// Put together in place and appended at once: a line of a large drawing holds several of them.
 inline void AppendPiece(std::string& text, TPadded padded) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, padded.Value);
-  const int length = static_cast<int>(result.ptr - buffer);
-  if (length < padded.Width) text.append(static_cast<std::size_t>(padded.Width - length), ' ');
-  text.append(buffer, static_cast<std::size_t>(length));
+  constexpr int MaxWidth = 24;
+  if (padded.Width > MaxWidth) text.append(static_cast<std::size_t>(padded.Width - MaxWidth), ' ');
+  if (padded.Width > MaxWidth) padded.Width = MaxWidth;
+  char buffer[MaxWidth + 24];
+  text.append(buffer, static_cast<std::size_t>(WritePadded(buffer, padded) - buffer));
 }
 
 // Appends every piece in order; a piece type of its own provides an AppendPiece beside it.

@@ -19,6 +19,12 @@ std::size_t BlockSlots(std::size_t block, unsigned firstShift) {
   return std::size_t{1} << MaxShift;
 }
 
+// A block's memory: its header and its slots. The largest blocks are blocks of MemoryPages.h.
+static_assert(sizeof(TVertexBlockHeader) + (std::size_t{1} << TVertexStore::MaxShift) * sizeof(TVertexSlot) <= PooledBlockBytes);
+std::size_t BlockBytes(std::size_t block, unsigned firstShift) {
+  return sizeof(TVertexBlockHeader) + BlockSlots(block, firstShift) * sizeof(TVertexSlot);
+}
+
 TVertexBlockHeader* HeaderOf(TVertexSlot* firstSlot) { return reinterpret_cast<TVertexBlockHeader*>(firstSlot) - 1; }
 
 }  // namespace
@@ -73,9 +79,7 @@ void TVertexStore::AddBlock(TGrPolyLine* owner, std::size_t block) {
   // Everything is allocated before anything changes, so a failure leaves the store as it was.
   std::unique_ptr<TVertexSlot*[]> table;
   if (block >= 1 && std::has_single_bit(block)) table.reset(new TVertexSlot*[block * 2]);
-  const std::size_t bytes = sizeof(TVertexBlockHeader) + BlockSlots(block, FFirstShift) * sizeof(TVertexSlot);
-  void* memory = ::operator new(bytes);
-  PopulatePages(memory, bytes);
+  void* memory = AllocateBlock(BlockBytes(block, FFirstShift));
   auto* header = ::new (memory) TVertexBlockHeader{owner};
   auto* first = reinterpret_cast<TVertexSlot*>(header + 1);
   if (table) {
@@ -152,7 +156,7 @@ void TVertexStore::Reserve(std::size_t count) {
 void TVertexStore::Clear() {
   for (std::size_t i = 0; i < FSize; ++i) (*this)[i]->~TGrVertex();
   const std::size_t blocks = BlockCount();
-  for (std::size_t block = 0; block < blocks; ++block) ::operator delete(HeaderOf(Block(block)));
+  for (std::size_t block = 0; block < blocks; ++block) FreeBlock(HeaderOf(Block(block)), BlockBytes(block, FFirstShift));
   if (blocks > 1) delete[] FTable;
   FBlock = nullptr;
   FOrder.reset();

@@ -51,8 +51,8 @@ static_assert(sizeof(TVertexBlockHeader) % alignof(TVertexSlot) == 0);
 
 class TVertexStore {
  public:
-  // The largest block holds 2^11 slots: 64 KiB, which the heap serves from its arena rather than with
-  // a mapping of its own.
+  // The largest block holds 2^11 slots: 64 KiB and its header, one of the pooled blocks of
+  // MemoryPages.h.
   static constexpr unsigned MaxShift = 11;
 
   TVertexStore() = default;

@@ -50,6 +50,14 @@ TEST(RealToInt, DoublesRoundTheSameWay) {
   EXPECT_THROW(DoubleToInt<int32_t>(std::numeric_limits<double>::quiet_NaN()), ERealToIntError);
   EXPECT_THROW(DoubleToInt<uint32_t>(-0.5000001), ERealToIntError);
   EXPECT_EQ(DoubleToInt<uint32_t>(-0.5), 0u);
+  // Whole numbers take a shortcut; the range still decides.
+  EXPECT_EQ(DoubleToInt<int32_t>(2147483647.0), 2147483647);
+  EXPECT_EQ(DoubleToInt<int32_t>(-2147483648.0), -2147483647 - 1);
+  EXPECT_THROW(DoubleToInt<int32_t>(2147483648.0), ERealToIntError);
+  EXPECT_EQ(DoubleToInt<int32_t>(-0.0), 0);
+  EXPECT_EQ(DoubleToInt<uint8_t>(255.0), 255);
+  EXPECT_THROW(DoubleToInt<uint8_t>(256.0), ERealToIntError);
+  EXPECT_THROW(DoubleToInt<uint32_t>(-1.0), ERealToIntError);
 }
 
 TEST(RealToInt, RaisesOutsideTheTargetRange) {

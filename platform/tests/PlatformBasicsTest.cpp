@@ -6,6 +6,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileLease.h"
 #include "platform/LogEscape.h"
+#include "platform/MemoryPages.h"
 #include "platform/testing/TestSupport.h"
 
 #include <dlfcn.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <time.h>
 #include <vector>
 
@@ -72,6 +74,49 @@ TEST(DynamicLibrary, ALibraryOpenedToStayLoadedOutlivesItsHandle) {
     ASSERT_TRUE(library.Loaded()) << library.Error();
   }
   EXPECT_TRUE(inProcess());
+}
+
+// More blocks than one region holds, each filled whole with its own byte: no two overlap, freed ones
+// are handed out again whole, and every size beside the pooled one works as well.
+TEST(MemoryPages, BlocksAreWholeAndSeparateAcrossRegions) {
+  constexpr std::size_t Count = 100;
+  std::vector<unsigned char*> blocks;
+  auto fill = [](unsigned char* block, std::size_t index) { std::memset(block, static_cast<int>(index % 251), PooledBlockBytes); };
+  auto holds = [](const unsigned char* block, std::size_t index) {
+    for (std::size_t i = 0; i < PooledBlockBytes; ++i)
+      if (block[i] != index % 251) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < Count; ++i) {
+    blocks.push_back(static_cast<unsigned char*>(AllocateBlock(PooledBlockBytes)));
+    fill(blocks.back(), i);
+  }
+  for (std::size_t i = 0; i < Count; i += 2) FreeBlock(blocks[i], PooledBlockBytes);
+  for (std::size_t i = 0; i < Count; i += 2) {
+    blocks[i] = static_cast<unsigned char*>(AllocateBlock(PooledBlockBytes));
+    fill(blocks[i], i);
+  }
+  for (std::size_t i = 0; i < Count; ++i) EXPECT_TRUE(holds(blocks[i], i)) << i;
+  EXPECT_EQ(std::set<unsigned char*>(blocks.begin(), blocks.end()).size(), Count);
+  for (unsigned char* block : blocks) FreeBlock(block, PooledBlockBytes);
+
+  for (const std::size_t bytes : {std::size_t{16}, PooledBlockBytes / 2, PooledBlockBytes / 2 + 1, PooledBlockBytes + 1}) {
+    auto* block = static_cast<unsigned char*>(AllocateBlock(bytes));
+    std::memset(block, 7, bytes);
+    EXPECT_EQ(block[bytes - 1], 7);
+    FreeBlock(block, bytes);
+  }
+  FreeBlock(nullptr, PooledBlockBytes);
+}
+
+TEST(MemoryPages, PageBuffersOfAnySizeHoldWhatIsWritten) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{100000}, (std::size_t{2} << 20) + 1, std::size_t{5} << 20}) {
+    TPageBuffer buffer = AllocatePageBuffer(size);
+    for (std::size_t i = 0; i < size; ++i) buffer[i] = static_cast<char>(i % 127);
+    bool same = true;
+    for (std::size_t i = 0; i < size; ++i) same = same && buffer[i] == static_cast<char>(i % 127);
+    EXPECT_TRUE(same) << size;
+  }
 }
 
 TEST(LogEscape, ControlCharactersAndBytesThatAreNotUtf8BecomeVisible) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/model/HandCommand.h"
@@ -55,7 +57,7 @@ TEST(AdditionalList, SetRemoveAndCopy) {
 // write and copy alike.
 TEST(AdditionalList, OneCommandReadsBackExactlyWhateverItsValues) {
   const std::vector<std::vector<double>> cases = {
-      {1, 0, 1}, {}, {-32768, 32767}, {0.5}, {-0.0}, {32768}, {-40000}, {1e300}, {0, 0, 0, 1},
+      {1, 0, 1}, {}, {-32768, 32767}, {0.5}, {-0.0}, {32768}, {-40000}, {1e300}, {0, 0, 0, 1}, {-1, 10, 12345}, {-32768, 99, -7},
   };
   for (const std::vector<double>& values : cases) {
     TAdditionalList list;
@@ -64,6 +66,13 @@ TEST(AdditionalList, OneCommandReadsBackExactlyWhateverItsValues) {
     std::vector<std::string> seen;
     list.ForEach([&seen](const THandCommand& c) { seen.push_back(c.GetText()); });
     EXPECT_EQ(seen, std::vector<std::string>{text});
+    // The writer's way to the text: a packed command writes it from its word.
+    std::vector<std::string> written;
+    list.ForEachText([&written](uint8_t id, std::string_view line) {
+      EXPECT_EQ(id, cmdPowerXYZ);
+      written.emplace_back(line);
+    });
+    EXPECT_EQ(written, std::vector<std::string>{text});
 
     const TAdditionalList copy = list;
     ASSERT_EQ(copy.Count(), 1);
@@ -115,6 +124,18 @@ TEST(AdditionalList, CopiesRemovalsAndDeletionsOfOnePackedCommand) {
   source.SetCommand(cmdAux1, on, TNewCommandPlace::Appended);
   EXPECT_TRUE(source.RemoveCommand(cmdAux1));
   EXPECT_EQ(source.Count(), 0);
+}
+
+TEST(AdditionalList, WritesTheTextOfEveryCommandInOrder) {
+  TAdditionalList list;
+  const double aux[1] = {1};
+  const double power[3] = {0, 1, 0};
+  list.SetOrAppendCommand(cmdAux2, aux);
+  list.SetOrAppendCommand(cmdPowerXYZ, power);
+  std::vector<std::pair<uint8_t, std::string>> written;
+  list.ForEachText([&written](uint8_t id, std::string_view line) { written.emplace_back(id, line); });
+  const std::vector<std::pair<uint8_t, std::string>> expected = {{cmdAux2, "Aux2 1"}, {cmdPowerXYZ, "PowerXYZ 0,1,0"}};
+  EXPECT_EQ(written, expected);
 }
 
 TEST(HandCommand, TextIsTheNameAndShortestParameters) {
