@@ -9,9 +9,17 @@
 
 namespace strovex {
 
+// Every id stands at its own place in the table, so an id finds its entry at once: the editor's
+// writer asks for a name on every vertex of a drawing.
+constexpr bool IdsInTableOrder() {
+  for (std::size_t i = 0; i < JobCommandTable.size(); ++i)
+    if (JobCommandTable[i].Id != i) return false;
+  return true;
+}
+static_assert(IdsInTableOrder());
+
 TJobCommand GetCommandById(uint8_t id) {
-  for (const TJobCommand& command : JobCommandTable)
-    if (command.Id == id) return command;
+  if (id < JobCommandTable.size()) return JobCommandTable[id];
   throw std::runtime_error("Unknown command_id \"" + std::to_string(id) + "\"");
 }
 

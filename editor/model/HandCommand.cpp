@@ -1,7 +1,6 @@
 #include "editor/model/HandCommand.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -26,16 +25,6 @@ bool FitsPacked(double value) {
          !(value == 0 && std::signbit(value));
 }
 
-// The command table's name of an id, looked up once per id: every vertex of a drawing writes one.
-std::string_view CommandName(uint8_t id) {
-  static const std::array<std::string_view, 256> names = [] {
-    std::array<std::string_view, 256> table{};
-    for (const TJobCommand& command : JobCommandTable) table[command.Id] = command.Name;
-    return table;
-  }();
-  return names[id].empty() ? GetCommandById(id).Name : names[id];  // an unknown id raises there
-}
-
 }  // namespace
 
 std::string THandCommand::GetText() const {
@@ -45,7 +34,7 @@ std::string THandCommand::GetText() const {
 }
 
 void THandCommand::AppendText(std::string& text) const {
-  text += CommandName(CommandId);
+  text += GetCommandById(CommandId).Name;
   text += ' ';
   AppendParamsText(text, Params);
 }
@@ -108,7 +97,7 @@ bool TAdditionalList::TryPack(uint8_t id, std::span<const double> values) {
 // (AppendParamsText) is the integer's.
 uint8_t TAdditionalList::AppendPackedText(std::string& text) const {
   const auto id = static_cast<uint8_t>(FWord >> PackedIdShift);
-  const std::string_view name = CommandName(id);
+  const std::string_view name = GetCommandById(id).Name;
   const std::size_t count = (FWord >> PackedCountShift) & 3;
   char buffer[MaxPackedParams * 7 + 1];
   char* end = buffer;
