@@ -24,6 +24,7 @@
 #include "editor/ui/TCommandListPanel.h"
 #include "editor/ui/TFChangeTool.h"
 #include "editor/ui/TSettingsForm.h"
+#include "editor/ui/tests/NothingToDrawCases.h"
 #include "editor/ui/TfNotExistForm.h"
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
@@ -148,50 +149,31 @@ TEST_F(EditorProgram, AFileThatGivesNothingToDrawIsExplainedAndLeavesNoWindow) {
   namespace fs = std::filesystem;
   fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
   form->FormCreate();
-  const struct {
-    const char* name;
-    std::string content;
-    const char* why;
-  } cases[] = {
-      {"empty.plt", "", "the file is empty."},
-      {"empty.dxf", "", "the file is empty."},
-      {"picture.plt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR;PD1,2;", 22), "it is a binary file, not a drawing written as text."},
-      {"other.plt", "IN;SP1;XX5;LT2;", "no PU/PD statements separated by ';' were found."},
-      {"unseparated.plt", "IN SP1 PU0,0 PD100,100 PD200,0", "no PU/PD statements separated by ';' were found."},
-      {"header.kf", "PointsPerMm 40\r\nHOME\r\n", "it holds no MoveXY or Drill command."},
-      {"splines.dxf",
-       "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n62\n1\n71\n3\n72\n0\n73\n0\n0\nENDSEC\n0\nEOF\n",
-       "its reader converted nothing in it into lines or drill points."},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing_support::NothingToDrawCases()) {
     SCOPED_TRACE(c.name);
     ui.errors.clear();
     const std::string file = Write(c.name, c.content);
-    WhenModal<QFileDialog>([&](QFileDialog& dialog) { ChooseFile(dialog, QString::fromStdString(file)); });
+    // A file that its plug-in refuses shows the plug-in's own box: the one message the operator sees.
+    QString refusal;
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+      ChooseFile(dialog, QString::fromStdString(file));
+      if (c.plugInRefusal)
+        WhenModal<QMessageBox>([&refusal](QMessageBox& box) {
+          refusal = box.text();
+          box.accept();
+        });
+    });
     form->FileOpen1->trigger();
-    EXPECT_EQ(ui.errors, QStringList{QString::fromStdString("The file \"" + file + "\" holds nothing the editor can draw: " + c.why)});
+    if (c.plugInRefusal) {
+      EXPECT_EQ(refusal, c.plugInRefusal);
+      EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+    } else {
+      EXPECT_EQ(ui.errors, QStringList{QString::fromStdString("The file \"" + file + "\" holds nothing the editor can draw: " + c.why)});
+    }
     DeleteClosedWindows();
     EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
   }
   EXPECT_TRUE(ui.warnings.isEmpty()) << ui.warnings.join("\n").toStdString();
-
-  // A binary file named .dxf is refused by the DXF plug-in itself, in its own message box: that one
-  // message is all the operator sees, and the plug-in's result 0 leaves no window.
-  ui.errors.clear();
-  const std::string binary = Write("picture.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\x12", 24));
-  QString refusal;
-  WhenModal<QFileDialog>([&](QFileDialog& dialog) {
-    ChooseFile(dialog, QString::fromStdString(binary));
-    WhenModal<QMessageBox>([&refusal](QMessageBox& box) {
-      refusal = box.text();
-      box.accept();
-    });
-  });
-  form->FileOpen1->trigger();
-  EXPECT_EQ(refusal, "\"picture.dxf\" is not a DXF drawing.");
-  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
-  DeleteClosedWindows();
-  EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(EditorProgram, AFileThatFailsToReadIsReportedAndLeavesNoWindow) {
