@@ -21,9 +21,17 @@ struct TPageBufferFree {
 };
 
 // A buffer of bytes that is not cleared first. A large one is mapped in 2 MiB pages that are asked
-// for at once (PopulatePages); a small one comes from the heap.
+// for at once (PopulatePages), its tail beyond the last whole one in small pages; a small one comes
+// from the heap.
 using TPageBuffer = std::unique_ptr<char[], TPageBufferFree>;
 TPageBuffer AllocatePageBuffer(std::size_t size);
+// The deleter of the buffer AllocatePageBuffer gives for size bytes: for a buffer kept by its address
+// and size alone.
+TPageBufferFree PageBufferFreeFor(std::size_t size);
+// The whole 2 MiB pages among the first `used` bytes of a mapped buffer of size bytes go back to the
+// system while the rest stays: their bytes are lost (they read as 0 if touched again). Nothing for a
+// buffer from the heap.
+void ReleaseLeadingPages(char* bytes, std::size_t size, std::size_t used) noexcept;
 
 // Memory for the blocks of about 64 KiB that the largest structures of a drawing are made of (the
 // parsed statements of a plotter file, a long polyline's vertices). Blocks of more than half of
