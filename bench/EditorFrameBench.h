@@ -2,6 +2,8 @@
 // What the editor's window benchmarks share: Qt on the offscreen platform, and the editor's frame shown
 // at a fixed size with one tool on pen 1, so that every drawing they open has its tool.
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 
 #include <memory>
@@ -41,14 +43,16 @@ inline ToolRecord PenOneTool() {
   return tool;
 }
 
-// The frame with its settings and clipboard, shown at 1280 x 960.
+// The frame with its settings and clipboard, shown at 1280 x 960. Its program folder is the given one
+// (ending with "/"), whose plug-ins it loads; by default none.
 struct TShownFrame {
   QApplication& app = OffscreenApp();  // first: the frame needs it
   TPLTEditorConfig config;
   TGrObjClipoard clipboard;
-  viewer::TMainForm form{{config, clipboard, "/nonexistent/"}};
+  viewer::TMainForm form;
 
-  TShownFrame() {
+  explicit TShownFrame(const std::string& programFolder = "/nonexistent/") : form({config, clipboard, programFolder}) {
+    form.FormCreate();
     form.Tools().Table().Records = {PenOneTool()};
     form.resize(1280, 960);
     form.show();
@@ -72,6 +76,25 @@ inline std::unique_ptr<THGPLReader> ReadAlone(TShownFrame& frame, const std::str
   reader->ParseStatements();
   reader->BuildDrawing();
   return reader;
+}
+
+// Each iteration runs the reader alone and the open in the window, which of them first alternating so
+// that neither always finds the memory the other freed; the iteration's time is what openAndShow returns.
+template <class Read, class Open>
+void AlternateReadAndOpen(benchmark::State& state, Read&& readAlone, Open&& openAndShow) {
+  bool readFirst = true;
+  for (auto _ : state) {
+    double shown = 0;
+    if (readFirst) {
+      readAlone();
+      shown = openAndShow();
+    } else {
+      shown = openAndShow();
+      readAlone();
+    }
+    readFirst = !readFirst;
+    state.SetIterationTime(shown);
+  }
 }
 
 }  // namespace strovex::bench

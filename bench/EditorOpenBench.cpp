@@ -75,20 +75,7 @@ void BM_OpenAndShow(benchmark::State& state) {
     QApplication::processEvents();
     return shown;
   };
-  // Which of the two runs first alternates, so that neither always finds the memory the other freed.
-  bool readFirst = true;
-  for (auto _ : state) {
-    double shown = 0;
-    if (readFirst) {
-      readAlone();
-      shown = openAndShow();
-    } else {
-      shown = openAndShow();
-      readAlone();
-    }
-    readFirst = !readFirst;
-    state.SetIterationTime(shown);
-  }
+  bench::AlternateReadAndOpen(state, readAlone, openAndShow);
   const auto n = static_cast<double>(state.iterations());
   state.counters["read_ms"] = readSeconds * 1e3 / n;
   state.counters["open_show_ms"] = showSeconds * 1e3 / n;
