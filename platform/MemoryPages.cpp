@@ -31,8 +31,8 @@ std::size_t PageBytes() {
 }
 
 // A mapping of size bytes (whole pages) that starts on a 2 MiB boundary, in huge pages where the kernel
-// has them, its pages asked for at once; nullptr when the system has no memory for it.
-void* MapHugePages(std::size_t size) {
+// has them, its pages asked for as the request says; nullptr when the system has no memory for it.
+void* MapHugePages(std::size_t size, TPageRequest pages = TPageRequest::AtOnce) {
   // Mapped with one huge page to spare, then trimmed to the boundary at both ends.
   void* mapped = ::mmap(nullptr, size + HugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
@@ -43,7 +43,7 @@ void* MapHugePages(std::size_t size) {
   if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
   auto* bytes = reinterpret_cast<void*>(aligned);
   ::madvise(bytes, size, MADV_HUGEPAGE);
-  ::madvise(bytes, size, MADV_POPULATE_WRITE);
+  if (pages == TPageRequest::AtOnce) ::madvise(bytes, size, MADV_POPULATE_WRITE);
   return bytes;
 }
 
@@ -154,15 +154,15 @@ TPageBufferFree PageBufferFreeFor(std::size_t size) {
   return {(size + PageBytes() - 1) & ~(PageBytes() - 1)};
 }
 
-TPageBuffer AllocatePageBuffer(std::size_t size) {
+TPageBuffer AllocatePageBuffer(std::size_t size, TPageRequest pages) {
   if (!Mapped(size)) {
     TPageBuffer buffer(new char[size]);
-    PopulatePages(buffer.get(), size);
+    if (pages == TPageRequest::AtOnce) PopulatePages(buffer.get(), size);
     return buffer;
   }
   if (size > SIZE_MAX / 2) throw std::bad_alloc();
   const TPageBufferFree free = PageBufferFreeFor(size);
-  void* bytes = MapHugePages(free.MappedBytes);
+  void* bytes = MapHugePages(free.MappedBytes, pages);
   if (!bytes) throw std::bad_alloc();
   return TPageBuffer(static_cast<char*>(bytes), free);
 }

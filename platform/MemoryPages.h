@@ -20,11 +20,17 @@ struct TPageBufferFree {
   void operator()(char* bytes) const noexcept;
 };
 
-// A buffer of bytes that is not cleared first. A large one is mapped in 2 MiB pages that are asked
-// for at once (PopulatePages), its tail beyond the last whole one in small pages; a small one comes
+// When the pages of a large buffer are asked for: all at once when it is made, or each when it is first
+// written (for a buffer that long work fills a part at a time, handing control to the event loop in
+// between: fresh memory can be so slow in coming that asking for hundreds of megabytes in one call
+// would hold the program for seconds).
+enum class TPageRequest { AtOnce, AsWritten };
+
+// A buffer of bytes that is not cleared first. A large one is mapped in 2 MiB pages, asked for as the
+// request says (PopulatePages), its tail beyond the last whole one in small pages; a small one comes
 // from the heap.
 using TPageBuffer = std::unique_ptr<char[], TPageBufferFree>;
-TPageBuffer AllocatePageBuffer(std::size_t size);
+TPageBuffer AllocatePageBuffer(std::size_t size, TPageRequest pages = TPageRequest::AtOnce);
 // The deleter of the buffer AllocatePageBuffer gives for size bytes: for a buffer kept by its address
 // and size alone.
 TPageBufferFree PageBufferFreeFor(std::size_t size);

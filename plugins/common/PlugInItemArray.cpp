@@ -88,7 +88,8 @@ PlugInPoint* TPlugInItemArray::AllocatePoints(uint32_t index, uint32_t count) {
   PlugInItem& item = (*this)[index];
   FreePoints(item);
   if (count == 0) return nullptr;
-  item.Points = reinterpret_cast<PlugInPoint*>(AllocatePageBuffer(PointBytes(count)).release());
+  // The writer fills a large array a part at a time, handing control to the event loop in between.
+  item.Points = reinterpret_cast<PlugInPoint*>(AllocatePageBuffer(PointBytes(count), TPageRequest::AsWritten).release());
   item.PointCount = count;
   return item.Points;
 }
