@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "editor/ui/PathToolsHost.h"
+#include "editor/ui/TFileWindow.h"
 #include "editor/view/VectorsViewHost.h"
 
 class QAction;
 class QActionGroup;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -203,7 +203,7 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   TCommandListPanel* pRight = nullptr;
   QStatusBar* childStatusBar = nullptr;
   QLabel* FStatusPanels[5] = {};
-  QFileDialog* SaveDialog = nullptr;
+  TFileWindow SaveDialog{"SaveDialog", "Save command list", QFileDialog::AcceptSave};
   QActionGroup* FModes = nullptr;
   QList<QMenu*> FMenus;
 };

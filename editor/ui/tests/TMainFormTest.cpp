@@ -143,6 +143,60 @@ TEST_F(EditorProgram, AFileNoReaderTakesIsNotSupportedAndLeavesNoWindow) {
   EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
 }
 
+// The Open and Save windows exist only while they are up: one kept hidden would go on reading the
+// folder it listed at every change there. The next one starts in the folder and with the filter the last
+// one ended with.
+TEST_F(EditorProgram, TheFileWindowsLiveOnlyWhileUpAndTheNextStartsWhereTheLastEnded) {
+  namespace fs = std::filesystem;
+  const auto fileWindows = [] {
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets()) count += qobject_cast<QFileDialog*>(widget) != nullptr;
+    return count;
+  };
+  const QString drawings = QString::fromStdString(folder + "drawings"), jobs = QString::fromStdString(folder + "jobs");
+  fs::create_directory(drawings.toStdString());
+  fs::create_directory(jobs.toStdString());
+  const std::string file = drawings.toStdString() + "/squares.plt";
+  test_support::WriteFile(file, TwoSquares);
+  const QString plotFilter = form->OpenWindow().NameFilters().value(1);
+  ASSERT_TRUE(plotFilter.startsWith("Plotter")) << plotFilter.toStdString();
+
+  WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectNameFilter(plotFilter);
+    ChooseFile(dialog, QString::fromStdString(file));
+  });
+  form->FileOpen1->trigger();
+  TmdiVectorWnd* window = form->ActiveDocument();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(fileWindows(), 0);
+  QString startFolder, startFilter;
+  const auto cancelNoting = [&](QFileDialog& dialog) {
+    startFolder = dialog.directory().absolutePath();
+    startFilter = dialog.selectedNameFilter();
+    dialog.reject();
+  };
+  WhenModal<QFileDialog>(cancelNoting);
+  form->FileOpen1->trigger();
+  EXPECT_EQ(startFolder, drawings);
+  EXPECT_EQ(startFilter, plotFilter);
+  EXPECT_EQ(fileWindows(), 0);
+
+  // The first save starts beside the drawing; one saved elsewhere makes the next start there.
+  WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+    startFolder = dialog.directory().absolutePath();
+    ChooseFile(dialog, jobs + "/part");
+  });
+  window->acSaveCommands->trigger();
+  EXPECT_EQ(startFolder, drawings);
+  EXPECT_TRUE(fs::exists(jobs.toStdString() + "/part.kf"));
+  EXPECT_EQ(fileWindows(), 0);
+  WhenModal<QFileDialog>(cancelNoting);
+  window->acSaveCommands->trigger();
+  EXPECT_EQ(startFolder, jobs);
+  EXPECT_EQ(fileWindows(), 0);
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+}
+
 // A file that was read without an error but gave no object: one message that names it and says why,
 // and no window.
 TEST_F(EditorProgram, AFileThatGivesNothingToDrawIsExplainedAndLeavesNoWindow) {
@@ -183,16 +237,21 @@ TEST_F(EditorProgram, AFileThatFailsToReadIsReportedAndLeavesNoWindow) {
   EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
 }
 
-// The "Missing Tools" window lists the pens the table lacks, also when no pen of the file has a tool.
+// The "Missing Tools" window lists the pens the table lacks, also when no pen of the file has a tool;
+// the drawing's window shows its page size while it is up.
 TEST_F(EditorProgram, AFileDrawnOnlyWithPensWithoutToolsShowsTheMissingTools) {
   QStringList shown;
-  WhenModal<TfNotExistForm>([&shown](TfNotExistForm& missing) {
+  QString pageSize;
+  WhenModal<TfNotExistForm>([&](TfNotExistForm& missing) {
     for (int i = 0; i < missing.List()->count(); ++i) shown << missing.List()->item(i)->text();
+    pageSize = Panel(form->ActiveDocument(), 1);
     missing.reject();
   });
   TmdiVectorWnd* window = form->OpenVectorFile(Write("pens.plt", "IN;SP3;PU0,0;PD100,0,100,100;PU;SP4;PU200,0;PD300,0;PU;"));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(shown, QStringList({"SP 3", "SP 4"}));
+  EXPECT_EQ(pageSize, "Width 8.50 x Height 3.50 mm  (340 x 140 points)");
+  EXPECT_EQ(Panel(window, 1), pageSize);
 
   // A table of one tool on pen 1, as after the README's first step, and a file drawn with pen 2 alone.
   form->Tools().Table().Records = {testing_support::MakeTool(1, 1)};
@@ -209,7 +268,7 @@ TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsW
   namespace fs = std::filesystem;
   fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
   form->FormCreate();
-  EXPECT_TRUE(form->OpenDialog()->nameFilters().contains("AutoCAD DXF files (*.dxf *.DXF)")) << form->OpenDialog()->nameFilters().join(";;").toStdString();
+  EXPECT_TRUE(form->OpenWindow().NameFilters().contains("AutoCAD DXF files (*.dxf *.DXF)")) << form->OpenWindow().NameFilters().join(";;").toStdString();
   const std::string program = Write("part.tap", "G0 X0 Y0\nG1 X10 Y0\nG1 X10 Y5\nM30\n");
 
   // The operator cancels the G-code plug-in's preview: the new window goes without a message.
@@ -257,6 +316,23 @@ TEST_F(EditorProgram, TheSampleDrawingsOpen) {
   EXPECT_EQ(frame->Document().Count(), 3);  // the frame and two slots
   EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
   EXPECT_EQ(form->DocumentWindows().size(), 3);
+}
+
+// Each new drawing's window opens whole inside the frame's area, cascaded from the one before it while
+// there is room, and the first again at the top left corner once there is none.
+TEST_F(EditorProgram, NewWindowsOpenInsideTheAreaCascaded) {
+  const QRect area = form->MdiArea()->viewport()->rect();
+  QList<QRect> places;
+  for (int i = 0; i < 12; ++i) {
+    New();
+    places << form->MdiArea()->activeSubWindow()->geometry();
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(area.contains(places.back())) << places.back().left() << ", " << places.back().top();
+  }
+  EXPECT_EQ(places.front().topLeft(), QPoint(0, 0));
+  EXPECT_GT(places[1].left(), 0);
+  EXPECT_EQ(places[1].left(), places[1].top());
+  EXPECT_GT(places.lastIndexOf(places.front()), 0) << "back at the corner once the cascade reached the area's edge";
 }
 
 TEST_F(EditorProgram, TheActiveWindowsMenusStandBetweenFileAndWindow) {
