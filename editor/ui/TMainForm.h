@@ -66,8 +66,8 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   // Opens the file in a new document window, or a new, empty drawing for an empty name. A name of no
   // existing file does nothing. A file that is refused (empty, or of no reader's extension), fails to
   // be read or gives nothing to draw raises its message and leaves no window; an import that the
-  // plug-in ended (cancelled) closes its window without a message. Returns the new window, or nullptr
-  // when there is none.
+  // plug-in ended (cancelled, or refused with its own message) closes its window without a message.
+  // Returns the new window, or nullptr when there is none.
   TmdiVectorWnd* OpenVectorFile(const std::string& fileName);
   void UpdateStatusBar(TmdiVectorWnd& window);
   // 0 after the tool table changed or a file was opened, 1 after the settings changed.

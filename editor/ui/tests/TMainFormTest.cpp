@@ -230,6 +230,54 @@ TEST_F(EditorProgram, AFileThatGivesNothingToDrawIsExplainedAndLeavesNoWindow) {
   EXPECT_TRUE(ui.warnings.isEmpty()) << ui.warnings.join("\n").toStdString();
 }
 
+// A DXF drawing's refusal after its "Tools" dialog: the plug-in's own message is the one the operator
+// sees, and no window stays.
+TEST_F(EditorProgram, ADxfRefusedAfterItsToolsDialogShowsThePlugInsMessageAlone) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
+  form->FormCreate();
+  // 1,000 inserts of a block of 1,000 inserts of a circle of radius 100 mm: few enough points at the
+  // coarsest arc steps, too many at those of millimetres.
+  std::string thousandCircles = "0\nBLOCK\n2\nB\n", million = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 1000; ++i) {
+    thousandCircles += "0\nINSERT\n2\nA\n10\n" + std::to_string(i) + "\n20\n0\n";
+    million += "0\nINSERT\n62\n1\n2\nB\n10\n0\n20\n" + std::to_string(i) + "\n";
+  }
+  const struct {
+    const char* name;
+    std::string content;
+    const char* refusal;
+  } cases[] = {
+      {"far.dxf", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n62\n1\n10\n1e308\n20\n0\n40\n1\n0\nENDSEC\n0\nEOF\n",
+       "The drawing cannot be imported: the entity at line 6 gives a point that is not a number or lies beyond 2147483647 mm."},
+      {"many.dxf",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nCIRCLE\n10\n0\n20\n0\n40\n100\n0\nENDBLK\n" + thousandCircles +
+           "0\nENDBLK\n0\nENDSEC\n" + million + "0\nENDSEC\n0\nEOF\n",
+       "The drawing is too large to import: more than 100000000 points."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool toolsAsked = false;
+    QString refusal;
+    WhenModal<QDialog>([&](QDialog& tools) {
+      toolsAsked = tools.windowTitle() == "Tools";
+      WhenModal<QMessageBox>([&refusal](QMessageBox& box) {
+        refusal = box.text();
+        box.accept();
+      });
+      AnswerToolsDialog(tools);
+    });
+    TmdiVectorWnd* opened = nullptr;
+    EXPECT_NO_THROW(opened = form->OpenVectorFile(Write(c.name, c.content)));
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(toolsAsked);
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+    DeleteClosedWindows();
+    EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
+  }
+}
+
 TEST_F(EditorProgram, AFileThatFailsToReadIsReportedAndLeavesNoWindow) {
   const std::string job = Write("broken.kf", "PointsPerMm 40\r\nMoveXY 10, 10\r\nMoveXY ten, 10\r\n");
   EXPECT_THROW(form->OpenVectorFile(job), std::exception);
@@ -292,6 +340,46 @@ TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsW
   EXPECT_EQ(document.PageWidth, 2 * config.cXOffset + 400);
   EXPECT_EQ(document.PageHeight, 2 * config.cYOffset + 200);
   EXPECT_FALSE(window->Changed());
+}
+
+// What an operator can do to leave a plug-in's windows says nothing more: the G-code preview's Cancel and
+// Escape end the import without a message, and the "Tools" dialog of either plug-in stays up on Escape
+// and on a close request, without a message, until Continue.
+TEST_F(EditorProgram, LeavingAPlugInsWindowsGivesNoMessage) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
+  form->FormCreate();
+  const std::string program = Write("part.tap", "G0 X0 Y0\nG1 X10 Y0\nG1 X10 Y5\nM30\n");
+  const std::string drawing = Write("part.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n62\n1\n10\n0\n20\n0\n11\n10\n21\n5\n0\nENDSEC\n0\nEOF\n");
+
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_unknown}) {
+    WhenModal<QDialog>([key](QDialog& preview) {
+      if (key == Qt::Key_unknown)
+        Child<QPushButton>(preview, "bCancel")->click();
+      else
+        QTest::keyClick(&preview, key);
+    });
+    EXPECT_EQ(form->OpenVectorFile(program), nullptr);
+  }
+
+  const auto stayingTools = [](QDialog& tools) {
+    QTest::keyClick(&tools, Qt::Key_Escape);
+    tools.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tools.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &tools) << "no message over the dialog";
+    AnswerToolsDialog(tools);
+  };
+  WhenModal<QDialog>([&](QDialog& preview) {
+    Child<QPushButton>(preview, "bContinue")->click();
+    WhenModal<QDialog>(stayingTools);
+  });
+  EXPECT_NE(form->OpenVectorFile(program), nullptr);
+  WhenModal<QDialog>(stayingTools);
+  EXPECT_NE(form->OpenVectorFile(drawing), nullptr);
+  DeleteClosedWindows();
+  EXPECT_EQ(form->DocumentWindows().size(), 2);
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
 }
 
 // The sample drawings the README points a new user to open as they are.
