@@ -90,9 +90,9 @@ TEST_F(EditorProgram, NewDrawingsAreNamedByTheCountOfOpenWindows) {
   EXPECT_EQ(form->ActiveDocument(), second);
   EXPECT_TRUE(second->CommandList()->acGenerateKf->isChecked());
   EXPECT_TRUE(second->View()->isVisible());
-  EXPECT_FALSE(second->findChild<QLabel*>("Image")->isVisible());
+  EXPECT_FALSE(Child<QLabel>(*second, "Image")->isVisible());
   EXPECT_EQ(second->CurrentTool(), 1);
-  EXPECT_EQ(second->findChild<QComboBox*>("cbToolsOfPen")->currentText(), "1 - Tool 1");
+  EXPECT_EQ(Child<QComboBox>(*second, "cbToolsOfPen")->currentText(), "1 - Tool 1");
   EXPECT_EQ(Panel(second, 2), "One step 1/40 mm");
   EXPECT_FALSE(second->Changed());
 }
