@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "ProgramTestSupport.h"
 #include "editor/io/HGPLReader.h"
@@ -28,6 +31,7 @@
 #include "editor/ui/TfNotExistForm.h"
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
+#include "platform/FreeMemory.h"
 
 namespace strovex {
 namespace {
@@ -61,6 +65,13 @@ void AnswerToolsDialog(QDialog& tools) {
 
 // Windows closed by the frame go at the next turn of the event loop.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The process's resident memory in bytes (/proc/self/statm counts pages).
+double ResidentBytes() {
+  long size = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> size >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
 
 // On a first start the frame takes its usual size where the screen's free area has room for it and a
 // window manager's title bar and borders, else as much as there is, and stands inside that area.
@@ -316,7 +327,8 @@ TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsW
   namespace fs = std::filesystem;
   fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
   form->FormCreate();
-  EXPECT_TRUE(form->OpenWindow().NameFilters().contains("AutoCAD DXF files (*.dxf *.DXF)")) << form->OpenWindow().NameFilters().join(";;").toStdString();
+  EXPECT_TRUE(form->OpenWindow().NameFilters().contains("AutoCAD DXF files (*.dxf *.DXF)"))
+      << form->OpenWindow().NameFilters().join(";;").toStdString();
   const std::string program = Write("part.tap", "G0 X0 Y0\nG1 X10 Y0\nG1 X10 Y5\nM30\n");
 
   // The operator cancels the G-code plug-in's preview: the new window goes without a message.
@@ -350,7 +362,8 @@ TEST_F(EditorProgram, LeavingAPlugInsWindowsGivesNoMessage) {
   fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
   form->FormCreate();
   const std::string program = Write("part.tap", "G0 X0 Y0\nG1 X10 Y0\nG1 X10 Y5\nM30\n");
-  const std::string drawing = Write("part.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n62\n1\n10\n0\n20\n0\n11\n10\n21\n5\n0\nENDSEC\n0\nEOF\n");
+  const std::string drawing =
+      Write("part.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n62\n1\n10\n0\n20\n0\n11\n10\n21\n5\n0\nENDSEC\n0\nEOF\n");
 
   for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_unknown}) {
     WhenModal<QDialog>([key](QDialog& preview) {
@@ -421,6 +434,44 @@ TEST_F(EditorProgram, NewWindowsOpenInsideTheAreaCascaded) {
   EXPECT_GT(places[1].left(), 0);
   EXPECT_EQ(places[1].left(), places[1].top());
   EXPECT_GT(places.lastIndexOf(places.front()), 0) << "back at the corner once the cascade reached the area's edge";
+}
+
+// A closed drawing's memory goes back to the system, not only to the allocator's free lists: once its
+// window is gone the process is about as large as before the drawing was opened.
+TEST_F(EditorProgram, AClosedDrawingsMemoryGoesBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory in quarantine";
+#endif
+  std::string file;
+  {
+    // 250,000 vertices in 5,000 polylines, as a plotter writes them.
+    std::string text = "IN;SP1;";
+    for (int line = 0; line < 5000; ++line) {
+      const int x = line % 100 * 50, y = line / 100 * 50;
+      text += "PU" + std::to_string(x) + "," + std::to_string(y) + ";PD";
+      for (int i = 1; i < 50; ++i) text += (i > 1 ? "," : "") + std::to_string(x + i) + "," + std::to_string(y + i % 2);
+      text += ";";
+    }
+    file = Write("large.plt", text);
+  }
+  // A small drawing opened and closed first makes what the first window keeps for the program's life
+  // (fonts, icons, caches), and what earlier tests freed goes back: the drawing's memory alone shows.
+  OpenSquares()->parentWidget()->close();
+  DeleteClosedWindows();
+  QApplication::processEvents();
+  ReturnFreedMemory();
+  const double before = ResidentBytes();
+  TmdiVectorWnd* window = form->OpenVectorFile(file);
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  const double open = ResidentBytes();
+  ASSERT_GT(open - before, 10e6) << "the drawing's memory shows in the process's size";
+  window->parentWidget()->close();
+  DeleteClosedWindows();
+  QApplication::processEvents();
+  const double after = ResidentBytes();
+  EXPECT_LT(after - before, (open - before) / 4)
+      << "resident MB before the open " << before / 1e6 << ", open " << open / 1e6 << ", after the close " << after / 1e6;
 }
 
 TEST_F(EditorProgram, TheActiveWindowsMenusStandBetweenFileAndWindow) {
