@@ -449,7 +449,11 @@ void TmdiVectorWnd::Beeping(const std::function<void()>& handler) {
 
 void TmdiVectorWnd::ShowLoadingPicture(bool on) {
   Image->setVisible(on);
-  if (on) Image->raise();
+  if (!on) return;
+  Image->raise();
+  // The page is not known before the file is read (a plug-in's dialogs come first): no size is shown
+  // until UpdateStatusBar.
+  FStatusPanels[1]->clear();
 }
 
 void TmdiVectorWnd::ShowDocument() {

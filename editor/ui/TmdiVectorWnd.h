@@ -74,7 +74,7 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
 
   // The document was filled: the drawing is shown, fitted into the window, with the job-file lines.
   void ShowDocument();
-  // Shows or hides the picture shown while a file is read.
+  // Shows or hides the picture shown while a file is read; showing it empties the page-size panel.
   void ShowLoadingPicture(bool on);
   void SetWindowZoom(double zoom);
   // The zoom box's items for the document's page; then the whole page is fitted into the window.

@@ -269,9 +269,10 @@ TEST_F(EditorProgram, ADxfRefusedAfterItsToolsDialogShowsThePlugInsMessageAlone)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bool toolsAsked = false;
-    QString refusal;
+    QString refusal, pageSize = "not looked at";
     WhenModal<QDialog>([&](QDialog& tools) {
       toolsAsked = tools.windowTitle() == "Tools";
+      pageSize = Panel(form->ActiveDocument(), 1);
       WhenModal<QMessageBox>([&refusal](QMessageBox& box) {
         refusal = box.text();
         box.accept();
@@ -282,6 +283,7 @@ TEST_F(EditorProgram, ADxfRefusedAfterItsToolsDialogShowsThePlugInsMessageAlone)
     EXPECT_NO_THROW(opened = form->OpenVectorFile(Write(c.name, c.content)));
     EXPECT_EQ(opened, nullptr);
     EXPECT_TRUE(toolsAsked);
+    EXPECT_EQ(pageSize, "") << "no page size before the drawing is read";
     EXPECT_EQ(refusal, c.refusal);
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
     DeleteClosedWindows();
