@@ -19,6 +19,12 @@
 #include "platform/testing/TestSupport.h"
 #include "tests/e2e/XKeyboard.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt's X11 platform connects to the desktop's session bus; where there is none, the D-Bus library's
+// failed attempt to reach one leaves a buffer that it never frees. That is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace strovex {
 namespace {
 
