@@ -175,6 +175,8 @@ bool ImportWithPlugIn(const TPlugIn& plugIn, TPolyLines& document, const TToolTa
   {
     TItemRelease release(plugIn, items, count);
     plugIn.GetPolylines(&items, &count);
+    // The plug-in has told the operator why its import ends; nothing more is said.
+    if (PlugInImportEnded(items, count)) return false;
     CheckItems(plugIn, items, count, scale);
     for (uint32_t i = 0; i < count; ++i) AddItem(document, tools, items[i], scale);
   }

@@ -166,7 +166,7 @@ TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKe
     // Pressed again, as an operator would, while a busy machine has not yet taken the keystroke.
     bool answered = false;
     for (int press = 0; press < 5 && !answered; ++press) {
-      keyboard.SendCtrlEnter(windows.front());
+      keyboard.SendCtrlKey(windows.front(), "Return");
       answered = WaitFor([&] { return keyboard.ShownWindows("Change Tool") != windows; }, milliseconds(1000));
     }
     ASSERT_TRUE(answered) << "Ctrl+Enter did not answer the tool-change window";

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 namespace strovex::e2e {
 
@@ -69,7 +68,12 @@ std::vector<unsigned long> TXKeyboard::ShownWindows(const std::string& title) {
   return found;
 }
 
-void TXKeyboard::SendCtrlEnter(unsigned long window) {
+void TXKeyboard::Focus(unsigned long window) {
+  XSetInputFocus(FDisplay, window, RevertToParent, CurrentTime);
+  XFlush(FDisplay);
+}
+
+void TXKeyboard::SendCtrlKey(unsigned long window, const std::string& keyName) {
   XKeyEvent key{};
   key.display = FDisplay;
   key.window = window;
@@ -77,7 +81,7 @@ void TXKeyboard::SendCtrlEnter(unsigned long window) {
   key.subwindow = None;
   key.time = CurrentTime;
   key.same_screen = True;
-  key.keycode = XKeysymToKeycode(FDisplay, XK_Return);
+  key.keycode = XKeysymToKeycode(FDisplay, XStringToKeysym(keyName.c_str()));
   key.state = ControlMask;
   key.type = KeyPress;
   XSendEvent(FDisplay, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));

@@ -38,8 +38,10 @@ class TXKeyboard {
   bool Connected() const { return FDisplay != nullptr; }
   // The shown (mapped) windows whose title is `title`.
   std::vector<unsigned long> ShownWindows(const std::string& title);
-  // Ctrl+Enter pressed and released in the window.
-  void SendCtrlEnter(unsigned long window);
+  // Gives the window the keyboard, as a window manager does with the window a user clicks.
+  void Focus(unsigned long window);
+  // Ctrl and the key of that X key name ("Return", "F4", "w") pressed and released in the window.
+  void SendCtrlKey(unsigned long window, const std::string& keyName);
 
  private:
   void Collect(unsigned long window, const std::string& title, std::vector<unsigned long>& found);
