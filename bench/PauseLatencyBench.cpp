@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "OffscreenApp.h"
 #include "controller/PortUnit.h"
 #include "controller/Rdtsc.h"
 #include "controller/SimulatedPort.h"
@@ -39,17 +40,6 @@ namespace strovex {
 namespace {
 
 using Wall = std::chrono::steady_clock;
-
-QApplication& OffscreenApp() {
-  static int argc = 1;
-  static char name[] = "bench_pause_latency";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 // The desktop's dialogs, but for the pause window: it notes when it opened and answers STOP.
 class TTimedPauseDialogs final : public TDesktopDialogs {
@@ -91,7 +81,7 @@ struct TRunFigures {
 
 // Runs the job in a fresh main window and presses F8 `after` into it.
 TRunFigures RunAndPause(const std::string& jobText, int64_t startZ, std::chrono::milliseconds after) {
-  QApplication& app = OffscreenApp();
+  QApplication& app = bench::OffscreenApp();
   char pattern[] = "/tmp/bench_pause_latency_XXXXXX";
   const std::string root = std::string(mkdtemp(pattern)) + "/";
   AppDir = root;
