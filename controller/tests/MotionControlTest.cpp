@@ -15,6 +15,12 @@
 namespace strovex {
 namespace {
 
+// Spins until flag is set, for at most 20 seconds.
+void SpinUntil(const std::atomic<bool>& flag) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!flag && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+}
+
 class MotionControlTest : public ::testing::Test {
  protected:
   TScriptedPump pump;
@@ -27,7 +33,7 @@ TEST_F(MotionControlTest, AMotionRunsOnAThreadOfItsOwnWhileTheCallerHandlesItsMe
   pump.onWait = [&] { letEnd = true; };
   motion.Run([&](const TMotionControl::TWatch&) {
     workThread = std::this_thread::get_id();
-    while (!letEnd) std::this_thread::yield();
+    SpinUntil(letEnd);
   });
   EXPECT_NE(workThread, std::this_thread::get_id());
   EXPECT_GT(pump.waits, 0);
@@ -67,7 +73,7 @@ TEST_F(MotionControlTest, OneMotionAtATime) {
     }
   };
   motion.Run([&](const TMotionControl::TWatch&) {
-    while (!letFirstEnd) std::this_thread::yield();
+    SpinUntil(letFirstEnd);
     firstEnded = true;
   });
   EXPECT_TRUE(nested);

@@ -464,6 +464,7 @@ TEST_F(PulseOutput, TheJobsThreadAnswersWhileTheMachineMoves) {
     std::atomic<bool> held{false};
     machine.OnWrite([&](const TSimWrite& write) {
       writes.push_back(write);
+      if (writes.size() > 1) return;
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (!held && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
