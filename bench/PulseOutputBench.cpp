@@ -109,7 +109,9 @@ void BM_StepWordWithoutDelays(benchmark::State& state) {
   }
   ManagerConfig.reset();
 }
-BENCHMARK(BM_StepWordWithoutDelays)->Unit(benchmark::kMillisecond);
+// The steps run on the motion's own thread: the cost is taken from the wall clock, each move's start and end
+// on that thread included.
+BENCHMARK(BM_StepWordWithoutDelays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two port writes of one step alone, on the same simulated machine.
 void BM_PortWritesOfOneStep(benchmark::State& state) {
