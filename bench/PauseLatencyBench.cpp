@@ -148,13 +148,15 @@ const std::string Header =
     "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\nPowerXYZ 1,1,1\r\n";
 
 void BM_PauseDuringAMove(benchmark::State& state) {
-  for (auto _ : state) Report(state, RunAndPause(Header + "MoveXY 4000,0\r\nMoveXY 0,4000\r\n", 0, std::chrono::milliseconds(500)));
+  for (auto _ : state)
+    Report(state, RunAndPause(Header + "MoveXY 4000,0\r\nMoveXY 0,4000\r\n", 0, std::chrono::milliseconds(500)));
 }
 BENCHMARK(BM_PauseDuringAMove)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PauseDuringHoming(benchmark::State& state) {
   // Z homes from 20 mm (32000 steps); the move after it is where a job without a free window pauses.
-  for (auto _ : state) Report(state, RunAndPause(Header + "HomeZ\r\nMoveXY 1,0\r\n", 32000, std::chrono::milliseconds(500)));
+  for (auto _ : state)
+    Report(state, RunAndPause(Header + "HomeZ\r\nMoveXY 1,0\r\n", 32000, std::chrono::milliseconds(500)));
 }
 BENCHMARK(BM_PauseDuringHoming)->Unit(benchmark::kMillisecond)->Iterations(1);
 

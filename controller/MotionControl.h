@@ -26,7 +26,8 @@ class TMotionControl {
 
    private:
     friend class TMotionControl;
-    explicit TWatch(const std::atomic<uint32_t>& halts) : FHalts(&halts), FStart(halts.load(std::memory_order_relaxed)) {}
+    explicit TWatch(const std::atomic<uint32_t>& halts)
+        : FHalts(&halts), FStart(halts.load(std::memory_order_relaxed)) {}
     const std::atomic<uint32_t>* FHalts;
     uint32_t FStart;
   };

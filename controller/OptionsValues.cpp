@@ -205,16 +205,17 @@ int SaveOptionsValues(const TOptionsValues& values, TManagerConfig& config, TPin
 std::string CheckNumberFields(const TOptionsValues& values) {
   for (const TNumberFieldInfo& field : NumberFieldTable) {
     if (field.min == INT64_MIN && field.max == INT64_MAX) continue;
-    const auto text = values.numbers.find(field.objectName);
-    if (text == values.numbers.end()) continue;
+    const auto found = values.numbers.find(field.objectName);
+    if (found == values.numbers.end()) continue;
+    const std::string& text = found->second;
     int64_t value = 0;
     // Digits too many for any setting are a number out of range all the same.
-    const bool digits = !text->second.empty() &&
-                        std::all_of(text->second.begin(), text->second.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const bool whole = TryTextToWhole(text->second, value);
+    const bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool whole = TryTextToWhole(text, value);
     if ((whole && (value < field.min || value > field.max)) || (!whole && digits))
       return std::string(field.caption) + " must be from " + std::to_string(field.min) + " to " +
-             std::to_string(field.max) + " (it is " + text->second + ").";
+             std::to_string(field.max) + " (it is " + text + ").";
   }
   return {};
 }

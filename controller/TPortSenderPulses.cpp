@@ -190,7 +190,8 @@ bool TPortSender::SendPulsesZ(const TDrvCommandRec& command) {
       Format("%.2f", c.HardWarePointsPerMmZ != 0 ? static_cast<double>(steps) / c.HardWarePointsPerMmZ : 0.0) +
       ")- rParans[0] = " + Format("%4.0f", parameter) + " - CommonZ = " + std::to_string(CommonZ) + ")");
   const int64_t base = int64_t{command.Delay != 0 ? command.Delay : ZDelay} - PortOverhead;
-  return RunPulses(command, RampSettings(c, c.UseRump && c.UseZRamp), base, true, true, TLimitWatch{false, false, !down});
+  return RunPulses(command, RampSettings(c, c.UseRump && c.UseZRamp), base, true, true,
+                   TLimitWatch{false, false, !down});
 }
 
 // Homing drives the given axes toward direction level 0 until each one's switch is active, an axis stopping

@@ -121,6 +121,17 @@ class ControllerProcessRoad : public ::testing::Test {
     keyboard.Focus(keyboard.ShownWindows("Strovex Manager").front());
   }
 
+  // Waits until the machine has made no port write for `quiet`, or gives up after ten seconds.
+  bool WaitUntilTheMachineStands(milliseconds quiet) const {
+    return WaitFor(
+        [&] {
+          const size_t writes = TraceWrites();
+          std::this_thread::sleep_for(quiet);
+          return TraceWrites() == writes;
+        },
+        milliseconds(10000));
+  }
+
   fs::path Trace() const { return root / "trace.csv"; }
   // The machine's positions after the last port write: X, Y, Z.
   TAxes Positions() const {
@@ -251,6 +262,8 @@ TEST_F(ControllerProcessRoad, TheJogKeysMoveZWithAndWithoutShiftAndOnTheNumericP
     SCOPED_TRACE(c.key);
     keyboard.SendKey(jog, c.keysym, c.state);
     EXPECT_TRUE(WaitFor([&] { return Positions()[2] == c.z; }, milliseconds(5000))) << AxesText(Positions());
+    // A key pressed while a jog still runs is dropped, as the window takes one jog at a time.
+    EXPECT_TRUE(WaitUntilTheMachineStands(milliseconds(200)));
   }
   keyboard.SendCtrlEnter(jog);
   EXPECT_TRUE(WaitFor([&] { return keyboard.ShownWindows("Jog screen").empty(); }, milliseconds(5000)));
@@ -278,13 +291,7 @@ TEST_F(ControllerProcessRoad, ThePauseWindowOpensDuringAMoveAndClosesOnlyByItsAn
   const unsigned long pause = keyboard.ShownWindows("Pause and moving...").front();
 
   // The machine brakes and stands; a close request changes nothing.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const size_t writes = TraceWrites();
-        std::this_thread::sleep_for(milliseconds(200));
-        return TraceWrites() == writes;
-      },
-      milliseconds(10000)));
+  ASSERT_TRUE(WaitUntilTheMachineStands(milliseconds(200)));
   const size_t held = TraceWrites();
   keyboard.SendCloseRequest(pause);
   std::this_thread::sleep_for(OperatorPause);

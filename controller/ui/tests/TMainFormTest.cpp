@@ -650,7 +650,8 @@ TEST_F(MainFormTest, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
         },
         Qt::QueuedConnection);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pauseShown && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!pauseShown && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   form->Pickup().ProcessJob(job);
 
