@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenApp.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
 #include "editor/model/EditorConfig.h"
@@ -17,18 +18,6 @@
 #include "editor/view/VectorsView.h"
 
 namespace strovex::bench {
-
-// The program's one application object, made at the first call.
-inline QApplication& OffscreenApp() {
-  static int argc = 1;
-  static char name[] = "bench_editor";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 inline ToolRecord PenOneTool() {
   ToolRecord tool;

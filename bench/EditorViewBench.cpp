@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "OffscreenApp.h"
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
 #include "editor/view/EditFrame.h"
@@ -34,17 +35,6 @@ namespace {
 
 constexpr int ViewWidth = 1200, ViewHeight = 900;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_editor_view";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 // A surface showing a document; the settings are the editor's defaults without the cross-hair.
 struct TSurface {
   TEditorSettings settings;
@@ -52,7 +42,7 @@ struct TSurface {
   std::unique_ptr<TPolyLines> document;
 
   TSurface(int pageWidth, int pageHeight) {
-    App();
+    bench::OffscreenApp();
     settings.ShowCrossHairs = false;
     view = std::make_unique<TVectorsView>(settings);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
