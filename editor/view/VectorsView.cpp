@@ -177,9 +177,8 @@ QRect TVectorsView::VisibleSurface() const { return QRect(SurfacePoint(QPoint(0,
 void TVectorsView::scrollContentsBy(int dx, int dy) {
   const QRect visible = VisibleSurface();
   // The picture moves with the page and only the strips that came into view are drawn again, except
-  // in the path display (its long dashed slopes would not continue exactly across a strip's edge) and
-  // while the picture is still being drawn.
-  if (FCacheValid && !FDrawingPainter.Active() && FMouseMode != mmShowPath && FCache.size() == visible.size() && std::abs(dx) < visible.width() &&
+  // in the path display: its long dashed slopes would not continue exactly across a strip's edge.
+  if (FCacheValid && FMouseMode != mmShowPath && FCache.size() == visible.size() && std::abs(dx) < visible.width() &&
       std::abs(dy) < visible.height()) {
     QImage moved(FCache.size(), FCache.format());
     QPainter painter(&moved);
@@ -188,6 +187,11 @@ void TVectorsView::scrollContentsBy(int dx, int dy) {
     painter.end();
     FCache = std::move(moved);
     FCacheOrigin = visible.topLeft();
+    // A part still being drawn is drawn again from its start, at its new place in the picture.
+    if (FDrawingPainter.Active()) {
+      FDrawingPainter.Stop();
+      FCacheDirty.insert(FCacheDirty.begin(), FDrawingArea);
+    }
     if (dx > 0) AddRect(FCacheDirty, QRect(visible.left(), visible.top(), dx, visible.height()));
     if (dx < 0) AddRect(FCacheDirty, QRect(visible.right() + 1 + dx, visible.top(), -dx, visible.height()));
     if (dy > 0) AddRect(FCacheDirty, QRect(visible.left(), visible.top(), visible.width(), dy));

@@ -254,22 +254,30 @@ TEST_F(DrawingPainter, SelectedAndEditedObjectsAndTheirFrames) {
 }
 
 // A drawing too large for one slice: the event loop has its turns meanwhile, the picture shows what
-// is drawn so far, and the end is the plain painting, also when objects go away between slices.
+// is drawn so far, and the end is the plain painting, also when objects go away between slices or
+// the page is scrolled (the strokes here are solid: dotted slopes may shift where a strip meets the
+// moved picture).
 TEST_F(DrawingPainter, ALargeDrawingIsDrawnInSlicesBetweenTurnsOfTheEventLoop) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> step(-6, 6);
-  for (int p = 0; p < 120; ++p) {
+  for (int p = 0; p < 150; ++p) {
     std::vector<TRealPoint> walk{{20.0 + p % 20 * 18, 20.0 + p / 20 * 40}};
-    for (int i = 0; i < 500; ++i) walk.push_back({walk.back().X + step(random), walk.back().Y + step(random)});
+    for (int i = 0; i < 600; ++i) walk.push_back({walk.back().X + step(random), walk.back().Y + step(random)});
     Path(walk, 0.15, 0x102030u * static_cast<unsigned>(p % 7 + 1));
   }
   view->SetLineSkeleton(true);
   Grab();
-  for (const bool removeSome : {false, true}) {
+  enum TBetween { Nothing, Removal, Scroll };
+  for (const TBetween between : {Nothing, Removal, Scroll}) {
+    view->SetLineSkeleton(between != Scroll);
     view->RepaintView();
     view->viewport()->repaint();  // the first slice
-    ASSERT_TRUE(view->DrawingPending());
-    if (removeSome) document->DeleteObjectsIf([](const TGrObj& object) { return object.Color == 0x102030u * 3; });
+    ASSERT_TRUE(view->DrawingPending()) << between;
+    if (between == Removal) document->DeleteObjectsIf([](const TGrObj& object) { return object.Color == 0x102030u * 3; });
+    if (between == Scroll) {
+      view->SetScrollPosition(Qt::Horizontal, 37);
+      view->SetScrollPosition(Qt::Vertical, 23);
+    }
     bool turned = false;
     QTimer::singleShot(0, [&] { turned = view->DrawingPending(); });
     int turns = 0;
@@ -277,10 +285,11 @@ TEST_F(DrawingPainter, ALargeDrawingIsDrawnInSlicesBetweenTurnsOfTheEventLoop) {
       QApplication::processEvents();
       ++turns;
     }
-    EXPECT_TRUE(turned);
-    EXPECT_GT(turns, 1);
+    EXPECT_TRUE(turned) << between;
+    EXPECT_GT(turns, 1) << between;
     const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, ReferenceScreen(*view, *document)) << (removeSome ? "after a removal" : "whole");
+    const auto [count, where] = Differences(shown, ReferenceScreen(*view, *document));
+    EXPECT_EQ(count, 0) << between << ": at " << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
   }
 }
 
