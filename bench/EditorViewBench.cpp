@@ -10,13 +10,17 @@
 // - BM_PaintCircles: the G-code program of 100,000 full circles over one another ("G2I1", 36,000,002
 //   points), read by the G-code plug-in's reader, taken in by the editor's plug-in host (polylines of
 //   10,000 vertices) with the work space laid around it, drawn at fit zoom with the line skeleton on.
-//   Counters: import_s, the reader's processor time for the program (what gcode2items measures), and
-//   share, the drawing's time over it.
+//   Counters: import_s, the reader's processor time for the program (what gcode2items measures),
+//   share, the drawing's time over it (target: at most 0.25), and longest_turn_ms, the longest time
+//   the event loop waited for its next turn while the editor drew it slice by slice (target: well
+//   below 500).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <time.h>
 
@@ -313,6 +317,22 @@ void BM_PaintCircles(benchmark::State& state) {
     seconds += end - start;
     state.SetIterationTime(end - start);
   }
+  // Once more as the editor draws it, slice by slice from the event loop: the longest time between
+  // two turns of the loop, while the drawing went on.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longest = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  ticker.start(0);
+  c.surface.view->RepaintView();
+  last = clock.elapsed();
+  while (c.surface.view->DrawingPending()) QApplication::processEvents();
+  ticker.stop();
+  state.counters["longest_turn_ms"] = static_cast<double>(longest);
   state.counters["import_s"] = c.importSeconds;
   state.counters["share"] = seconds / static_cast<double>(state.iterations()) / c.importSeconds;
   state.counters["zoom"] = c.surface.document->Zoom;
