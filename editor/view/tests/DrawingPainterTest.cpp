@@ -308,7 +308,9 @@ TEST_F(DrawingPainter, ResumedAfterEveryCallTheDrawingIsTheSame) {
     for (TInternalGraphicControl* control : controls) items.push_back(static_cast<TObjectItem*>(control));
     const TObjectPaintContext context{mode == TVectorsView::mmShowPath, true, static_cast<TColor>(settings.DirectionArrowColor)};
     const QSize size = view->viewport()->size();
-    QImage atOnce(size, QImage::Format_ARGB32_Premultiplied), stepByStep = atOnce;
+    QImage atOnce(size, QImage::Format_ARGB32_Premultiplied);
+    atOnce.fill(Qt::white);
+    QImage stepByStep = atOnce.copy();
     TDrawingPainter painter;
     painter.Start(atOnce, QPoint(0, 0), QRect(QPoint(0, 0), size), items, context);
     ASSERT_TRUE(painter.Run(TDrawingPainter::TClock::time_point::max()));
