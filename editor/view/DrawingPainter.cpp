@@ -159,7 +159,7 @@ void TDrawingPainter::MarkItem(std::size_t index) {
   const int skeletonCalls = FStrokes.Skeleton ? segments : 0;
   if (PolyLineMet(index)) {
     marks.Whole = true;
-    FSkipped += static_cast<int64_t>(FStrokes.Runs.size()) + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
+    FSkipped += FStrokes.RunCount + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
     return;
   }
   const std::vector<QPoint>& p = FStrokes.Points;
@@ -205,6 +205,7 @@ bool TDrawingPainter::BeginDrawing(QPainter& painter) {
     return false;
   }
   if (marks.Whole || !ListPolyLine(item)) return false;
+  FStrokes.ListRuns();
   // A polyline changed since it was marked (its area is drawn again after this drawing) is drawn
   // without its marks.
   if (FStrokes.SegmentCount() != marks.Segments) marks.First = NoMarks;
@@ -243,10 +244,15 @@ bool TDrawingPainter::PolyLineMet(std::size_t item) {
   // One multiplication a point (the kind of the segment to it folded in): the exact comparison below
   // decides, the hash only has to spread.
   uint64_t hash = Mix(Mix(Mix(PointValue(offset), FStrokes.Color), static_cast<uint32_t>(FStrokes.Width)), points.size());
-  hash = (hash ^ PointValue(points[0])) * 0x9E3779B97F4A7C15ULL;
-  for (std::size_t i = 1; i < points.size(); ++i)
-    hash = (hash ^ (PointValue(points[i]) + FStrokes.Cut[i - 1])) * 0x9E3779B97F4A7C15ULL;
-  hash = Mix(hash, hash >> 29);
+  uint64_t other = (hash ^ PointValue(points[0])) * 0x9E3779B97F4A7C15ULL;  // two chains, so that they overlap
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const uint64_t value = PointValue(points[i]) + FStrokes.Cut[i - 1];
+    if (i % 2)
+      hash = (hash ^ value) * 0x9E3779B97F4A7C15ULL;
+    else
+      other = (other ^ value) * 0xC2B2AE3D27D4EB4FULL;
+  }
+  hash = Mix(Mix(hash, other), hash >> 29);
   const auto same = [&](const std::vector<QPoint>& otherPoints, const std::vector<uint8_t>& otherCut, std::size_t first) {
     return std::equal(points.begin(), points.end(), otherPoints.begin() + static_cast<std::ptrdiff_t>(first)) &&
            std::equal(FStrokes.Cut.begin(), FStrokes.Cut.end(), otherCut.begin() + static_cast<std::ptrdiff_t>(first));

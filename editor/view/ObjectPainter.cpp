@@ -96,7 +96,9 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
   Cut.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
   RunPoints.clear();
   Runs.clear();
+  RunCount = 0;
   Color = line.Color;
+  ArrowColor = context.ArrowColor;
   Width = StrokeWidth(line, context.PathMode);
   Arrows = context.PathMode;
   Skeleton = context.LineSkeleton && Width > 3;
@@ -109,10 +111,18 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
   std::size_t i = 0;
   for (const TGrVertex* vertex : line.Vertices()) {
     Points[i] = QPoint(PixelRound(vertex->X * zoom) - origin.x(), PixelRound(vertex->Y * zoom) - origin.y());
-    if (i > 0) Cut[i - 1] = vertex->PenDown || penDown;
+    if (i > 0) {
+      Cut[i - 1] = vertex->PenDown || penDown;
+      RunCount += i == 1 || Cut[i - 1] != Cut[i - 2];
+    }
     penDown = vertex->PenDown;
     ++i;
   }
+}
+
+void TPolyLineStrokes::ListRuns() {
+  RunPoints.clear();
+  Runs.clear();
   for (std::size_t start = 0; start + 1 < Points.size();) {
     const bool cut = Cut[start];
     std::size_t end = start + 1;
@@ -131,7 +141,7 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
     start = end;
   }
   CutPen = WinPen(Color, Width);
-  if (Arrows) ArrowPen = WinPen(static_cast<TColor>(context.ArrowColor), 1);
+  if (Arrows) ArrowPen = WinPen(ArrowColor, 1);
 }
 
 void TPolyLineStrokes::Paint(QPainter& painter) const {
@@ -202,6 +212,7 @@ void PaintObject(QPainter& painter, const TGrObj& object, QPoint origin, const T
   if (const auto* line = dynamic_cast<const TGrPolyLine*>(&object)) {
     static TPolyLineStrokes strokes;
     strokes.List(*line, origin, context);
+    strokes.ListRuns();
     strokes.Paint(painter);
   } else if (const auto* drill = dynamic_cast<const TGrDrill*>(&object))
     PaintDrill(painter, *drill, origin, context);

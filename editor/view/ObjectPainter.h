@@ -45,8 +45,11 @@ struct TPolyLineStrokes {
     bool Cut;
   };
 
-  // Lists the calls of the polyline in its control, whose top left corner is origin (surface pixels).
+  // Lists the polyline's points and segment kinds in its control, whose top left corner is origin
+  // (surface pixels): what tells its calls apart from those of another polyline. ListRuns then lists
+  // the runs and makes the pens, which the calls need.
   void List(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context);
+  void ListRuns();
   int SegmentCount() const { return Points.size() < 2 ? 0 : static_cast<int>(Points.size()) - 1; }
 
   // Every call in painting order, the composition mode set to draw over what is there.
@@ -64,7 +67,9 @@ struct TPolyLineStrokes {
   // length, so its outline is the same.
   std::vector<QPoint> RunPoints;
   std::vector<TRun> Runs;
+  int RunCount = 0;  // known after List
   TColor Color = 0;
+  TColor ArrowColor = 0;
   int Width = 0;
   bool Arrows = false;
   bool Skeleton = false;
