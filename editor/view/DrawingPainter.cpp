@@ -10,9 +10,11 @@ namespace strovex {
 
 namespace {
 
-// Room for what was met: short calls in a table of this many slots, filled at most half; polylines of
-// at least MinRemembered vertices, up to these many of them, and the points of those met again.
-constexpr std::size_t ShortCallSlots = std::size_t{1} << 16;
+// Room for what was met: short calls in a table of up to this many slots, filled at most half;
+// polylines of at least MinRemembered vertices, up to these many of them, and the points of those met
+// again.
+constexpr std::size_t FirstShortCallSlots = 1024;
+constexpr std::size_t MaxShortCallSlots = std::size_t{1} << 16;
 constexpr std::size_t MinRemembered = 8;
 constexpr std::size_t MaxRememberedPolyLines = std::size_t{1} << 16;
 constexpr std::size_t MaxRememberedPoints = std::size_t{1} << 20;
@@ -219,7 +221,19 @@ bool TDrawingPainter::ShortCallMet(const int32_t (&values)[7]) {
   uint64_t hash = 0;
   for (const int32_t v : values) hash = Mix(hash, static_cast<uint32_t>(v));
   if (hash == 0) hash = 1;
-  if (FShortCalls.empty()) FShortCalls.assign(ShortCallSlots, TShortCall{0, {}});
+  // The table starts small and doubles when half full, up to its largest size.
+  if (FShortCalls.empty()) FShortCalls.assign(FirstShortCallSlots, TShortCall{0, {}});
+  if (FShortCallCount == FShortCalls.size() / 2 && FShortCalls.size() < MaxShortCallSlots) {
+    std::vector<TShortCall> old(FShortCalls.size() * 2, TShortCall{0, {}});
+    old.swap(FShortCalls);
+    for (const TShortCall& entry : old)
+      if (entry.Hash != 0)
+        for (std::size_t slot = entry.Hash & (FShortCalls.size() - 1);; slot = (slot + 1) & (FShortCalls.size() - 1))
+          if (FShortCalls[slot].Hash == 0) {
+            FShortCalls[slot] = entry;
+            break;
+          }
+  }
   const std::size_t mask = FShortCalls.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     TShortCall& entry = FShortCalls[slot];
