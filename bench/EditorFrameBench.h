@@ -45,11 +45,14 @@ struct TShownFrame {
   }
 };
 
-// Opens the file in the frame and waits until its drawing is painted.
+// Opens the file in the frame and waits until its drawing is painted (the slices still to come drawn
+// at once).
 inline TmdiVectorWnd* OpenAndShow(viewer::TMainForm& form, const std::string& file) {
   TmdiVectorWnd* window = form.OpenVectorFile(file);
   QApplication::processEvents();
   window->View()->FlushUpdates();
+  window->View()->viewport()->repaint();
+  window->View()->FinishDrawing();
   window->View()->viewport()->repaint();
   return window;
 }

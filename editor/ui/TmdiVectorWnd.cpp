@@ -544,16 +544,22 @@ void TmdiVectorWnd::ObjectSelected(const TGrObj& object) {
 }
 
 void TmdiVectorWnd::RefreshTools() {
-  {
-    TDocumentUpdate update(Document());
-    for (int i = 0; i < Document().Count(); ++i) {
-      TGrObj& object = *Document().Objects(i);
+  // A drawing whose tools stay as they are is neither assigned again nor drawn again: closing
+  // "Missing Tools" with nothing changed costs no repaint of a drawing of millions of vertices.
+  TPolyLines& document = Document();
+  bool changes = false;
+  for (int i = 0; i < document.Count() && !changes; ++i)
+    changes = FServices.tools.Table().AssignToolByPenChanges(*document.Objects(i), document.Objects(i)->PenNumber);
+  if (changes) {
+    TDocumentUpdate update(document);
+    for (int i = 0; i < document.Count(); ++i) {
+      TGrObj& object = *document.Objects(i);
       FServices.tools.AssignToolByPen(object, object.PenNumber);
     }
   }
   FillToolBox();
   RunDialectAction();
-  FView->RepaintView();
+  if (changes) FView->RepaintView();
 }
 
 // ---- status bar and settings

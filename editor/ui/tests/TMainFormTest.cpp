@@ -325,6 +325,39 @@ TEST_F(EditorProgram, AFileDrawnOnlyWithPensWithoutToolsShowsTheMissingTools) {
   EXPECT_EQ(shown, QStringList({"SP 2"}));
 }
 
+// Closing "Missing Tools" re-assigns the tools of every open drawing; a drawing whose tools stay as
+// they were is not drawn again, one whose tool changed is drawn in the tool's new colour.
+TEST_F(EditorProgram, ToolsThatStayAsTheyWereDrawNothingAgain) {
+  TmdiVectorWnd* first = OpenSquares();
+  int firstRenders = 0, renders = 0;
+  WhenModal<TfNotExistForm>([&](TfNotExistForm& missing) {
+    for (TmdiVectorWnd* window : form->DocumentWindows()) window->View()->FinishDrawing();
+    firstRenders = first->View()->CacheRenders();
+    renders = form->DocumentWindows().back()->View()->CacheRenders();
+    missing.reject();
+  });
+  TmdiVectorWnd* window = form->OpenVectorFile(Write("pens.plt", "IN;SP1;PU0,0;PD100,0,100,100;PU;SP3;PU200,0;PD300,0;PU;"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_GT(renders, 0);
+  const auto settle = [this] {
+    QApplication::processEvents();
+    for (TmdiVectorWnd* w : form->DocumentWindows()) {
+      w->View()->FlushUpdates();
+      w->View()->FinishDrawing();
+    }
+  };
+  settle();
+  EXPECT_EQ(window->View()->CacheRenders(), renders);
+  EXPECT_EQ(first->View()->CacheRenders(), firstRenders);
+
+  form->Tools().Table().Records[0].ToolColor = 0x0000FF;  // pen 1, and the values of pen 3
+  form->RefreshAllWindows(0);
+  settle();
+  EXPECT_GT(window->View()->CacheRenders(), renders);
+  EXPECT_GT(first->View()->CacheRenders(), firstRenders);
+  for (int i = 0; i < window->Document().Count(); ++i) EXPECT_EQ(window->Document().Objects(i)->Color, 0x0000FFu) << i;
+}
+
 TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsWindow) {
   namespace fs = std::filesystem;
   fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
