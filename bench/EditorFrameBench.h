@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenApp.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
 #include "editor/model/EditorConfig.h"
@@ -19,18 +20,6 @@
 #include "editor/view/VectorsView.h"
 
 namespace strovex::bench {
-
-// The program's one application object, made at the first call.
-inline QApplication& OffscreenApp() {
-  static int argc = 1;
-  static char name[] = "bench_editor";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 inline ToolRecord PenOneTool() {
   ToolRecord tool;
@@ -60,11 +49,14 @@ struct TShownFrame {
   }
 };
 
-// Opens the file in the frame and waits until its drawing is painted.
+// Opens the file in the frame and waits until its drawing is painted (the slices still to come drawn
+// at once).
 inline TmdiVectorWnd* OpenAndShow(viewer::TMainForm& form, const std::string& file) {
   TmdiVectorWnd* window = form.OpenVectorFile(file);
   QApplication::processEvents();
   window->View()->FlushUpdates();
+  window->View()->viewport()->repaint();
+  window->View()->FinishDrawing();
   window->View()->viewport()->repaint();
   return window;
 }

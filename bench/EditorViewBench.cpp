@@ -7,43 +7,48 @@
 // - BM_HitTest: the control under a random point among n objects at one object per 500 pixels
 //   (zoom 1): microseconds, nearly flat in n.
 // - BM_SelectAllAndClear, BM_HandlesToFront: linear in the number of objects (vertices).
+// - BM_PaintCircles: the G-code program of 100,000 full circles over one another ("G2I1", 36,000,002
+//   points), read by the G-code plug-in's reader, taken in by the editor's plug-in host (polylines of
+//   10,000 vertices) with the work space laid around it, drawn at fit zoom with the line skeleton on.
+//   Counters: import_s, the reader's processor time for the program (what gcode2items measures),
+//   share, the drawing's time over it (target: at most 0.25), and longest_turn_ms, the longest time
+//   the event loop waited for its next turn while the editor drew it slice by slice (target: well
+//   below 500).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <time.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "OffscreenApp.h"
+#include "editor/io/PlugInList.h"
+#include "editor/io/ToolTable.h"
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
+#include "editor/ui/TWorkSpaceValues.h"
 #include "editor/view/EditFrame.h"
 #include "editor/view/ObjectPainter.h"
 #include "editor/view/SelectionFrame.h"
 #include "editor/view/VectorsView.h"
 #include "editor/view/WinGraphics.h"
+#include "plugins/common/PlugInItemArray.h"
+#include "plugins/gcode/GCodeImport.h"
 
 using namespace strovex;
 
 namespace {
 
 constexpr int ViewWidth = 1200, ViewHeight = 900;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_editor_view";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 // A surface showing a document; the settings are the editor's defaults without the cross-hair.
 struct TSurface {
@@ -52,7 +57,7 @@ struct TSurface {
   std::unique_ptr<TPolyLines> document;
 
   TSurface(int pageWidth, int pageHeight) {
-    App();
+    bench::OffscreenApp();
     settings.ShowCrossHairs = false;
     view = std::make_unique<TVectorsView>(settings);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -147,6 +152,7 @@ void BM_PaintDrawing(benchmark::State& state) {
     bare.Paint(image);
     const double middle = ThreadSeconds();
     s.view->RepaintView();
+    s.view->FinishDrawing();
     s.view->viewport()->render(&image);
     const double end = ThreadSeconds();
     bareSeconds += middle - start;
@@ -171,6 +177,7 @@ void BM_CrossHairMove(benchmark::State& state) {
     state.PauseTiming();
     double start = ThreadSeconds();
     s.view->RepaintView();
+    s.view->FinishDrawing();
     s.view->viewport()->render(&image);
     fullSeconds += ThreadSeconds() - start;
     renders = s.view->CacheRenders();
@@ -236,8 +243,108 @@ void BM_HandlesToFront(benchmark::State& state) {
   state.counters["ns_per_handle"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The G-code reader behind the plug-in interface, without its preview and "Tools" dialog, so that the
+// editor's own plug-in host takes the program in.
+TGCodeImport* ReaderPlugIn = nullptr;
+int32_t ReaderLoadFile(const char* name, int32_t percent) { return ReaderPlugIn->Load(name, percent) ? 1 : 0; }
+void ReaderSetTools(const uint8_t* block, int32_t count) { ReaderPlugIn->SetTools(block, count); }
+void ReaderGetPolylines(PlugInItem** items, uint32_t* count) {
+  ReaderPlugIn->GetPolylines(items, count, ReaderPlugIn->UnitPreset().Factor);
+}
+void ReaderFreeMemory(PlugInItem** items, uint32_t count) { FreePlugInItems(items, count); }
+
+// The circles drawing at fit zoom, and the reader's own time for its program.
+struct TCircles {
+  TSurface surface{1000, 1000};
+  double importSeconds = 0;
+};
+
+TCircles& Circles() {
+  static TCircles* circles = [] {
+    const std::string file = "/tmp/bench_editor_view_circles.tap";
+    {
+      std::ofstream program(file, std::ios::binary);
+      program << "G21 G90\nG0 X0 Y0\nG1 F1\n";
+      for (int i = 0; i < 100000; ++i) program << "G2I1\n";
+    }
+    auto* c = new TCircles;
+    {
+      TGCodeImport reader;
+      const double start = ThreadSeconds();
+      reader.Load(file, 100);
+      PlugInItem* items = nullptr;
+      uint32_t count = 0;
+      reader.GetPolylines(&items, &count, reader.UnitPreset().Factor);
+      c->importSeconds = ThreadSeconds() - start;
+      FreePlugInItems(&items, count);
+    }
+    TGCodeImport reader;
+    ReaderPlugIn = &reader;
+    TPlugIn plugIn;
+    plugIn.LoadFile = ReaderLoadFile;
+    plugIn.SetTools = ReaderSetTools;
+    plugIn.GetPolylines = ReaderGetPolylines;
+    plugIn.FreeMemory = ReaderFreeMemory;
+    TToolTable tools;
+    ToolRecord mill;
+    mill.ToolNumber = 1;
+    mill.PenNumber = 1;
+    mill.ToolDiameter = 0.2;
+    mill.ToolColor = 0x008000;
+    tools.Records = {mill};
+    TPolyLines& document = *c->surface.document;
+    ImportWithPlugIn(plugIn, document, tools, file);
+    ReaderPlugIn = nullptr;
+    FitWorkSpace(document);
+    c->surface.view->SetGridVisible(false);
+    c->surface.view->SetLineSkeleton(true);
+    c->surface.view->ZoomToFit(true);
+    return c;
+  }();
+  return *circles;
+}
+
+void BM_PaintCircles(benchmark::State& state) {
+  TCircles& c = Circles();
+  QImage image = Canvas();
+  double seconds = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    c.surface.view->RepaintView();
+    c.surface.view->FinishDrawing();
+    c.surface.view->viewport()->render(&image);
+    const double end = ThreadSeconds();
+    seconds += end - start;
+    state.SetIterationTime(end - start);
+  }
+  // Once more as the editor draws it, slice by slice from the event loop: the longest time between
+  // two turns of the loop, while the drawing went on.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longest = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  ticker.start(0);
+  c.surface.view->RepaintView();
+  last = clock.elapsed();
+  while (c.surface.view->DrawingPending()) QApplication::processEvents();
+  ticker.stop();
+  state.counters["longest_turn_ms"] = static_cast<double>(longest);
+  state.counters["import_s"] = c.importSeconds;
+  state.counters["share"] = seconds / static_cast<double>(state.iterations()) / c.importSeconds;
+  state.counters["zoom"] = c.surface.document->Zoom;
+  state.counters["stroke_px"] = StrokeWidth(*c.surface.document->Objects(0), false);
+  state.counters["objects"] = c.surface.document->Count();
+  state.counters["calls_made"] = static_cast<double>(c.surface.view->DrawingPainter().CallsMade());
+  state.counters["calls_skipped"] = static_cast<double>(c.surface.view->DrawingPainter().CallsSkipped());
+}
+
 }  // namespace
 
+BENCHMARK(BM_PaintCircles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDrawing)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossHairMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

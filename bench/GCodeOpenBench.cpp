@@ -157,8 +157,11 @@ void BM_OpenGCodeProgram(benchmark::State& state) {
     }
     const double painting = ProcessSeconds();
     stallOpen = std::max(stallOpen, operatorAnswers.Longest());
+    // The drawing is drawn slice by slice from the event loop, as in the editor.
     QApplication::processEvents();
     window->View()->FlushUpdates();
+    window->View()->viewport()->repaint();
+    while (window->View()->DrawingPending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     window->View()->viewport()->repaint();
     const double end = ProcessSeconds();
     stall = std::max(stall, operatorAnswers.Stop());

@@ -1,7 +1,7 @@
 #pragma once
 // Synthetic plotter files for the editor benchmarks: a zig-zag of distinct points, either as one long
-// PD statement or as one PD statement per point; or a drawing of many polylines, each a pen-up move and a
-// PD statement with its points.
+// PD statement or as one PD statement per point; a drawing of many polylines, each a pen-up move and a
+// PD statement with its points; or nothing but pen-up statements.
 
 #include <string>
 
@@ -19,6 +19,14 @@ inline std::string PlotFileText(long vertices, bool onePointPerStatement) {
       text += (i > 1 ? "," : "") + point;
   }
   text += onePointPerStatement ? "PU;" : ";PU;";
+  return text;
+}
+
+// IN followed by count PU statements without parameters: as many records as statements, and no drawing.
+inline std::string PenUpStatements(long count) {
+  std::string text = "IN;";
+  text.reserve(static_cast<std::size_t>(count) * 3 + 3);
+  for (long i = 0; i < count; ++i) text += "PU;";
   return text;
 }
 

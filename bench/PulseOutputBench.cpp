@@ -6,10 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "controller/MotionControl.h"
 #include "controller/PortUnit.h"
 #include "controller/Rdtsc.h"
 #include "controller/SenderServices.h"
@@ -32,9 +35,26 @@ class TSilentPrompts final : public TOperatorPrompts {
   void SetBusyCursor(bool) override {}
 };
 
-class TNoPump final : public TEventPump {
+// No windows: the thread that asked for a motion sleeps until the motion wakes it.
+class TNoWindows final : public TEventPump {
  public:
-  void ProcessMessages() override {}
+  void WaitForMessages() override {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FWoken.wait(lock, [this] { return FWake; });
+    FWake = false;
+  }
+  void Wake() override {
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FWake = true;
+    }
+    FWoken.notify_all();
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FWoken;
+  bool FWake = false;
 };
 
 class TNoLog final : public TSenderLog {
@@ -49,7 +69,8 @@ class TBench {
       : machine(Clock(), SimulatedWiring(*ManagerConfig)),
         port(machine, ManagerConfig->BasePort),
         priority(backend, [](const std::string&) {}),
-        sender(TSenderServices{prompts, pump, priority, log}) {
+        motion(pump),
+        sender(TSenderServices{prompts, motion, priority, log}) {
     UsePortBackEnd(port);
     GetCpuMHz();  // the rate is found once, outside the timing
     sender.DriveEnableX = sender.DriveEnableY = sender.DriveEnableZ = 1;
@@ -61,8 +82,9 @@ class TBench {
   TLinuxPriorityBackend backend;
   TPriorityControl priority;
   TSilentPrompts prompts;
-  TNoPump pump;
+  TNoWindows pump;
   TNoLog log;
+  TMotionControl motion;
   TPortSender sender;
 };
 
@@ -87,7 +109,9 @@ void BM_StepWordWithoutDelays(benchmark::State& state) {
   }
   ManagerConfig.reset();
 }
-BENCHMARK(BM_StepWordWithoutDelays)->Unit(benchmark::kMillisecond);
+// The steps run on the motion's own thread: the cost is taken from the wall clock, each move's start and end
+// on that thread included.
+BENCHMARK(BM_StepWordWithoutDelays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two port writes of one step alone, on the same simulated machine.
 void BM_PortWritesOfOneStep(benchmark::State& state) {

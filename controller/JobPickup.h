@@ -27,8 +27,24 @@ class TJobRunner {
   virtual bool Stopped() const = 0;
   // Runs one job file to its end; errors propagate.
   virtual void ProcessFile(const std::string& path) = 0;
-  // Asks the running job to stop (true) at its next step.
+  // Asks the running job to stop (true): what moves brakes to a standstill, and no later command runs.
   virtual void SetStopped(bool stopped) = 0;
+  // Brings the machine to a standstill at once, ramping down where the job ramps, and keeps the job from
+  // moving on until Release: the windows that ask the operator during a job hold it while they are open.
+  virtual void Hold() = 0;
+  virtual void Release() = 0;
+};
+
+// Holds a job's machine for a scope.
+class THeldJob {
+ public:
+  explicit THeldJob(TJobRunner& runner) : FRunner(runner) { FRunner.Hold(); }
+  ~THeldJob() { FRunner.Release(); }
+  THeldJob(const THeldJob&) = delete;
+  THeldJob& operator=(const THeldJob&) = delete;
+
+ private:
+  TJobRunner& FRunner;
 };
 
 // What the main window shows of the pick-up.

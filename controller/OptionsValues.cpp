@@ -54,7 +54,7 @@ const std::array<TNumberFieldInfo, 15> NumberFieldTable = {{
      [](C& c, const std::string& t) { StoreWhole(c.RumpSegment, t, 1); }},
     {"eRumpFactor", "Ramp factor (1%-100%)", Ramp, "", TKeyFilter::Digits,
      [](const C& c) { return Decimal(c.RumpFactor); },
-     [](C& c, const std::string& t) { StoreWhole(c.RumpFactor, t, 1); }},
+     [](C& c, const std::string& t) { StoreWhole(c.RumpFactor, t, 1); }, RumpFactorMin, RumpFactorMax},
     {"eHardWarePointsPerMmXY", "Hardware steps per millimetre (XY)", Port, "", TKeyFilter::Digits,
      [](const C& c) { return Decimal(c.HardWarePointsPerMmXY); },
      [](C& c, const std::string& t) { StoreWhole(c.HardWarePointsPerMmXY, t, 1600); }},
@@ -200,6 +200,24 @@ int SaveOptionsValues(const TOptionsValues& values, TManagerConfig& config, TPin
   for (int pin = 1; pin <= InvertablePinCount; ++pin)
     if (values.inverted[static_cast<std::size_t>(pin - 1)]) invertedPins.set(static_cast<std::size_t>(pin));
   return interval;
+}
+
+std::string CheckNumberFields(const TOptionsValues& values) {
+  for (const TNumberFieldInfo& field : NumberFieldTable) {
+    if (field.min == INT64_MIN && field.max == INT64_MAX) continue;
+    const auto found = values.numbers.find(field.objectName);
+    if (found == values.numbers.end()) continue;
+    const std::string& text = found->second;
+    int64_t value = 0;
+    // Digits too many for any setting are a number out of range all the same.
+    const bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool whole = TryTextToWhole(text, value);
+    if ((whole && (value < field.min || value > field.max)) || (!whole && digits))
+      return std::string(field.caption) + " must be from " + std::to_string(field.min) + " to " +
+             std::to_string(field.max) + " (it is " + text + ").";
+  }
+  return {};
 }
 
 std::string CheckSpoolFolders(const TOptionsValues& values) {

@@ -5,6 +5,7 @@
 // copies these values to and from its controls.
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,6 +32,9 @@ struct TNumberFieldInfo {
   std::string (*show)(const TManagerConfig&);
   // Stores the field's text, falling back as documented when it is not a number.
   void (*store)(TManagerConfig&, const std::string& text);
+  // The whole numbers the field takes; a number outside them is refused when the window is confirmed.
+  int64_t min = INT64_MIN;
+  int64_t max = INT64_MAX;
 };
 
 struct TCheckBoxInfo {
@@ -75,6 +79,10 @@ int SearchIntervalOf(std::string_view text);
 bool TryTextToWhole(std::string_view text, int64_t& value);
 // "$" and upper-case hexadecimal digits without leading zeros: 888 gives "$378".
 std::string AddressText(uint32_t value);
+
+// Why a number field cannot be confirmed, or the empty text: a number outside the field's range, named
+// by the field's caption. Text that is not a number is not refused: it is stored as its fallback.
+std::string CheckNumberFields(const TOptionsValues& values);
 
 // Why the chosen folders cannot be confirmed, or the empty text. The main spool folder must differ
 // from the jobs-processing and completed-jobs folders: a job moved there would be picked up again.

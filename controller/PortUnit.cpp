@@ -86,20 +86,33 @@ bool PortIsOpen() { return State.open != nullptr; }
 
 bool PortIsSimulated() { return State.open && State.open->Simulated(); }
 
-void WriteOutputs(uint32_t word) {
-  const TManagerConfig& config = Config();
-  if (config.prepareDataBeforeSend) KeepInputBits(word);
-  WritePortLong(config.BasePort, word);
-}
+void WriteOutputs(uint32_t word) { TPortAccess(Config()).WriteOutputs(word); }
 
-void KeepInputBits(uint32_t& word) { word |= ReadPortLong(Config().BasePort) & ~OutputBitsMask; }
+void KeepInputBits(uint32_t& word) { TPortAccess(Config()).KeepInputBits(word); }
 
 void ReadLimits(bool& x, bool& y, bool& z) {
   const TManagerConfig& config = Config();
-  uint32_t word = ReadPortLong(config.BasePort);
-  x = ReadPin(word, config.pinLimitX);
-  y = ReadPin(word, config.pinLimitY);
-  z = ReadPin(word, config.pinLimitZ);
+  TLimitSwitches(config).Read(TPortAccess(config), x, y, z);
+}
+
+TPortAccess::TPortAccess(const TManagerConfig& settings)
+    : FBasePort(settings.BasePort), FKeepInputBits(settings.prepareDataBeforeSend) {}
+
+void TPortAccess::WriteOutputs(uint32_t word) const {
+  if (FKeepInputBits) KeepInputBits(word);
+  WritePortLong(FBasePort, word);
+}
+
+void TPortAccess::KeepInputBits(uint32_t& word) const { word |= Read() & ~OutputBitsMask; }
+
+TLimitSwitches::TLimitSwitches(const TManagerConfig& settings)
+    : FX(settings.pinLimitX), FY(settings.pinLimitY), FZ(settings.pinLimitZ) {}
+
+void TLimitSwitches::Read(const TPortAccess& port, bool& x, bool& y, bool& z) const {
+  const uint32_t word = port.Read();
+  x = FX.Read(word);
+  y = FY.Read(word);
+  z = FZ.Read(word);
 }
 
 void SetPortErrorBox(TPortErrorBox box) { State.errorBox = std::move(box); }

@@ -8,8 +8,11 @@
 #include <string>
 
 #include "controller/PortBackEnd.h"
+#include "jobs/PinMapping.h"
 
 namespace strovex {
+
+class TManagerConfig;
 
 // The bits a write always takes from the word: the data register and the four control outputs.
 inline constexpr uint32_t OutputBitsMask = 0x000F00FFu;
@@ -34,6 +37,31 @@ void WriteOutputs(uint32_t word);
 void KeepInputBits(uint32_t& word);
 // The three limit switches from one read at BasePort, true when active.
 void ReadLimits(bool& x, bool& y, bool& z);
+
+// The port settings of the calls above, taken once: a motion running on a thread of its own uses them as
+// they were when it started.
+class TPortAccess {
+ public:
+  explicit TPortAccess(const TManagerConfig& settings);
+  void WriteOutputs(uint32_t word) const;
+  void KeepInputBits(uint32_t& word) const;
+  uint32_t Read() const { return ReadPortLong(FBasePort); }
+
+ private:
+  uint16_t FBasePort;
+  bool FKeepInputBits;
+};
+
+// The limit switches' pins and levels, taken once.
+class TLimitSwitches {
+ public:
+  explicit TLimitSwitches(const TManagerConfig& settings);
+  // The three switches from one read of the port, true when active.
+  void Read(const TPortAccess& port, bool& x, bool& y, bool& z) const;
+
+ private:
+  TPinReader FX, FY, FZ;
+};
 
 // Where the error boxes go (an OK box with the text); by default to standard error.
 using TPortErrorBox = std::function<void(const std::string& text)>;

@@ -6,6 +6,7 @@
 
 namespace strovex {
 
+class TMotionControl;
 class TPortSender;
 class TPriorityControl;
 
@@ -23,11 +24,15 @@ class TOperatorPrompts {
   virtual void SetBusyCursor(bool busy) = 0;
 };
 
-// Lets the application handle all pending window messages (the pause action, timers, the tray menu).
+// The window messages of the thread that runs the job (the pause key, timers, the tray menu), handled
+// while a motion of the machine runs on a thread of its own.
 class TEventPump {
  public:
   virtual ~TEventPump() = default;
-  virtual void ProcessMessages() = 0;
+  // Handles the pending messages; when there are none, first waits for one, or for Wake.
+  virtual void WaitForMessages() = 0;
+  // Ends the wait of WaitForMessages, also of one that begins after this call. Called from any thread.
+  virtual void Wake() = 0;
 };
 
 // The diagnostic log the "[DUMP]" lines go to.
@@ -37,11 +42,11 @@ class TSenderLog {
   virtual void WriteLine(const std::string& line) = 0;
 };
 
-// The program's services a sender uses; all must outlive it. The priority control nests raises, so a
-// jog move inside a pause never drops the priority of the move it interrupted.
+// The program's services a sender uses; all must outlive it. The senders of one program share them: the
+// motion control runs the machine's motions one at a time, whichever sender asks.
 struct TSenderServices {
   TOperatorPrompts& prompts;
-  TEventPump& pump;
+  TMotionControl& motion;
   TPriorityControl& priority;
   TSenderLog& log;
 };

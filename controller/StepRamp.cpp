@@ -24,7 +24,9 @@ int64_t DivideRounded(int64_t a, int64_t b) {
 // The delay starts at base + increment x CountRumpSteps and changes by one increment at each segment
 // boundary: down while i is inside the start ramp, up once i reaches the end ramp (the last ramp-steps
 // steps), otherwise it is the base. A move shorter than two ramps shares its steps between the two
-// halves, so it speeds up over its first half and slows down over its second.
+// halves, so it speeds up over its first half and slows down over its second. The delay is kept as a
+// level, the number of increments above the base, so that braking knows how far the speed is from that
+// of a standing start.
 TStepRamp::TStepRamp(const TRampSettings& settings, int64_t base, int64_t steps, bool startRamp, bool endRamp)
     : FUseRamp(settings.useRamp),
       FStartRamp(startRamp),
@@ -39,7 +41,8 @@ TStepRamp::TStepRamp(const TRampSettings& settings, int64_t base, int64_t steps,
   FRampSteps = int64_t{settings.countRumpSteps} * settings.rumpSegment;
   if (steps >= 0 && 2 * FRampSteps > steps) FRampSteps = steps / 2;
   FEndFrom = (steps - 1) - FRampSteps;
-  FDelay = base + FIncrement * settings.countRumpSteps;
+  FCount = settings.countRumpSteps;
+  FLevel = FCount;
 }
 
 }  // namespace strovex

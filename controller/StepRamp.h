@@ -1,5 +1,6 @@
 #pragma once
-// Step delays of one move or homing run: a linear speed ramp at the start and at the end of the move.
+// Step delays of one move or homing run: a linear speed ramp at the start and at the end of the move,
+// and the ramp down when the machine is to stand still in the middle of it.
 
 #include <cstdint>
 
@@ -22,15 +23,24 @@ class TStepRamp {
   int64_t Next(int64_t i) {
     if (!FUseRamp) return FBase;
     if (i % FSegment == 0) {
-      if (FStartRamp && i < FRampSteps)
-        FDelay -= FIncrement;
+      if (FBraking)
+        ++FLevel;
+      else if (FStartRamp && i < FRampSteps)
+        --FLevel;
       else if (FEndRamp && i >= FEndFrom)
-        FDelay += FIncrement;
+        ++FLevel;
       else
-        FDelay = FBase;
+        FLevel = 0;
     }
-    return FDelay;
+    return FBase + FIncrement * FLevel;
   }
+
+  // From the next step on the delay only rises, one increment per segment as in the end ramp, until the
+  // machine is back at the speed at which the start ramp begins: Braked() then says it may stand.
+  void Brake() { FBraking = true; }
+  bool Braking() const { return FBraking; }
+  // Without the ramp the machine stands at once, as a move without the ramp starts and ends.
+  bool Braked() const { return !FUseRamp || FLevel >= FCount; }
 
   int64_t Base() const { return FBase; }
   int64_t Increment() const { return FIncrement; }
@@ -40,12 +50,15 @@ class TStepRamp {
   bool FUseRamp;
   bool FStartRamp;
   bool FEndRamp;
+  bool FBraking = false;
   int64_t FSegment;
   int64_t FBase;
   int64_t FIncrement;
   int64_t FRampSteps;
   int64_t FEndFrom;
-  int64_t FDelay;
+  int64_t FCount;
+  // Increments above the base delay: CountRumpSteps before the first step, 0 at full speed.
+  int64_t FLevel;
 };
 
 }  // namespace strovex

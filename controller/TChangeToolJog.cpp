@@ -57,7 +57,8 @@ const TJogButtonInfo& Info(TJogButton button) { return JogButtonTable[static_cas
 }  // namespace
 
 std::optional<TJogKeyAction> JogKeyAction(TJogKey key, bool ctrl, bool shift, bool alt) {
-  if (shift || alt) return std::nullopt;
+  // On many keyboards "+" is the Shift level of the "=" key: Shift is taken with it, refused elsewhere.
+  if (alt || (shift && key != TJogKey::Plus)) return std::nullopt;
   for (const TJogKeyRow& row : JogKeyTable)
     if (row.key == key && row.ctrl == ctrl) return row.action;
   return std::nullopt;

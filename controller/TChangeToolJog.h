@@ -38,7 +38,8 @@ struct TJogKeyAction {
   TJogButton button = TJogButton::sbMinus;
 };
 
-// The action of a key, or none: every key with Shift or Alt, and Enter without Ctrl, does nothing.
+// The action of a key, or none: every key with Alt, every key but "+" with Shift, and Enter without Ctrl
+// do nothing.
 std::optional<TJogKeyAction> JogKeyAction(TJogKey key, bool ctrl, bool shift, bool alt);
 
 // The jog speed settings (mm/s) as the sender's step delays.

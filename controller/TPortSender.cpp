@@ -3,12 +3,14 @@
 #include <stdexcept>
 
 #include "controller/PortUnit.h"
+#include "controller/PulseWriter.h"
 #include "controller/Rdtsc.h"
 #include "foundation/RealToInt.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/PinMapping.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/LogEscape.h"
+#include "platform/Priority.h"
 
 namespace strovex {
 
@@ -61,28 +63,20 @@ TOutputLevels TPortSender::Outputs() const {
   return {DriveEnableX, DriveEnableY, DriveEnableZ, Aux1State, Aux2State, Aux3State};
 }
 
-void TPortSender::RaisePriority() {
-  const TPriorityLevel level = Config().useRealTimePriority ? TPriorityLevel::RealTime : TPriorityLevel::Highest;
-  FServices.priority.Raise(level);
-  FRaised.push_back(level);
-}
-
-void TPortSender::RestorePriority() {
-  if (FRaised.empty()) return;
-  const TPriorityLevel level = FRaised.back();
-  FRaised.pop_back();
-  FServices.priority.Restore(level);
-}
-
+// Measured at the priority of the pulses, on the job's thread: the job's windows handle no message before
+// the job is loaded, so that nothing the operator does is lost when the load clears the stop flag.
 void TPortSender::Calibrate() {
-  TRaisedPriority raised(*this);
+  const TPortAccess port(Config());
+  const TLimitSwitches limits(Config());
   int64_t total = 0;
-  for (int i = 0; i < CalibrationReads; ++i) {
-    const uint64_t start = ReadTSC();
-    bool x = false, y = false, z = false;
-    ReadLimits(x, y, z);
-    total += ElapsedMicroseconds(start);
-  }
+  RunMotion([&](const TMotionControl::TWatch&) {
+    for (int i = 0; i < CalibrationReads; ++i) {
+      const uint64_t start = ReadTSC();
+      bool x = false, y = false, z = false;
+      limits.Read(port, x, y, z);
+      total += ElapsedMicroseconds(start);
+    }
+  }, true);
   PortOverhead = RealToInt<int32_t>(static_cast<long double>(total) / CalibrationReads);
 }
 
@@ -231,6 +225,9 @@ bool TPortSender::ProcessRange() {
         const int index = FBackward ? finish + start - position : position;
         if (StopRequested()) return true;
         BeforeCommand(index);
+        // The windows' messages are handled there: a stop confirmed in a pause then ends the job before
+        // the command runs.
+        if (StopRequested()) return true;
         ExecuteCommandAt(index);
       }
       // The next forward pass starts at the plunge with the levels and speeds the plunge had in the first pass.
@@ -480,16 +477,22 @@ void TPortSender::PutOutputs(const TOutputLevels& levels) {
 // Takes the levels, puts them on the port with one pulse without steps (every step signal idle), then waits the settling time of
 // the drive enables and of the auxiliary outputs, as asked.
 void TPortSender::WriteOutputLevels(const TOutputLevels& levels, bool enablesWait, bool auxWait) {
-  TRaisedPriority raised(*this);
   DriveEnableX = levels.DriveEnableX;
   DriveEnableY = levels.DriveEnableY;
   DriveEnableZ = levels.DriveEnableZ;
   Aux1State = levels.Aux1State;
   Aux2State = levels.Aux2State;
   Aux3State = levels.Aux3State;
-  SendPulse(IdleStepWord(Config()));
-  if (enablesWait) WaitMicroseconds(Config().EnablesDelay);
-  if (auxWait) WaitMicroseconds(Config().AuxDelay);
+  const TManagerConfig& c = Config();
+  const TPulseWriter writer(c, levels, FServices.prompts);
+  const uint32_t idle = IdleStepWord(c);
+  const int64_t enablesDelay = enablesWait ? c.EnablesDelay : 0;
+  const int64_t auxDelay = auxWait ? c.AuxDelay : 0;
+  RunMotion([&](const TMotionControl::TWatch&) {
+    writer.SendPulse(idle);
+    if (enablesWait) WaitMicroseconds(enablesDelay);
+    if (auxWait) WaitMicroseconds(auxDelay);
+  });
 }
 
 }  // namespace strovex

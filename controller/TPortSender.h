@@ -5,18 +5,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "controller/MotionControl.h"
 #include "controller/SenderServices.h"
 #include "jobs/TKFFileReader.h"
-#include "platform/Priority.h"
 
 namespace strovex {
 
 class TManagerConfig;
-class TStepRamp;
+struct TRampSettings;
 
 // Which limit switches end a move when active: those of the axes it drives toward their switch.
 struct TLimitWatch {
@@ -50,8 +51,6 @@ class TPortSender : public TKFFileReader {
   void ProcessFile(const std::string& fileName);
   // Executes Current on the machine.
   void Execute();
-  void RaisePriority();
-  void RestorePriority();
   // PortOverhead := the mean duration of one limit-switch read, in microseconds.
   void Calibrate();
   // The ChangeTool command's dialog; true when the operator chose Continue.
@@ -59,9 +58,12 @@ class TPortSender : public TKFFileReader {
   // PowerX/Y/Z/XYZ and Aux1-3: new output levels, put on the port by one pulse without steps.
   void SetOutputs();
 
-  // Pulse output.
-  void SendPulse(uint32_t word);
-  void WaitMicroseconds(int64_t duration);
+  // Pulse output. Every motion runs on a thread of the motion control at raised priority; the job's thread
+  // handles its window messages meanwhile. A motion halted by a window brakes to a standstill and goes on
+  // from the step where it stood, with a start ramp, once the window lets it.
+
+  // A busy wait on the clock, on whichever thread calls it.
+  static void WaitMicroseconds(int64_t duration);
   bool ExecuteXY();
   bool ExecuteZ();
   bool SendPulsesXY(const TDrvCommandRec& command);
@@ -74,10 +76,15 @@ class TPortSender : public TKFFileReader {
   bool ChangeToolMoveZ(int32_t dz);
   [[noreturn]] void RaiseFileTooLarge();
 
-  // The stop flag that moves and waits watch: this sender's own, or the job sender's for a sender that
-  // jogs inside the job's pause or tool-change dialog.
-  void WatchStopOf(TPortSender& jobSender) { FStopFlag = &jobSender.Stopped; }
+  // This sender jogs in the pause or jog window of jobSender's job: its moves stop when that job is
+  // stopped, and run while that job's pause holds the machine.
+  void WatchStopOf(TPortSender& jobSender) {
+    FStopFlag = &jobSender.Stopped;
+    FWaitsOutHolds = false;
+  }
   bool StopRequested() const { return *FStopFlag; }
+  // The motions of the program's machine, which windows hold and halt.
+  TMotionControl& Motion() { return FServices.motion; }
 
   TOutputLevels Outputs() const;
 
@@ -103,7 +110,12 @@ class TPortSender : public TKFFileReader {
   void Log(const std::string& line) { FServices.log.WriteLine(line); }
   bool NeighbourIsMoveZ(int direction) const;
   bool RunMotorStepMove(uint8_t id, std::initializer_list<int32_t> steps);
-  bool RunPulses(const TDrvCommandRec& command, TStepRamp& ramp, const TLimitWatch& watch);
+  // Runs work as a motion at raised priority; on this thread in test mode or when asked.
+  void RunMotion(const std::function<void(const TMotionControl::TWatch&)>& work, bool onThisThread = false);
+  // Before each motion of a job: waits while a window holds the machine; false once the job is stopped.
+  bool MayMove();
+  bool RunPulses(const TDrvCommandRec& command, const TRampSettings& ramp, int64_t base, bool startRamp,
+                 bool endRamp, const TLimitWatch& watch);
   int64_t Home(const std::array<bool, 3>& axes, int64_t base, const std::string& timeOutStart);
   void WriteOutputLevels(const TOutputLevels& levels, bool enablesWait, bool auxWait);
   bool LookAheadZStep(int index) const;
@@ -117,7 +129,7 @@ class TPortSender : public TKFFileReader {
 
   TSenderServices FServices;
   bool* FStopFlag = &Stopped;
-  std::vector<TPriorityLevel> FRaised;  // the levels of the raises not yet restored, innermost last
+  bool FWaitsOutHolds = true;
 
   // Range and pass variables of the range being run.
   int FStart = 0;
@@ -131,18 +143,6 @@ class TPortSender : public TKFFileReader {
   // output and speed commands come back in.
   int FCutStatesBase = 0;
   std::vector<TCutState> FCutStates;
-};
-
-// Holds raised priority for a scope, so that it is restored on every way out.
-class TRaisedPriority {
- public:
-  explicit TRaisedPriority(TPortSender& sender) : FSender(sender) { FSender.RaisePriority(); }
-  ~TRaisedPriority() { FSender.RestorePriority(); }
-  TRaisedPriority(const TRaisedPriority&) = delete;
-  TRaisedPriority& operator=(const TRaisedPriority&) = delete;
-
- private:
-  TPortSender& FSender;
 };
 
 }  // namespace strovex

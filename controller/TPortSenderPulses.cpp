@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "controller/MotionControl.h"
 #include "controller/PortUnit.h"
+#include "controller/PulseWriter.h"
 #include "controller/StepRamp.h"
 #include "controller/TPortSender.h"
 #include "controller/Rdtsc.h"
@@ -17,6 +19,7 @@
 #include "jobs/PinMapping.h"
 #include "jobs/TManagerConfig.h"
 #include "platform/LogEscape.h"
+#include "platform/Priority.h"
 
 namespace strovex {
 
@@ -26,52 +29,42 @@ TRampSettings RampSettings(const TManagerConfig& config, bool useRamp) {
   return {useRamp, config.RumpFactor, config.RumpSegment, config.CountRumpSteps};
 }
 
-}  // namespace
-
-void TPortSender::SendPulse(uint32_t word) {
-  const TManagerConfig& c = Config();
-  if (c.UseTestMode) FServices.prompts.ShowTestModeBox("This pause before pulse on");
-  WritePin(word, c.pinEnabledX, DriveEnableX);
-  WritePin(word, c.pinEnabledY, DriveEnableY);
-  WritePin(word, c.pinEnabledZ, DriveEnableZ);
-  WritePin(word, c.pinAux1, Aux1State);
-  WritePin(word, c.pinAux2, Aux2State);
-  WritePin(word, c.pinAux3, Aux3State);
-  WriteOutputs(word);
-  WaitMicroseconds(c.PulseWidth);
-  if (c.UseTestMode) FServices.prompts.ShowTestModeBox("This pause before pulse off");
-  WritePin(word, c.pinStepX, 0);
-  WritePin(word, c.pinStepY, 0);
-  WritePin(word, c.pinStepZ, 0);
-  WriteOutputs(word);
+// Before each step of a motion: a halt asked for starts the ramp down; true once the machine may stand.
+bool Halting(TStepRamp& ramp, const TMotionControl::TWatch& halt) {
+  if (!ramp.Braking() && halt.HaltAsked()) ramp.Brake();
+  return ramp.Braking() && ramp.Braked();
 }
 
-// Busy wait on the time-stamp counter. Unless every cycle goes to the motors, the application handles its
-// messages on each polling pass while bit 12 (bit 15 at real-time priority) of the elapsed microseconds is
-// set, that is in the second half of every 8192 (65536) µs, so only long waits ever pump; and a stop request
-// ends the wait at once. The end of the wait is compared in counter ticks, not in rounded microseconds,
-// so that no wait ends up to half a microsecond early: at step periods of a few microseconds that would make
-// the motors run several percent too fast.
+}  // namespace
+
+// Busy wait on the time-stamp counter. Its end is compared in counter ticks, not in rounded microseconds,
+// so that no wait ends up to half a microsecond early: at step periods of a few microseconds that would
+// make the motors run several percent too fast.
 void TPortSender::WaitMicroseconds(int64_t duration) {
-  const TManagerConfig& c = Config();
-  const bool pumping = !c.Use100ProcentOfProc;
-  const uint64_t pumpBit = c.useRealTimePriority ? uint64_t{1} << 15 : uint64_t{1} << 12;
   const uint64_t rate = std::max<uint64_t>(GetCpuMHz(), 1);  // ticks per microsecond
-  const uint64_t pumpFrom = pumpBit * rate;  // below this many ticks the pump bit cannot be set
   const uint64_t micros = duration > 0 ? static_cast<uint64_t>(duration) : 0;
   const uint64_t span = micros > UINT64_MAX / rate ? UINT64_MAX : micros * rate;
   TClock& clock = Clock();
   const uint64_t start = clock.ReadTSC();
   const uint64_t deadline = span > UINT64_MAX - start ? UINT64_MAX : start + span;
-  for (;;) {
-    const uint64_t ticks = clock.ReadTSC() - start;
-    if (pumping) {
-      if (ticks >= pumpFrom && (static_cast<uint32_t>(ticks / rate) & pumpBit)) FServices.pump.ProcessMessages();
-      if (StopRequested()) return;
-    }
-    if (ticks >= span) return;
-    clock.Poll(deadline);
-  }
+  while (clock.ReadTSC() - start < span) clock.Poll(deadline);
+}
+
+void TPortSender::RunMotion(const std::function<void(const TMotionControl::TWatch&)>& work, bool onThisThread) {
+  GetCpuMHz();  // found here, once, before any motion's thread reads it
+  const TManagerConfig& c = Config();
+  const TPriorityLevel level = c.useRealTimePriority ? TPriorityLevel::RealTime : TPriorityLevel::Highest;
+  FServices.motion.Run(
+      [&](const TMotionControl::TWatch& halt) {
+        const TPriorityRaise raised(FServices.priority, level);
+        work(halt);
+      },
+      onThisThread || c.UseTestMode);
+}
+
+bool TPortSender::MayMove() {
+  if (FWaitsOutHolds) FServices.motion.WaitWhileHeld([this] { return StopRequested(); });
+  return !StopRequested();
 }
 
 // With BeforeMoveZRampMode an XY move ramps only at an end that borders on a Z move: the first MoveXY or
@@ -126,45 +119,62 @@ bool TPortSender::ExecuteZ() {
   return SendPulsesZ(TDrvCommandRec(Current));
 }
 
-// Sends the step words of a move with the ramp's waits. It ends at a stop request, and with
-// CheckLimitThenDrawing when a switch that the move drives toward is active (see TLimitWatch): then the
-// move ends there, or with CreateExceptionIfLimitsOn the job fails; in test mode the switches are only read.
-bool TPortSender::RunPulses(const TDrvCommandRec& command, TStepRamp& ramp, const TLimitWatch& watch) {
+// Sends the step words of a move with the ramp's waits. It ends at a stop, and with CheckLimitThenDrawing
+// when a switch that the move drives toward is active (see TLimitWatch): then the move ends there, or with
+// CreateExceptionIfLimitsOn the job fails; in test mode the switches are only read. A halt brakes the move
+// to a standstill along its path; it goes on from the first step not sent, ramping up from a standing start
+// as every move does (the ramp over the rest of the move, at most half of it), so that the machine ends
+// where the move would have ended without the halt.
+bool TPortSender::RunPulses(const TDrvCommandRec& command, const TRampSettings& rampSettings, int64_t base,
+                            bool startRamp, bool endRamp, const TLimitWatch& watch) {
   const TManagerConfig& c = Config();
+  const TPulseWriter writer(c, Outputs(), FServices.prompts);
+  const bool checkLimits = c.CheckLimitThenDrawing, failAtLimits = c.CreateExceptionIfLimitsOn;
+  const bool testMode = c.UseTestMode;
   const size_t count = command.Pulses.size();
-  bool done = false;
-  for (size_t i = 0; i < count; ++i) {
-    if (StopRequested()) break;
-    if (c.CheckLimitThenDrawing) {
-      bool x = false, y = false, z = false;
-      ReadLimits(x, y, z);
-      if (((x && watch.x) || (y && watch.y) || (z && watch.z)) && !c.UseTestMode) {
-        if (c.CreateExceptionIfLimitsOn) RaiseFileTooLarge();
-        break;
+  size_t sent = 0;
+  while (sent < count) {
+    if (!MayMove()) break;
+    TStepRamp ramp(rampSettings, base, static_cast<int64_t>(count - sent), startRamp, endRamp);
+    bool halted = false;
+    RunMotion([&](const TMotionControl::TWatch& halt) {
+      for (int64_t i = 0; sent < count; ++i) {
+        if (Halting(ramp, halt)) {
+          halted = true;
+          return;
+        }
+        if (checkLimits) {
+          bool x = false, y = false, z = false;
+          writer.ReadLimits(x, y, z);
+          if (((x && watch.x) || (y && watch.y) || (z && watch.z)) && !testMode) {
+            if (failAtLimits) RaiseFileTooLarge();
+            return;
+          }
+        }
+        writer.SendPulse(command.Pulses[sent]);
+        WaitMicroseconds(ramp.Next(i));
+        ++sent;
       }
-    }
-    SendPulse(command.Pulses[i]);
-    WaitMicroseconds(ramp.Next(static_cast<int64_t>(i)));
-    done = i + 1 == count;
+    });
+    if (!halted) break;
+    startRamp = true;
   }
-  return done;
+  return count > 0 && sent == count;
 }
 
 // The switches sit at the negative ends, where homing finds them, so an active switch stops only a move that
 // drives its axis further toward it; moves away from a switch go on.
 bool TPortSender::SendPulsesXY(const TDrvCommandRec& command) {
   const TManagerConfig& c = Config();
-  TRaisedPriority raised(*this);
   const int64_t base = int64_t{command.Delay != 0 ? command.Delay : TravelDelay} - PortOverhead;
   bool startRamp = true, endRamp = true;
   if (c.BeforeMoveZRampMode) {
     startRamp = NeighbourIsMoveZ(-1);
     endRamp = NeighbourIsMoveZ(+1);
   }
-  TStepRamp ramp(RampSettings(c, c.UseRump), base, static_cast<int64_t>(command.Pulses.size()), startRamp, endRamp);
   const TLimitWatch watch{command.Params.size() > 0 && command.Params[0] < 0,
                           command.Params.size() > 1 && command.Params[1] < 0, false};
-  return RunPulses(command, ramp, watch);
+  return RunPulses(command, RampSettings(c, c.UseRump), base, startRamp, endRamp, watch);
 }
 
 // The Z switch sits at the top: it stops only a lift; a plunge leaves a switch that homing left active.
@@ -172,7 +182,6 @@ bool TPortSender::SendPulsesZ(const TDrvCommandRec& command) {
   const size_t count = command.Pulses.size();
   if (count == 0) return false;
   const TManagerConfig& c = Config();
-  TRaisedPriority raised(*this);
   const bool down = ReadPin(command.Pulses[0], c.pinDirectionZ);
   const int32_t steps = down ? static_cast<int32_t>(count) : -static_cast<int32_t>(count);
   CommonZ += steps;
@@ -181,17 +190,18 @@ bool TPortSender::SendPulsesZ(const TDrvCommandRec& command) {
       Format("%.2f", c.HardWarePointsPerMmZ != 0 ? static_cast<double>(steps) / c.HardWarePointsPerMmZ : 0.0) +
       ")- rParans[0] = " + Format("%4.0f", parameter) + " - CommonZ = " + std::to_string(CommonZ) + ")");
   const int64_t base = int64_t{command.Delay != 0 ? command.Delay : ZDelay} - PortOverhead;
-  TStepRamp ramp(RampSettings(c, c.UseRump && c.UseZRamp), base, static_cast<int64_t>(count), true, true);
-  return RunPulses(command, ramp, TLimitWatch{false, false, !down});
+  return RunPulses(command, RampSettings(c, c.UseRump && c.UseZRamp), base, true, true,
+                   TLimitWatch{false, false, !down});
 }
 
 // Homing drives the given axes toward direction level 0 until each one's switch is active, an axis stopping
-// for good at its switch. The ramp speeds up at the start only. An axis that moved is left with the negative
-// direction as its last one, so that the next positive move takes up the backlash.
+// for good at its switch. The ramp speeds up at the start only; a homing run halted by a window brakes and
+// starts again from where it stood. An axis that moves is left with the negative direction as its last one,
+// so that the next positive move takes up the backlash; that is set before each run for the axes away from
+// their switch, so that a jog in a pause starts from the directions the homing left.
 int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const std::string& timeOutStart) {
   const TManagerConfig& c = Config();
   if (c.UseTestMode) return 0;
-  TRaisedPriority raised(*this);
   const std::array<uint8_t, 3> stepPins = {c.pinStepX, c.pinStepY, c.pinStepZ};
   const std::array<uint8_t, 3> directionPins = {c.pinDirectionX, c.pinDirectionY, c.pinDirectionZ};
   const std::array<uint8_t*, 3> enables = {&DriveEnableX, &DriveEnableY, &DriveEnableZ};
@@ -205,31 +215,43 @@ int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const s
     WritePin(word, directionPins[i], 0);
     *enables[i] = 1;
   }
-  TStepRamp ramp(RampSettings(c, c.UseRump), base, -1, true, false);
+  const TPulseWriter writer(c, Outputs(), FServices.prompts);
+  const TRampSettings rampSettings = RampSettings(c, c.UseRump);
+  const int64_t maxPulses = c.cMaxHomePulses;
   int64_t pulses = 0;
-  // The stop flag is looked at before every step, so a stop during one homing run (Z of a Home) also keeps
-  // the next one (XY) from stepping.
-  while (!StopRequested()) {
+  // A stop during one homing run (Z of a Home) also keeps the next one (XY) from stepping.
+  while (MayMove()) {
+    TStepRamp ramp(rampSettings, base, -1, true, false);
     std::array<bool, 3> active{};
-    ReadLimits(active[0], active[1], active[2]);
-    for (size_t i = 0; i < 3; ++i) {
-      if (homed[i] || !active[i]) continue;
-      homed[i] = true;
-      WritePin(word, stepPins[i], 0);
-    }
-    if (homed[0] && homed[1] && homed[2]) break;
-    SendPulse(word);
+    writer.ReadLimits(active[0], active[1], active[2]);
     for (size_t i = 0; i < 3; ++i)
-      if (!homed[i]) *lastDirections[i] = false;
-    WaitMicroseconds(ramp.Next(pulses));
-    ++pulses;
-    if (pulses > int64_t{c.cMaxHomePulses}) {
-      std::string message = "Time out! Was make " + std::to_string(c.cMaxHomePulses) + timeOutStart;
-      if (axes[0])
-        message += std::to_string(active[0] ? 1 : 0) + " and Y limit switch = " + std::to_string(active[1] ? 1 : 0) +
-                   " !!!";
-      throw std::runtime_error(message);
-    }
+      if (!homed[i] && !active[i]) *lastDirections[i] = false;
+    bool halted = false;
+    RunMotion([&](const TMotionControl::TWatch& halt) {
+      for (int64_t i = 0;; ++i) {
+        if (Halting(ramp, halt)) {
+          halted = true;
+          return;
+        }
+        writer.ReadLimits(active[0], active[1], active[2]);
+        for (size_t axis = 0; axis < 3; ++axis) {
+          if (homed[axis] || !active[axis]) continue;
+          homed[axis] = true;
+          WritePin(word, stepPins[axis], 0);
+        }
+        if (homed[0] && homed[1] && homed[2]) return;
+        writer.SendPulse(word);
+        WaitMicroseconds(ramp.Next(i));
+        if (++pulses > maxPulses) {
+          std::string message = "Time out! Was make " + std::to_string(maxPulses) + timeOutStart;
+          if (axes[0])
+            message += std::to_string(active[0] ? 1 : 0) + " and Y limit switch = " +
+                       std::to_string(active[1] ? 1 : 0) + " !!!";
+          throw std::runtime_error(message);
+        }
+      }
+    });
+    if (!halted) break;
   }
   return pulses;
 }

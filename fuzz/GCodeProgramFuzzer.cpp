@@ -26,6 +26,9 @@ class TCheckingCanvas : public strovex::IPreviewCanvas {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace strovex;
   TGCodeImport import;
+  // A limit low enough that a program at the limit is read, handed out and drawn within the fuzzer's
+  // time-out (the reader's own is 10^8 points).
+  import.Reader.MaxPoints = 200'000;
   try {
     if (!import.Load(fuzzing::InputFile(data, size), 100)) std::abort();
   } catch (const EGCodeError&) {

@@ -6,8 +6,10 @@
 #include "fuzz/FuzzInputFile.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace strovex;
@@ -21,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.PlotFileText();
   } catch (const std::bad_alloc&) {
     throw;  // an allocation the input could make unbounded is a fault, never an expected error
-  } catch (const std::exception&) {
-    // The reader's own errors: the file is refused with a message.
+  } catch (const std::exception& error) {
+    // The reader's own errors: the file is refused with a message. The reader says so when memory ran
+    // out, which is a fault as above.
+    if (std::string_view(error.what()).starts_with("Not enough memory")) std::abort();
   }
   return 0;
 }

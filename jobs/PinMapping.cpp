@@ -23,10 +23,13 @@ uint32_t IdleStepWord(const TManagerConfig& settings) {
   return word;
 }
 
-bool ReadPin(uint32_t word, uint8_t pin) {
-  const uint32_t mask = PinMaskTable[pin];
-  if (mask == 0) throw std::runtime_error("Pin \"" + std::to_string(pin) + "\" can not be used!");
-  return ((word & mask) != 0) != InvertedPinSet.test(pin);
+bool ReadPin(uint32_t word, uint8_t pin) { return TPinReader(pin).Read(word); }
+
+TPinReader::TPinReader(uint8_t pin) : FPin(pin), FMask(PinMaskTable[pin]), FInverted(InvertedPinSet.test(pin)) {}
+
+bool TPinReader::Read(uint32_t word) const {
+  if (FMask == 0) throw std::runtime_error("Pin \"" + std::to_string(FPin) + "\" can not be used!");
+  return ((word & FMask) != 0) != FInverted;
 }
 
 TPinSet StoredPinsToSet(uint32_t stored) {

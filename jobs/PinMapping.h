@@ -70,6 +70,37 @@ uint32_t IdleStepWord(const TManagerConfig& settings);
 // raises "Pin "n" can not be used!".
 bool ReadPin(uint32_t word, uint8_t pin);
 
+// ReadPin with the inverted-pin set of the moment the reader was made, so that a motion on a thread of
+// its own reads its switches as the settings were when it started.
+class TPinReader {
+ public:
+  explicit TPinReader(uint8_t pin);
+  // Raises "Pin "n" can not be used!" for a pin without a bit.
+  bool Read(uint32_t word) const;
+
+ private:
+  uint8_t FPin;
+  uint32_t FMask;
+  bool FInverted;
+};
+
+// A sequence of WritePin calls folded into two masks: Apply(word) is the word that the same calls, one
+// after the other, make of it. Each call turns its bit on or off whatever the word held, so the calls
+// together keep the untouched bits (keep) and set the written ones (set); made once, it writes the levels
+// of a pulse with one operation, on any thread.
+class TPinWrites {
+ public:
+  void Write(uint8_t pin, uint8_t level) {
+    WritePin(FKeep, pin, level);
+    WritePin(FSet, pin, level);
+  }
+  uint32_t Apply(uint32_t word) const { return (word & FKeep) | FSet; }
+
+ private:
+  uint32_t FKeep = ~uint32_t{0};
+  uint32_t FSet = 0;
+};
+
 // InvertedPins as stored: bit n set means pin n (0-25) is inverted. The stored value 0 stands for
 // the default set; StoredEmptyPinSet marks an explicitly empty set.
 inline constexpr unsigned StoredPinCount = 26;

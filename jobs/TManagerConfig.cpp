@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "jobs/PinMapping.h"
@@ -124,6 +125,7 @@ void TManagerConfig::Reset() {
 
 void TManagerConfig::Load() {
   TIConfiguration::Load();
+  RumpFactor = std::clamp(RumpFactor, RumpFactorMin, RumpFactorMax);
   ApplyInvertedPins();
 }
 

@@ -11,6 +11,10 @@
 namespace strovex {
 
 inline constexpr TRootKey ManagerConfigRoot = TRootKey::HKEY_LOCAL_MACHINE;
+// The range of RumpFactor, which divides a move's full-speed delay into the ramp's change per segment:
+// 0 would divide by zero, and above 100 the change rounds away and the ramp all but vanishes.
+inline constexpr int32_t RumpFactorMin = 1;
+inline constexpr int32_t RumpFactorMax = 100;
 inline constexpr const char* ManagerConfigKey = "\\Software\\KestrelForge\\Tamblewick\\1.00";
 
 class TManagerConfig : public TIConfiguration {
@@ -20,7 +24,8 @@ class TManagerConfig : public TIConfiguration {
 
   // Sets every property but InvertedPins to its default; the folders are built from AppDir.
   void Reset();
-  // Loads every property, then takes InvertedPinSet from InvertedPins.
+  // Loads every property, then takes InvertedPinSet from InvertedPins. A stored RumpFactor outside its
+  // range is read as the nearest limit.
   void Load() override;
   // Puts InvertedPinSet into InvertedPins, then saves every property.
   void Save() override;

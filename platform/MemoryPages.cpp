@@ -15,8 +15,16 @@ namespace {
 constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 
 // The address sanitizer watches only the heap: in a sanitizer build every buffer and block comes
-// from there, so that an access beyond one is still caught.
+// from there, so that an access beyond one is still caught. gcc tells of the sanitizer by a macro,
+// clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define STROVEX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STROVEX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(STROVEX_ADDRESS_SANITIZER)
 constexpr bool UseMappings = false;
 #else
 constexpr bool UseMappings = true;
@@ -148,6 +156,8 @@ void TPageBufferFree::operator()(char* bytes) const noexcept {
   else
     delete[] bytes;
 }
+
+bool PageBuffersMapped() { return UseMappings; }
 
 TPageBufferFree PageBufferFreeFor(std::size_t size) {
   if (!Mapped(size)) return {};

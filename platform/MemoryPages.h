@@ -31,6 +31,9 @@ enum class TPageRequest { AtOnce, AsWritten };
 // from the heap.
 using TPageBuffer = std::unique_ptr<char[], TPageBufferFree>;
 TPageBuffer AllocatePageBuffer(std::size_t size, TPageRequest pages = TPageRequest::AtOnce);
+// Whether large buffers are mappings of their own, whose pages can go back to the system one by one;
+// false in a build with the address sanitizer, where they come from the heap it watches.
+bool PageBuffersMapped();
 // The deleter of the buffer AllocatePageBuffer gives for size bytes: for a buffer kept by its address
 // and size alone.
 TPageBufferFree PageBufferFreeFor(std::size_t size);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -337,13 +339,112 @@ TEST_F(JobEngine, AnErrorInALaterPassIsWrappedOncePerPassLevel) {
   ExpectIdleAfterTheJob();
 }
 
-TEST_F(JobEngine, StopFromAPauseDuringALongWaitEndsTheJob) {
-  // Travel at 0.1 mm/s: 6247 µs between steps, long enough for the waits to let the pause action run.
-  pump.onPump = [this] { sender->Stopped = true; };
-  Run("PointsPerMm 40\r\nMaxSpeedTravelXY 0.1\r\nPowerXYZ 1,1,1\r\nMoveXY 10,0\r\nMoveXY 10,0\r\n");
-  EXPECT_EQ(machine.Axis(0).position, 1);
-  EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
-  ExpectIdleAfterTheJob();
+// A job sender whose window messages, handled before each command, may hold an operator's answer.
+class TSenderWithWindows : public TPortSender {
+ public:
+  using TPortSender::TPortSender;
+  void BeforeCommand(int index) override {
+    if (onCommand) onCommand(index);
+  }
+  std::function<void(int)> onCommand;
+};
+
+// A STOP confirmed at any point ends the job before its next command: no window of a later command opens,
+// the machine stands where the stop left it, and the operator is told.
+TEST_F(JobEngine, AStopConfirmedInAPauseEndsTheJobBeforeTheNextCommand) {
+  const std::string job = Header + "MoveXY 4000,0\r\nChangeTool 1\r\nMoveXY 0,4000\r\n";
+  const int changeTool = 7;
+  const struct {
+    const char* name;
+    size_t pauseAtWrite;  // 0: the pause is answered in the window messages before the tool change
+    int64_t x;
+  } cases[] = {
+      {"STOP in a pause during the move", 2000, 999},  // the output pulse of PowerXYZ, then 999 steps
+      {"STOP in a pause before the tool change", 0, 160000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine.Reset();
+    prompts.warnings.clear();
+    ClearPause();
+    auto windows = std::make_unique<TSenderWithWindows>(Services());
+    windows->onCommand = [&c, this](int index) {
+      if (c.pauseAtWrite == 0 && index == changeTool) sender->Stopped = true;
+    };
+    sender = std::move(windows);
+    Mark();
+    if (c.pauseAtWrite) PauseAt(c.pauseAtWrite, [this] { sender->Stopped = true; });
+    sender->ProcessFile(WriteJob("job.kf", job));
+    EXPECT_TRUE(prompts.tools.empty()) << "the tool-change window opened";
+    EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
+    EXPECT_EQ(Positions(), (std::array<int64_t, 3>{c.x, 0, 0}));
+    ExpectIdleAfterTheJob();
+  }
+}
+
+// A pause anywhere in a job (the homing run, a move at full speed or in its ramps, a plunge, a backlash
+// move, a later depth pass, the lift) brakes the machine, and after Continue the job cuts exactly what it
+// would have cut without it. A jog in the pause moves what follows by the jog: the job's moves are
+// relative.
+TEST_F(JobEngine, APausedJobCutsWhatItWouldHaveCut) {
+  Config().UseRump = true;
+  Config().CountRumpSteps = 20;
+  Config().UseBacklashCompensation = true;
+  Config().bc_X = 0.005;  // 8 steps
+  Config().bc_Z = 0.005;
+  const std::string job = Header +
+                          "MoveXY 3,1\r\nMoveZ 10\r\nZStep 0.5\r\nMoveZ 40\r\nMoveXY 2,0\r\nMoveXY 0,-2\r\n"
+                          "MoveZ -50\r\n";
+  machine.SetPosition(2, 300);
+  Run(job);
+  const std::string uncut = Motions();
+  const std::vector<int> zMoves = ZMoves();
+  const std::array<int64_t, 3> end = Positions();
+  const size_t allWrites = writes.size();
+  ASSERT_GT(allWrites, 5000u);
+  const struct {
+    const char* what;
+    size_t pauseAtWrite;
+    int command;  // the job's command that runs then
+    int32_t jogX;
+  } cases[] = {
+      {"the homing run", 100, 5, 0},
+      {"the backlash move before the first move", 606, 6, 0},
+      {"a move", 700, 6, 0},
+      {"the plunge", 1501, 7, 0},
+      {"the plunge of the second pass", 2600, 9, 0},
+      {"a move of the backward pass", 3500, 11, 0},
+      {"the backward pass's plunge at its lift", 4200, 12, 0},
+      {"the lift", allWrites - 40, 12, 0},
+      {"a pause with a jog", 1200, 7, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.Reset();
+    machine.SetPosition(2, 300);
+    log.lines.clear();
+    ClearPause();
+    std::unique_ptr<TPortSender> jog = MakeSender();
+    jog->WatchStopOf(*sender);
+    jog->DriveEnableX = 1;
+    Mark();
+    int command = -1;
+    PauseAt(c.pauseAtWrite, [&] {
+      command = sender->CurrentIndex;
+      if (!c.jogX) return;
+      // As the pause window does: the jogs start from the job's last directions and hand theirs back.
+      jog->LastDirX = sender->LastDirX;
+      EXPECT_TRUE(jog->ChangeToolMoveXY(c.jogX, 0));
+      sender->LastDirX = jog->LastDirX;
+    });
+    sender->ProcessFile(WriteJob("job.kf", job));
+    EXPECT_EQ(command, c.command);
+    EXPECT_EQ(ZMoves(), zMoves);
+    if (c.jogX == 0) {
+      EXPECT_EQ(Motions(), uncut);
+    }
+    EXPECT_EQ(Positions(), (std::array<int64_t, 3>{end[0] + c.jogX, end[1], end[2]}));
+  }
 }
 
 TEST_F(JobEngine, ToolChangeAnsweredContinueOrStop) {

@@ -153,6 +153,26 @@ TEST_F(OptionsValuesTest, EverySettingSurvivesTheStore) {
   InvertedPinSet = DefaultInvertedPinSet();
 }
 
+TEST_F(OptionsValuesTest, ARampFactorOutsideOneToHundredIsRefusedNamingTheField) {
+  const struct {
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"150", "Ramp factor (1%-100%) must be from 1 to 100 (it is 150)."},
+      {"0", "Ramp factor (1%-100%) must be from 1 to 100 (it is 0)."},
+      {"99999999999999", "Ramp factor (1%-100%) must be from 1 to 100 (it is 99999999999999)."},
+      {"1", ""},
+      {"100", ""},
+      {"", ""},  // no number: stored as its fallback
+  };
+  for (const auto& c : cases) {
+    TOptionsValues values = LoadOptionsValues(config, inverted);
+    values.numbers["eCountRampSteps"] = "100000";  // the other numbers have no range
+    values.numbers["eRumpFactor"] = c.text;
+    EXPECT_EQ(CheckNumberFields(values), c.problem) << c.text;
+  }
+}
+
 TEST_F(OptionsValuesTest, SpoolFolderMustDifferFromTheOtherTwo) {
   TOptionsValues values = LoadOptionsValues(config, inverted);
   values.spoolDir = "/srv/spool";

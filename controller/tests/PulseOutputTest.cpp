@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controller/tests/SenderFixture.h"
@@ -111,6 +114,64 @@ TEST_F(PulseOutput, RampWaitsOfALongAndAShortMove) {
     for (int64_t wait : c.waits) expected.push_back(3 + wait);
     EXPECT_EQ(Periods(Steps()), expected) << c.steps;
   }
+}
+
+// A pause brakes the move along its path over the ramp (at once without the ramp), the machine stands, and
+// Continue goes on from the first step not sent, ramping up from a standing start: every step of the move
+// is made once, in its place. Base 60 µs and an increment of 60 µs per segment, 5 segments.
+TEST_F(PulseOutput, APauseBrakesOverTheRampAndTheMoveGoesOnWhereItStood) {
+  struct Case {
+    const char* name;
+    bool useRamp;
+    int32_t segment;
+    size_t pauseAfterSteps;
+    size_t standstillSteps;
+    size_t from;                  // the first period shown
+    std::vector<int64_t> periods;  // from there on
+  };
+  const std::vector<Case> cases = {
+      {"at full speed", true, 1, 20, 25, 19, {63, 123, 183, 243, 303, 363, 303, 243, 183, 123, 63, 63}},
+      {"in the start ramp: back down the way it came", true, 1, 2, 4, 0, {303, 243, 303, 363, 303, 243, 183, 123, 63}},
+      {"in the end ramp: as the move would have ended", true, 1, 36, 39, 33, {63, 123, 183, 243, 303, 363}},
+      {"segments of two steps", true, 2, 20, 29, 19, {63, 123, 123, 183, 183, 243, 243, 303, 303, 363, 303, 303}},
+      {"without the ramp: at once", false, 1, 20, 20, 18, {63, 63, 63, 63}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config().UseRump = c.useRamp;
+    Config().CountRumpSteps = 5;
+    Config().RumpSegment = c.segment;
+    machine.Reset();
+    ClearPause();
+    Mark();
+    PauseAt(2 * c.pauseAfterSteps);
+    EXPECT_TRUE(sender->ChangeToolMoveXY(40, 0));
+    EXPECT_EQ(standstill, 2 * c.standstillSteps);
+    EXPECT_EQ(Positions(), (std::array<int64_t, 3>{40, 0, 0}));
+    const std::vector<TStepEvent> steps = Steps();
+    ASSERT_EQ(steps.size(), 40u);
+    for (const TStepEvent& step : steps) EXPECT_EQ(step.Axes(), "X");
+    const std::vector<int64_t> periods = Periods(steps);
+    ASSERT_GE(periods.size(), c.from + c.periods.size());
+    EXPECT_EQ(std::vector<int64_t>(periods.begin() + static_cast<std::ptrdiff_t>(c.from),
+                                   periods.begin() + static_cast<std::ptrdiff_t>(c.from + c.periods.size())),
+              c.periods);
+  }
+}
+
+TEST_F(PulseOutput, APausedHomingBrakesAndHomesOnFromWhereItStood) {
+  Config().UseRump = true;
+  Config().CountRumpSteps = 3;
+  machine.SetPosition(2, 20);
+  Mark();
+  PauseAt(2 * 10);
+  EXPECT_EQ(sender->HomeZ(), 20);
+  EXPECT_EQ(standstill, 2u * 13);
+  EXPECT_EQ(machine.Axis(2).position, 0);
+  const std::vector<int64_t> periods = Periods(Steps());
+  ASSERT_EQ(periods.size(), 19u);
+  EXPECT_EQ(std::vector<int64_t>(periods.begin(), periods.begin() + 16),
+            (std::vector<int64_t>{183, 123, 63, 63, 63, 63, 63, 63, 63, 63, 123, 183, 243, 183, 123, 63}));
 }
 
 TEST_F(PulseOutput, PortOverheadIsTakenOffEveryStepDelay) {
@@ -233,12 +294,11 @@ TEST_F(PulseOutput, HomingTimesOutAfterTheMostPulses) {
 }
 
 TEST_F(PulseOutput, StopDuringZHomingSendsNoXYHomingStep) {
-  clock.SetPollStep(1000 * TicksPerMicrosecond);
-  sender->ZDelay = 6000;  // long enough for the wait to let the pause action run
-  pump.onPump = [this] { sender->Stopped = true; };
   machine.SetPosition(0, 50);
   machine.SetPosition(1, 50);
   machine.SetPosition(2, 100);
+  Mark();
+  PauseAt(2, [this] { sender->Stopped = true; });  // STOP confirmed in a pause after the first Z step
   SetCurrent(cmdHome, {});
   sender->Execute();
   EXPECT_EQ(Positions(), (std::array<int64_t, 3>{50, 50, 99}));
@@ -365,69 +425,102 @@ TEST_F(PulseOutput, PrepareDataBeforeSendKeepsTheInputBitsOfThePort) {
   }
 }
 
-TEST_F(PulseOutput, WaitsPumpMessagesOnlyInTheSecondHalfOfEachWindow) {
+TEST_F(PulseOutput, WaitsTakeTheirTimeWhatever) {
   struct Case {
     const char* name;
     bool use100, realTime;
     int64_t duration;
     uint64_t pollStepMicros;
-    int pumps;
   };
   const std::vector<Case> cases = {
-      {"short wait never pumps", false, false, 4095, 0, 0},
-      {"bit 12 set at the deadline", false, false, 5000, 0, 1},
-      {"every pass in the second half", false, false, 9000, 1000, 4},  // passes at 4000..9000: 5000, 6000, 7000, 8000
-      {"bit 15 at real-time priority", false, true, 9000, 1000, 0},
-      {"bit 15 reached", false, true, 40000, 0, 1},
-      {"all of the processor", true, false, 9000, 1000, 0},
-      {"zero wait", false, false, 0, 0, 0},
+      {"a short wait", false, false, 4095, 0},
+      {"a long wait in passes", false, false, 9000, 1000},
+      {"at real-time priority", false, true, 40000, 1000},
+      {"all of the processor", true, false, 9000, 1000},
+      {"zero wait", false, false, 0, 0},
+      {"negative wait", false, false, -5, 0},
   };
   for (const Case& c : cases) {
     Config().Use100ProcentOfProc = c.use100;
     Config().useRealTimePriority = c.realTime;
     clock.SetPollStep(c.pollStepMicros * TicksPerMicrosecond);
-    pump.calls = 0;
     const uint64_t before = clock.Now();
     sender->WaitMicroseconds(c.duration);
-    EXPECT_EQ(pump.calls, c.pumps) << c.name;
-    EXPECT_EQ((clock.Now() - before) / TicksPerMicrosecond, static_cast<uint64_t>(c.duration)) << c.name;
+    EXPECT_EQ((clock.Now() - before) / TicksPerMicrosecond, static_cast<uint64_t>(std::max<int64_t>(c.duration, 0)))
+        << c.name;
   }
 }
 
-TEST_F(PulseOutput, StopRequestEndsALongWaitAndTheMove) {
-  clock.SetPollStep(1000 * TicksPerMicrosecond);
-  sender->TravelDelay = 60000;
-  pump.onPump = [this] { sender->Stopped = true; };
-  Mark();
-  EXPECT_FALSE(sender->ChangeToolMoveXY(10, 0));
-  EXPECT_EQ(machine.Axis(0).position, 1);
-  EXPECT_EQ(clock.Now() / TicksPerMicrosecond, 3u + 5000u);  // the first pass with bit 12 set
-
-  Config().Use100ProcentOfProc = true;  // waits neither pump nor look at the flag, the step loop still does
-  sender->Stopped = false;
-  pump.calls = 0;
-  sender->WaitMicroseconds(60000);
-  EXPECT_EQ(pump.calls, 0);
+// The step loop runs on a thread of its own: the job's thread handles its window messages while the machine
+// moves, however short its steps, and a pause asked for there halts the move, with or without every cycle
+// of the processor for the motors. The move waits at its first step, for at most 20 seconds, until the job's
+// thread has paused it.
+TEST_F(PulseOutput, TheJobsThreadAnswersWhileTheMachineMoves) {
+  for (const bool use100 : {false, true}) {
+    SCOPED_TRACE(use100 ? "all of the processor" : "default");
+    Config().Use100ProcentOfProc = use100;
+    machine.Reset();
+    Mark();
+    std::atomic<bool> held{false};
+    machine.OnWrite([&](const TSimWrite& write) {
+      writes.push_back(write);
+      if (writes.size() > 1) return;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!held && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    bool released = false;
+    pump.onWait = [&] {
+      if (!held && motion.Running()) {
+        motion.Hold();
+        held = true;
+      } else if (held && !released && !motion.Running()) {
+        released = true;
+        EXPECT_LE(machine.Axis(0).position, 1) << "the move did not halt";
+        motion.Release();
+      }
+    };
+    EXPECT_TRUE(sender->ChangeToolMoveXY(100000, 0));
+    EXPECT_TRUE(released);
+    EXPECT_EQ(machine.Axis(0).position, 100000);
+  }
 }
 
-TEST_F(PulseOutput, JogInsideAPauseWatchesTheJobsStopFlagAndKeepsItsPriority) {
-  sender->TravelDelay = 5000;
+TEST_F(PulseOutput, AStopEndsTheMoveAtItsNextStepWithOrWithoutAllOfTheProcessor) {
+  for (const bool use100 : {false, true}) {
+    SCOPED_TRACE(use100 ? "all of the processor" : "default");
+    Config().Use100ProcentOfProc = use100;
+    sender->Stopped = false;
+    ClearPause();
+    machine.Reset();
+    Mark();
+    PauseAt(7, [this] { sender->Stopped = true; });
+    EXPECT_FALSE(sender->ChangeToolMoveXY(10, 0));
+    EXPECT_EQ(machine.Axis(0).position, 4);  // the pulse under way ends; no ramp to brake over
+    EXPECT_EQ(standstill, 8u);
+  }
+}
+
+// A jog in the pause window runs once the job's move stands, while the pause holds the machine, and stops
+// when the job is stopped. Each motion raises the priority of its own thread and sets it back.
+TEST_F(PulseOutput, JogInsideAPauseRunsOnceTheMoveStandsAndWatchesTheJobsStopFlag) {
   std::unique_ptr<TPortSender> jog = MakeSender();
   jog->WatchStopOf(*sender);
   jog->DriveEnableX = 1;
   jog->TravelDelay = 5000;
+  Mark();
   bool jogged = false;
-  pump.onPump = [&] {
-    if (jogged) return;
+  PauseAt(2, [&] {
+    EXPECT_EQ(machine.Axis(0).position, 1);
+    EXPECT_TRUE(jog->ChangeToolMoveXY(2, 0));
     jogged = true;
-    EXPECT_TRUE(jog->ChangeToolMoveXY(2, 0));  // its own waits pump too
-  };
+  });
   priorityBackend.applied.clear();
   EXPECT_TRUE(sender->ChangeToolMoveXY(3, 0));
   EXPECT_TRUE(jogged);
   EXPECT_EQ(machine.Axis(0).position, 5);
-  // One raise for the job's move, held through the jog, then back to the resting level.
-  EXPECT_EQ(priorityBackend.applied, (std::vector<TPriorityLevel>{TPriorityLevel::Highest, TPriorityLevel::High}));
+  EXPECT_EQ(priorityBackend.applied, (std::vector<TPriorityLevel>{TPriorityLevel::Highest, TPriorityLevel::High,
+                                                                   TPriorityLevel::Highest, TPriorityLevel::High,
+                                                                   TPriorityLevel::Highest, TPriorityLevel::High}));
 
   sender->Stopped = true;
   Mark();

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "controller/MotionControl.h"
 #include "controller/PortUnit.h"
 #include "controller/Rdtsc.h"
 #include "controller/SenderServices.h"
@@ -52,14 +57,31 @@ class TScriptedPrompts : public TOperatorPrompts {
   bool busy = false;
 };
 
+// The job's thread while a motion runs or while the machine is held: each wait runs onWait, the test's
+// window messages, then sleeps until woken, or for a millisecond, so that the caller looks again.
 class TScriptedPump : public TEventPump {
  public:
-  void ProcessMessages() override {
-    ++calls;
-    if (onPump) onPump();
+  void WaitForMessages() override {
+    ++waits;
+    if (onWait) onWait();
+    std::unique_lock<std::mutex> lock(FMutex);
+    FWoken.wait_for(lock, std::chrono::milliseconds(1), [this] { return FWake; });
+    FWake = false;
   }
-  int calls = 0;
-  std::function<void()> onPump;
+  void Wake() override {
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FWake = true;
+    }
+    FWoken.notify_all();
+  }
+  int waits = 0;
+  std::function<void()> onWait;
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FWoken;
+  bool FWake = false;
 };
 
 class TLogLines : public TSenderLog {
@@ -81,7 +103,7 @@ class SenderFixture : public ::testing::Test {
     UseClock(clock);
     Rewire();
     UsePortBackEnd(port);
-    machine.OnWrite([this](const TSimWrite& write) { writes.push_back(write); });
+    ClearPause();
     sender = MakeSender();
     TPortSender::CommonZ = 0;
   }
@@ -94,7 +116,9 @@ class SenderFixture : public ::testing::Test {
   }
 
   std::unique_ptr<TPortSender> MakeSender() {
-    return std::make_unique<TPortSender>(TSenderServices{prompts, pump, priority, log});
+    return std::make_unique<TPortSender>(Services());
+  }
+  TSenderServices Services() { return TSenderServices{prompts, motion, priority, log};
   }
 
   TManagerConfig& Config() { return *ManagerConfig; }
@@ -145,6 +169,35 @@ class SenderFixture : public ::testing::Test {
     return steps;
   }
 
+  // The operator's pause: the pause key pressed right after port write number `write` since Mark(), so that
+  // the machine is held from that moment of the clock on. Once the machine stands, the pause window's
+  // `answer` runs on the job's thread (it may jog, or stop the job) and the window closes: the hold ends.
+  // `standstill` is then the number of writes the machine had made.
+  void PauseAt(size_t write, std::function<void()> answer = {}) {
+    machine.OnWrite([this, write](const TSimWrite& w) {
+      writes.push_back(w);
+      if (writes.size() == write) {
+        paused = true;
+        motion.Hold();
+      }
+    });
+    pump.onWait = [this, answer] {
+      if (!paused || answered || motion.Running()) return;
+      answered = true;
+      standstill = writes.size();
+      if (answer) answer();
+      motion.Release();
+    };
+  }
+
+  // No pause any more: the writes are recorded only.
+  void ClearPause() {
+    machine.OnWrite([this](const TSimWrite& write) { writes.push_back(write); });
+    pump.onWait = nullptr;
+    paused = false;
+    answered = false;
+  }
+
   // Microseconds between consecutive steps.
   static std::vector<int64_t> Periods(const std::vector<TStepEvent>& steps) {
     std::vector<int64_t> periods;
@@ -173,10 +226,14 @@ class SenderFixture : public ::testing::Test {
   TPriorityControl priority{priorityBackend, [](const std::string&) {}};
   TScriptedPrompts prompts;
   TScriptedPump pump;
+  TMotionControl motion{pump};
   TLogLines log;
   std::unique_ptr<TPortSender> sender;
   std::vector<TSimWrite> writes;
   std::array<int64_t, 3> startPositions{};
+  std::atomic<bool> paused{false};
+  bool answered = false;
+  size_t standstill = 0;
 };
 
 }  // namespace strovex

@@ -45,11 +45,18 @@ class TScriptedRunner : public TJobRunner {
     }
     idle = true;
   }
-  void SetStopped(bool value) override { stopped = value; }
+  void SetStopped(bool value) override {
+    stopped = value;
+    heldWhenStopped = held;
+  }
+  void Hold() override { ++held; }
+  void Release() override { --held; }
   std::function<void(const std::string&)> job;
   std::vector<std::string> runs;
   bool idle = true;
   bool stopped = false;
+  int held = 0;  // holds not yet released
+  int heldWhenStopped = 0;
 };
 
 class TRecordingView : public TSpoolView {

@@ -66,6 +66,33 @@ TEST(StepRamp, HomingRunHasNoEndRampAndNoLengthLimit) {
   EXPECT_EQ(last, 10);
 }
 
+// Braking from wherever the move is: one increment more per segment until the speed is that of a standing
+// start, then Braked; without the ramp, and before the first step, the machine may stand at once.
+TEST(StepRamp, BrakingRisesToTheStartSpeedThenStands) {
+  struct Case {
+    const char* name;
+    TRampSettings settings;
+    int64_t stepsBefore;
+    std::vector<int64_t> braking;  // the waits after each step sent while braking
+  };
+  const std::vector<Case> cases = {
+      {"at full speed", {true, 1, 1, 3}, 10, {120, 180, 240}},
+      {"in the start ramp", {true, 1, 1, 3}, 1, {240}},
+      {"segments of two steps", {true, 1, 2, 3}, 10, {120, 120, 180, 180, 240}},
+      {"before the first step", {true, 1, 1, 3}, 0, {}},
+      {"without the ramp", {false, 1, 1, 3}, 10, {}},
+  };
+  for (const Case& c : cases) {
+    TStepRamp ramp(c.settings, 60, 1000, true, true);
+    int64_t i = 0;
+    for (; i < c.stepsBefore; ++i) ramp.Next(i);
+    ramp.Brake();
+    std::vector<int64_t> braking;
+    for (; !ramp.Braked() && i < 1000; ++i) braking.push_back(ramp.Next(i));
+    EXPECT_EQ(braking, c.braking) << c.name;
+  }
+}
+
 TEST(StepRamp, IncrementIsBaseOverFactorRoundedHalfToEven) {
   struct Case {
     int64_t base;

@@ -1,6 +1,7 @@
 #include "controller/TChangeToolJog.h"
 
 #include <climits>
+#include <optional>
 #include <stdexcept>
 
 #include "controller/tests/SenderFixture.h"
@@ -93,14 +94,33 @@ TEST_F(TChangeToolJogTest, MillimetreJogsRefuseStepsPerMillimetreBelowOne) {
 }
 
 TEST(JogKeys, KeyTable) {
+  using B = TJogButton;
+  const struct {
+    TJogKey key;
+    bool ctrl, shift, alt;
+    std::optional<B> button;  // none: nothing, or Continue for Enter with Ctrl
+  } cases[] = {
+      {TJogKey::Enter, false, false, false, std::nullopt},
+      {TJogKey::Left, false, true, false, std::nullopt},
+      {TJogKey::Left, true, false, true, std::nullopt},
+      {TJogKey::Plus, false, false, false, B::sbZDown},
+      {TJogKey::Plus, false, true, false, B::sbZDown},  // "+" is Shift and "=" on many keyboards
+      {TJogKey::Plus, true, true, false, B::sbPlus},
+      {TJogKey::Plus, false, true, true, std::nullopt},
+      {TJogKey::Minus, false, true, false, std::nullopt},
+      {TJogKey::Minus, true, false, false, B::sbMinus},
+      {TJogKey::Up, true, false, false, B::sbYPlus},
+      {TJogKey::Down, false, false, false, B::sbXYDown},
+  };
+  for (const auto& c : cases) {
+    const std::optional<TJogKeyAction> action = JogKeyAction(c.key, c.ctrl, c.shift, c.alt);
+    ASSERT_EQ(action.has_value(), c.button.has_value()) << static_cast<int>(c.key) << c.ctrl << c.shift << c.alt;
+    if (action) {
+      EXPECT_FALSE(action->continueJob);
+      EXPECT_EQ(action->button, *c.button) << static_cast<int>(c.key) << c.ctrl << c.shift << c.alt;
+    }
+  }
   EXPECT_TRUE(JogKeyAction(TJogKey::Enter, true, false, false)->continueJob);
-  EXPECT_FALSE(JogKeyAction(TJogKey::Enter, false, false, false).has_value());
-  EXPECT_FALSE(JogKeyAction(TJogKey::Left, false, true, false).has_value());
-  EXPECT_FALSE(JogKeyAction(TJogKey::Left, true, false, true).has_value());
-  EXPECT_EQ(JogKeyAction(TJogKey::Plus, false, false, false)->button, TJogButton::sbZDown);
-  EXPECT_EQ(JogKeyAction(TJogKey::Minus, true, false, false)->button, TJogButton::sbMinus);
-  EXPECT_EQ(JogKeyAction(TJogKey::Up, true, false, false)->button, TJogButton::sbYPlus);
-  EXPECT_EQ(JogKeyAction(TJogKey::Down, false, false, false)->button, TJogButton::sbXYDown);
 }
 
 TEST_F(TChangeToolJogTest, JogSpeedsBecomeStepDelays) {

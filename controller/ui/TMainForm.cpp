@@ -542,8 +542,9 @@ void TMainForm::acOptionsExecute() {
 
 bool TMainForm::ConfirmExit() {
   if (FSender && !FSender->Idle()) {
-    // The machine is moving: the program ends only together with a stop of the job, which the job
-    // takes at its next step before it returns to the message loop.
+    // The machine stands while the question is open. The program ends only together with a stop of the
+    // job, which ends before its next command and returns to the message loop.
+    const THeldJob held(*FSender);
     UiServices().Beep();
     if (UiServices().Ask(this, kConfirm, "A job is running. Do you want to stop it?",
                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -569,11 +570,13 @@ void TMainForm::acExitExecute() {
 }
 
 void TMainForm::acStopProcessingExecute() {
-  if (!FSender || FSender->Idle()) return;
+  // A job once stopped stays stopped: a pause asked for while it ends has nothing to pause.
+  if (!FSender || FSender->Idle() || FSender->Stopped()) return;
+  // The machine ramps down at once and stands while the window is open.
+  const THeldJob held(*FSender);
   try {
     // An exit asked for meanwhile has stopped the job and ended the pause: the job must not go on.
-    const bool stop = FServices.dialogs.PauseDialog(this);
-    FSender->SetStopped(stop || FClosing);
+    if (FServices.dialogs.PauseDialog(this) || FClosing) FSender->SetStopped(true);
   } catch (...) {
     // The operator asked the machine to wait: without the dialog's answer the job does not go on.
     FSender->SetStopped(true);

@@ -1,8 +1,10 @@
 #include "controller/ui/TMyPortSender.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 
+#include "controller/MotionControl.h"
 #include "controller/PortSenderRunner.h"
 #include "controller/ui/TDesktopDialogs.h"
 #include "controller/ui/TfChangeTool.h"
@@ -66,7 +68,12 @@ class TDesktopPrompts : public TOperatorPrompts {
 
 class TDesktopPump : public TEventPump {
  public:
-  void ProcessMessages() override { QApplication::processEvents(); }
+  void WaitForMessages() override { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+  // The main thread's dispatcher outlives every motion: it is taken once, on the main thread.
+  void Wake() override { FDispatcher->wakeUp(); }
+
+ private:
+  QAbstractEventDispatcher* FDispatcher = QCoreApplication::eventDispatcher();
 };
 
 class TLogSenderLog : public TSenderLog {
@@ -87,8 +94,13 @@ class TJobSender : public TPortSenderRunner, public TChangeToolHost {
         FForm(form),
         FDialogs(dialogs),
         FPrompts(dialogs),
-        FPriority(FBackend, [&log](const std::string& line) { log.Add(line); }),
+        // A refusal is met on the motion's thread; the log is written on the main thread only.
+        FPriority(FBackend,
+                  [&log](const std::string& line) {
+                    QMetaObject::invokeMethod(qApp, [&log, line] { log.Add(line); }, Qt::QueuedConnection);
+                  }),
         FLog(log),
+        FMotion(FPump),
         FSender(SenderServices(), form) {
     FDialogs.SetHost(this);
   }
@@ -98,7 +110,7 @@ class TJobSender : public TPortSenderRunner, public TChangeToolHost {
   void OpenMainWindow() override { FForm.Open(); }
   TPortSender& JobSender() override { return FSender; }
   QRect JobPanelArea() override { return FForm.JobPanelArea(); }
-  TSenderServices SenderServices() override { return TSenderServices{FPrompts, FPump, FPriority, FLog}; }
+  TSenderServices SenderServices() override { return TSenderServices{FPrompts, FMotion, FPriority, FLog}; }
 
  private:
   TMainForm& FForm;
@@ -108,6 +120,7 @@ class TJobSender : public TPortSenderRunner, public TChangeToolHost {
   TLinuxPriorityBackend FBackend;
   TPriorityControl FPriority;
   TLogSenderLog FLog;
+  TMotionControl FMotion;
   TMyPortSender FSender;
 };
 

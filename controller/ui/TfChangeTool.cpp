@@ -249,7 +249,6 @@ TfChangeTool::TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget*
   question->addLayout(answers);
   pStop->hide();
 
-  jobSender.Stopped = false;
   ShowTotals();
   FitToTexts();
 }
@@ -397,9 +396,10 @@ void TfChangeTool::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfChangeTool::closeEvent(QCloseEvent* event) {
-  // The tool-change variant waits for an answer: closing it by the window manager would leave the job
-  // waiting for ever behind disabled windows.
-  if (!isModal() && Answer == NoAnswer && !Error) {
+  // The tool-change and pause windows wait for an answer: closed by the window manager, the tool change
+  // would leave the job waiting for ever behind disabled windows, and the pause would set the machine
+  // going again without Continue.
+  if (FAnswerRequired && Answer == NoAnswer && !Error) {
     event->ignore();
     return;
   }
@@ -445,6 +445,7 @@ bool ToolChangeDialog(int toolNumber, TPortSender& sender, TChangeToolHost& host
   };
   try {
     TfChangeTool dialog(sender, host.JobSender());
+    dialog.RequireAnswer();
     dialog.SetMessage(text);
     // The operator still reads the job's current command (the tool change) in the main window.
     const QScreen* screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen();
@@ -508,7 +509,10 @@ int RunPausedVariant(TChangeToolHost& host, const QString& caption, const QStrin
   if (jogSpeeds) SetJogSpeeds(sender, Config());
   TfChangeTool dialog(sender, job, host.MainWindow());
   dialog.UsePausedLook(caption, message);
-  if (!canStop) dialog.findChild<QToolButton*>("bStop")->hide();
+  if (canStop)
+    dialog.RequireAnswer();
+  else
+    dialog.findChild<QToolButton*>("bStop")->hide();
   TOverrideCursor arrow(Qt::ArrowCursor);  // over the dialog while a job shows its busy cursor
   const int result = dialog.exec();
   handBack();
@@ -524,6 +528,8 @@ bool PauseDialog(TChangeToolHost& host) {
 }
 
 void JogScreen(TChangeToolHost& host) {
+  // Its jogs watch the job sender's stop flag, which the last job may have left set.
+  host.JobSender().Stopped = false;
   RunPausedVariant(host, "Jog screen", "Please press <Continue> when finished", false, true);
 }
 

@@ -45,8 +45,11 @@ class TfChangeTool : public QDialog {
   static constexpr int ResultYes = 6;
   static constexpr int ResultNo = 7;
 
-  // Jogs through `sender`; Stop sets the stop flag of `jobSender`, which creation clears.
+  // Jogs through `sender`; Stop sets the stop flag of `jobSender`.
   TfChangeTool(TPortSender& sender, TPortSender& jobSender, QWidget* owner = nullptr);
+
+  // The window closes only through its answers, never by the window manager: a job waits for it.
+  void RequireAnswer() { FAnswerRequired = true; }
 
   // Shows the totals in lCurValues.
   void ShowTotals();
@@ -90,6 +93,7 @@ class TfChangeTool : public QDialog {
   QPoint FDragOffset;
   bool FDragging = false;
   bool FJogging = false;
+  bool FAnswerRequired = false;
   double FTextScale = 1.0;  // the desktop's text size against the size the window is designed for
 };
 

@@ -420,7 +420,9 @@ void TfOptions::cbUseRumpClick() {
 void TfOptions::rgPortAccessClick() { FCheckBoxes["cbSoftMode"]->setEnabled(rgPortAccess->checkedId() == 1); }
 
 void TfOptions::tbOkClick() {
-  const std::string problem = CheckSpoolFolders(TakeValues());
+  const TOptionsValues values = TakeValues();
+  std::string problem = CheckNumberFields(values);
+  if (problem.empty()) problem = CheckSpoolFolders(values);
   if (!problem.empty()) {
     UiServices().Warn(this, "Options", QString::fromStdString(problem));
     return;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 
 #include "editor/io/ToolTable.h"
 #include "jobs/JobCommandTable.h"
 #include "platform/AtomicFile.h"
+#include "platform/LogEscape.h"
 
 namespace strovex {
 
@@ -26,7 +28,16 @@ int32_t ParamToInt(std::string_view text) {
 
 bool IsDrawingCommand(std::string_view command) { return command == "PD" || command == "PA" || command == "PU"; }
 
+// The characters of a statement a message quotes: enough to find it in the file; one statement may
+// hold a whole drawing.
+constexpr std::size_t StatementQuoteLimit = 80;
+
 }  // namespace
+
+std::string StatementErrorText(std::string_view statement, std::string_view error) {
+  return "Error parsing CommandLine " + EscapeForLog(statement, StatementQuoteLimit) + "\r\nSystem error =\r\n" +
+         std::string(error);
+}
 
 void CheckPointsPerMm(int pointsPerMm) {
   if (pointsPerMm <= 0) throw std::runtime_error("PointsPerMm must be above 0 (it is " + std::to_string(pointsPerMm) + ").");
@@ -44,17 +55,24 @@ void THGPLReader::SplitText(std::string_view text, std::vector<std::string>& lis
 
 // The file is read straight into the buffer the statements are cut from: its bytes are written once.
 void THGPLReader::LoadPlotFile(const std::string& fileName) {
+  FFileName = fileName;
   try {
     std::optional<TFileContent> content = ReadFileContent(fileName, MaxPlotFileSize);
     if (!content) throw std::runtime_error("Cannot open file \"" + fileName + "\". No such file or directory");
     if (content->Size < content->Expected) throw std::runtime_error("Can not read all files");
     Statements.Assign(std::move(content->Bytes), content->Size);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(NotEnoughMemoryText());
   } catch (const std::exception& e) {
     throw std::runtime_error("Error Read file \"" + fileName + "\"\r\nSystem error = \r\n" + e.what());
   }
 }
 
 void THGPLReader::ReadStatements(std::string_view text) { Statements.Assign(text); }
+
+std::string THGPLReader::NotEnoughMemoryText() const {
+  return "Not enough memory to read the plotter file \"" + FFileName + "\".";
+}
 
 bool THGPLReader::IsAccepted(std::string_view statement) const {
   const std::string_view head = statement.substr(0, 2);
@@ -64,8 +82,13 @@ bool THGPLReader::IsAccepted(std::string_view statement) const {
 void THGPLReader::ParseStatements() {
   Records.clear();
   CurrentPen = 0;
-  for (std::string_view statement : Statements)
-    if (IsAccepted(statement)) ParseStatement(statement);
+  try {
+    for (std::string_view statement : Statements)
+      if (IsAccepted(statement)) ParseStatement(statement);
+  } catch (const std::bad_alloc&) {
+    Records.clear();
+    throw std::runtime_error(NotEnoughMemoryText());
+  }
   // The records hold all that the drawing is built from; the file's text goes now, before the
   // drawing is built beside the records.
   Statements.clear();
@@ -108,8 +131,10 @@ void THGPLReader::ParseStatement(std::string_view statement) {
       }
       FHasExtents = true;
     }
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
-    throw std::runtime_error("Error parsing CommandLine " + std::string(statement) + "\r\nSystem error =\r\n" + e.what());
+    throw std::runtime_error(StatementErrorText(statement, e.what()));
   }
 }
 
@@ -118,15 +143,21 @@ void THGPLReader::ParseStatement(std::string_view statement) {
 void THGPLReader::BuildDrawing() {
   if (Records.size() < 2) return;
   TDocumentUpdate update(*Document);
-  try {
-    PlaceRecords();
-  } catch (...) {
+  const auto release = [this] {
     Records.clear();
     try {
       Document->SetZoom(1.0);
     } catch (...) {
       // The error that ended the build is the one to report.
     }
+  };
+  try {
+    PlaceRecords();
+  } catch (const std::bad_alloc&) {
+    release();
+    throw std::runtime_error(NotEnoughMemoryText());
+  } catch (...) {
+    release();
     throw;
   }
   // Its storage goes too: a window keeps its reader as long as it is open.

@@ -44,7 +44,9 @@ class THGPLReader {
   std::function<void(const std::string&)> OnWarning;
 
   // Plotter files: LoadPlotFile, ParseStatements and BuildDrawing, in this order. The file's text is
-  // held until the statements are parsed, the records until the drawing is built.
+  // held until the statements are parsed, the records until the drawing is built. When memory runs out
+  // in any of them, the error says so, naming the file; an error that quotes a statement quotes at
+  // most its first 80 characters (StatementErrorText).
   void LoadPlotFile(const std::string& fileName);
   void ReadStatements(std::string_view text);
   void ParseStatements();
@@ -70,11 +72,17 @@ class THGPLReader {
   void ParseStatement(std::string_view statement);
   void PlaceRecords();
   void WriteHomeLine(TLineOutput out) const;
+  std::string NotEnoughMemoryText() const;
 
   const TEditorSettings& FSettings;
   const TToolTable& FTools;
   bool FHasExtents = false;  // a drawing statement carried coordinates
+  std::string FFileName;     // the plotter file read, for the messages
 };
+
+// The error of a statement that could not be parsed: its first 80 characters (control characters
+// escaped) and the error that occurred.
+std::string StatementErrorText(std::string_view statement, std::string_view error);
 
 // Raises when a resolution of points per mm cannot be used for geometry.
 void CheckPointsPerMm(int pointsPerMm);

@@ -1,5 +1,6 @@
 #include "editor/io/PlotRecords.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -21,7 +22,9 @@ TPlotRecords& TPlotRecords::operator=(TPlotRecords&& other) noexcept {
 TglRec& TPlotRecords::emplace_back() {
   static_assert(ChunkBytes <= PooledBlockBytes);
   if ((FEnd & (ChunkSize - 1)) == 0) {
-    FChunks.reserve(FChunks.size() + 1);  // so that the chunk is not lost when the list cannot grow
+    // Room for the chunk's pointer first, so that the chunk is not lost when the list cannot grow; the
+    // room doubles, so that the pointers are copied a few times in all rather than at every chunk.
+    if (FChunks.size() == FChunks.capacity()) FChunks.reserve(std::max<std::size_t>(16, 2 * FChunks.size()));
     auto* chunk = static_cast<TglRec*>(AllocateBlock(ChunkBytes));
     FChunks.push_back(chunk);
   }

@@ -59,6 +59,8 @@ class TPlotRecords {
   TglRec& operator[](std::size_t index) { return At(FBegin + index); }
   const TglRec& operator[](std::size_t index) const { return At(FBegin + index); }
   TglRec& front() { return At(FBegin); }
+  // The chunks the list of chunk pointers has room for before it is copied into a larger one.
+  std::size_t chunk_capacity() const { return FChunks.capacity(); }
   // A new empty record at the end.
   TglRec& emplace_back();
   void pop_front();

@@ -212,6 +212,8 @@ bool ImportWithPlugIn(const TPlugIn& plugIn, TPolyLines& document, const TToolTa
   {
     TItemRelease release(plugIn);
     plugIn.GetPolylines(&release.Items, &release.Count);
+    // The plug-in has told the operator why its import ends; nothing more is said.
+    if (PlugInImportEnded(release.Items, release.Count)) return false;
     CheckItems(plugIn, release.Items, release.Count, scale, pacer);
     std::vector<TRealPoint> piece;
     for (uint32_t i = 0; i < release.Count; ++i) AddItem(document, tools, release, i, scale, piece, pacer);

@@ -83,10 +83,11 @@ bool FileTypesContainExtension(std::string_view fileTypes, std::string_view file
 // become polylines of at most MaxPlugInPolyLineVertices vertices (a longer item continues in the next
 // polyline from the joint point), items of one point drill points, items without points nothing; X and
 // Y are millimetres, scaled by the document's PointsPerMm. The check and the conversion hand control to
-// the event loop through pacer now and then. Returns false when LoadFile returned 0 (the file could not be read
-// or the operator cancelled). A document without a usable PointsPerMm, a percent of 0 and items that
-// are not sound (no point array for their points, coordinates that are not finite numbers) raise
-// errors; refused items add nothing.
+// the event loop through pacer now and then. Returns false when LoadFile returned 0 (the file could not
+// be read or the operator cancelled) or GetPolylines marked the import as ended (the plug-in told the
+// operator why itself); the caller then adds no message of its own. A document without a usable
+// PointsPerMm, a percent of 0 and items that are not sound (no point array for their points,
+// coordinates that are not finite numbers) raise errors; refused items add nothing.
 bool ImportWithPlugIn(const TPlugIn& plugIn, TPolyLines& document, const TToolTable& tools,
                       const std::string& fileName, int32_t percent = 100, TEventPacer pacer = {});
 

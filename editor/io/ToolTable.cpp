@@ -74,16 +74,31 @@ void TToolTable::CopyValues(TGrObj& object, const ToolRecord& record) const {
   object.SetZToolOffset(static_cast<float>(record.ZToolOffset));
 }
 
+bool TToolTable::HasValues(const TGrObj& object, const ToolRecord& record) {
+  return object.Color == static_cast<TColor>(record.ToolColor) && object.ToolDiameter == record.ToolDiameter &&
+         object.ToolDepth == record.ToolDepth && object.ZToolOffset == static_cast<float>(record.ZToolOffset);
+}
+
+const ToolRecord* TToolTable::ValuesForPen(int pen, bool& found) const {
+  const ToolRecord* record = FindByPen(pen);
+  found = record != nullptr;
+  return found ? record : Records.empty() ? nullptr : &Records.front();
+}
+
 void TToolTable::AssignToolByPen(TGrObj& object, int pen) const {
-  if (const ToolRecord* record = FindByPen(pen)) {
-    object.SetToolNumber(static_cast<uint8_t>(record->ToolNumber));
-    CopyValues(object, *record);
-  } else {
-    object.SetToolNumber(static_cast<uint8_t>(pen));
-    if (!Records.empty()) CopyValues(object, Records.front());
-  }
+  bool found = false;
+  const ToolRecord* values = ValuesForPen(pen, found);
+  object.SetToolNumber(static_cast<uint8_t>(found ? values->ToolNumber : pen));
+  if (values) CopyValues(object, *values);
   object.SetPenNumber(pen);
   object.RecalcBounds();
+}
+
+bool TToolTable::AssignToolByPenChanges(const TGrObj& object, int pen) const {
+  bool found = false;
+  const ToolRecord* values = ValuesForPen(pen, found);
+  return object.ToolNumber != static_cast<uint8_t>(found ? values->ToolNumber : pen) || object.PenNumber != pen ||
+         (values && !HasValues(object, *values));
 }
 
 bool TToolTable::AssignToolByNumber(TGrObj& object, int toolNumber) const {

@@ -50,6 +50,8 @@ class TToolTable {
   // The tool with this pen; without one, the pen as tool and pen number and the first tool's other
   // values (an empty table leaves them as they are). Then the object's bounds are recomputed.
   void AssignToolByPen(TGrObj& object, int pen) const;
+  // Whether AssignToolByPen would change any of the object's tool values.
+  bool AssignToolByPenChanges(const TGrObj& object, int pen) const;
   // The tool with this number; without one, the number as tool and pen number, the first tool's
   // other values (an empty table leaves them) and a beep. Returns whether the tool was found.
   bool AssignToolByNumber(TGrObj& object, int toolNumber) const;
@@ -66,7 +68,13 @@ class TToolTable {
   std::vector<std::string> MissingTools(const TPolyLines& document, bool byPen) const;
 
  private:
+  // The values of a record that an object takes besides its tool and pen number, and whether it has
+  // them already.
   void CopyValues(TGrObj& object, const ToolRecord& record) const;
+  static bool HasValues(const TGrObj& object, const ToolRecord& record);
+  // The record whose values AssignToolByPen gives: the pen's tool, else the table's first; nullptr
+  // for an empty table. `found` tells which.
+  const ToolRecord* ValuesForPen(int pen, bool& found) const;
 };
 
 // Input rule of the tool and pen number fields: a number above 255 is cut to its first two

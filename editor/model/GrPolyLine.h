@@ -16,6 +16,8 @@ class TGrPolyLine : public TGrObj {
 
   int VertexCount() const { return static_cast<int>(FVertices.size()); }
   TGrVertex* Vertex(int index) const { return FVertices.at(static_cast<std::size_t>(index)); }
+  // The vertices in path order, for walking all of them without an index check each.
+  const TVertexStore& Vertices() const { return FVertices; }
   // Appends (index -1) or inserts a vertex; a point equal to the last vertex returns that vertex.
   TGrVertex* AddVertex(int index, double x, double y);
   // Appends a vertex without the duplicate check (job files repeat points on purpose).

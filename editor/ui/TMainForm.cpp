@@ -4,12 +4,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QTimer>
 #include <QUrl>
@@ -17,9 +18,9 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
-#include "editor/io/FileDialogFilter.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/model/EditorConfig.h"
 #include "editor/model/PolyLines.h"
@@ -63,6 +64,15 @@ class TOpenUpdate {
   bool FOpen = true;
 };
 
+// Ctrl+F4 closes the active drawing, as on the desktops operators know, and so does Ctrl+W. A window
+// inside the frame gets only the platform's close key from Qt: Ctrl+W alone on X11.
+void BindCloseKeys(QMdiSubWindow& sub) {
+  const QList<QKeySequence> platformKeys = QKeySequence::keyBindings(QKeySequence::Close);
+  for (QAction* action : sub.systemMenu()->actions())
+    if (!action->shortcuts().isEmpty() && action->shortcuts() == platformKeys)
+      action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TViewerServices services, QWidget* parent) : QMainWindow(parent), FServices(std::move(services)) {
@@ -77,11 +87,7 @@ TMainForm::TMainForm(TViewerServices services, QWidget* parent) : QMainWindow(pa
   statusBar()->setObjectName("MainStatusBar");
   FTools = new TfToolsOptions(this);
 
-  FOpenDialog = new QFileDialog(this, "Open vectors file");
-  FOpenDialog->setObjectName("OpenDialog");
-  FOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  FOpenDialog->setFileMode(QFileDialog::ExistingFile);
-  FOpenDialog->setNameFilter(Text(QtFileDialogFilter(DesignOpenFilter)));
+  FOpenWindow.SetFilter(DesignOpenFilter);
 
   BuildActions();
   BuildMenus();
@@ -98,7 +104,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate() {
   FPlugIns.ScanPlugIns(FServices.exePath + "PlugIns/");
-  FOpenDialog->setNameFilter(Text(QtFileDialogFilter(FPlugIns.ExtendFilter(DesignOpenFilter))));
+  FOpenWindow.SetFilter(FPlugIns.ExtendFilter(DesignOpenFilter));
 }
 
 void TMainForm::PlaceWithin(const QRect& available) {
@@ -229,10 +235,23 @@ TmdiVectorWnd* TMainForm::ActiveDocument() const {
 TmdiVectorWnd* TMainForm::CreateDocumentWindow(const QString& caption) {
   auto* window = new TmdiVectorWnd({FServices.config, *FTools, FServices.clipboard, *this});
   window->setWindowTitle(caption);
+  std::optional<TWindowPlace> previous;
+  const QList<QMdiSubWindow*> windows = MDIClient->subWindowList(QMdiArea::CreationOrder);
+  for (auto other = windows.rbegin(); other != windows.rend() && !previous; ++other)
+    if ((*other)->isVisible() && !(*other)->isMinimized() && !(*other)->isMaximized()) {
+      const QRect at = (*other)->geometry();
+      previous = TWindowPlace{at.left(), at.top(), at.width(), at.height()};
+    }
   QMdiSubWindow* sub = MDIClient->addSubWindow(window);
   sub->setWindowIcon(ToolBarIcon(TToolBarIcon::WorkSpace));
+  BindCloseKeys(*sub);
+  // Placed by the frame: the area's own placing puts a second window beside the first, mostly outside.
+  QStyleOptionTitleBar titleBar;
+  titleBar.initFrom(sub);
   const QSize area = MDIClient->viewport()->size();
-  sub->resize(std::max(480, area.width() * 4 / 5), std::max(360, area.height() * 4 / 5));
+  const TWindowPlace place =
+      NewWindowPlace(area.width(), area.height(), previous, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, sub));
+  sub->setGeometry(place.Left, place.Top, place.Width, place.Height);
   // The drawing's memory goes back to the system once its window is gone: "destroyed" comes before
   // the window's children and its drawing are freed, so the return waits for the next turn.
   connect(sub, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { ReturnFreedMemory(); }); });
@@ -328,9 +347,10 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     window->ShowDocument();
     shown = true;
     update.End();
+    // The drawing's size shows while "Missing Tools" is up.
+    UpdateStatusBar(*window);
     ShowMissingTools(*FTools, document, kind != TOpenFileKind::JobFile, this);
     RefreshAllWindows(0);
-    UpdateStatusBar(*window);
   }
   opened = true;
   return window;
@@ -419,10 +439,10 @@ void TMainForm::ArrangeIcons() {
 // ---- the actions
 
 void TMainForm::FileOpen1Execute() {
-  const bool chosen = FOpenDialog->exec() == QDialog::Accepted && !FOpenDialog->selectedFiles().isEmpty();
+  const QString file = FOpenWindow.Choose(this);
   ReturnFocus();
-  if (!chosen) return;
-  OpenVectorFile(FOpenDialog->selectedFiles().front().toStdString());
+  if (file.isEmpty()) return;
+  OpenVectorFile(file.toStdString());
   ReturnFocus();
 }
 

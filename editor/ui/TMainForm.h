@@ -11,10 +11,10 @@
 #include <string>
 
 #include "editor/io/PlugInList.h"
+#include "editor/ui/TFileWindow.h"
 #include "editor/ui/TmdiVectorWnd.h"
 
 class QAction;
-class QFileDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -56,7 +56,8 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   TfToolsOptions& Tools() const { return *FTools; }
   const TPlugInList& PlugIns() const { return FPlugIns; }
   QMdiArea* MdiArea() const { return MDIClient; }
-  QFileDialog* OpenDialog() const { return FOpenDialog; }
+  // The Open window: made for each use, keeping its last folder and filter in between.
+  const TFileWindow& OpenWindow() const { return FOpenWindow; }
   QMenu* VertexMenu() const { return pmVertex; }
   // The document windows in the order they were opened, and the active one.
   QList<TmdiVectorWnd*> DocumentWindows() const;
@@ -65,8 +66,8 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   // Opens the file in a new document window, or a new, empty drawing for an empty name. A name of no
   // existing file does nothing. A file that is refused (empty, or of no reader's extension), fails to
   // be read or gives nothing to draw raises its message and leaves no window; an import that the
-  // plug-in ended (cancelled) closes its window without a message. Returns the new window, or nullptr
-  // when there is none.
+  // plug-in ended (cancelled, or refused with its own message) closes its window without a message.
+  // Returns the new window, or nullptr when there is none.
   TmdiVectorWnd* OpenVectorFile(const std::string& fileName);
   void UpdateStatusBar(TmdiVectorWnd& window);
   // 0 after the tool table changed or a file was opened, 1 after the settings changed.
@@ -121,7 +122,7 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   TPlugInList FPlugIns;
   TfToolsOptions* FTools = nullptr;
   QMdiArea* MDIClient = nullptr;
-  QFileDialog* FOpenDialog = nullptr;
+  TFileWindow FOpenWindow{"OpenDialog", "Open vectors file", QFileDialog::AcceptOpen};
   QMenu* FWindowMenu = nullptr;
   QMenu* pmVertex = nullptr;
   // The handle the vertex menu was popped up for, while it is up.

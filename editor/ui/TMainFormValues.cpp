@@ -63,6 +63,21 @@ std::string NothingToDrawText(const std::string& fileName, TOpenFileKind kind) {
   return "The file \"" + fileName + "\" holds nothing the editor can draw: " + NothingToDrawReason(fileName, kind);
 }
 
+TWindowPlace NewWindowPlace(int areaWidth, int areaHeight, const std::optional<TWindowPlace>& previous, int step) {
+  const auto extent = [](int area, int least) {
+    const int extent = std::max(least, area * 4 / 5);
+    return area > 0 ? std::min(extent, area) : extent;
+  };
+  TWindowPlace place{0, 0, extent(areaWidth, 480), extent(areaHeight, 360)};
+  if (!previous) return place;
+  const int left = previous->Left + step, top = previous->Top + step;
+  if (left >= 0 && top >= 0 && left + place.Width <= areaWidth && top + place.Height <= areaHeight) {
+    place.Left = left;
+    place.Top = top;
+  }
+  return place;
+}
+
 std::string NonameCaption(int windowCount) { return "NONAME" + std::to_string(windowCount); }
 
 std::string HelpFileMissingText(const std::string& fileName) { return Format("Help file \"%s\" not found!", fileName); }

@@ -1,7 +1,8 @@
 #pragma once
 // What the editor's frame decides without its widgets: which reader opens a file, why a file gave
-// nothing to draw, the caption of a new drawing, and the help file's message.
+// nothing to draw, the caption and the place of a new drawing's window, and the help file's message.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,18 @@ std::string NothingToDrawText(const std::string& fileName, TOpenFileKind kind);
 
 // "NONAME" and the number of open document windows, the new one included.
 std::string NonameCaption(int windowCount);
+
+// A window's place inside the frame's area of document windows, in pixels from the area's top left corner.
+struct TWindowPlace {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const TWindowPlace&) const = default;
+};
+
+// Where a new document window opens in an area of areaWidth x areaHeight: four fifths of the area, at
+// least 480 x 360 but never larger than an area that has a size; one step (a title bar's height) right
+// of and below the window opened before it, or at the top left corner when there is none or the step
+// would take any part of the new window out of the area.
+TWindowPlace NewWindowPlace(int areaWidth, int areaHeight, const std::optional<TWindowPlace>& previous, int step);
 
 // The help file beside the program, and the message when it is not there.
 inline constexpr const char* HelpFileName = "Editor.chm";

@@ -5,7 +5,6 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +21,6 @@
 #include <cmath>
 #include <exception>
 
-#include "editor/io/FileDialogFilter.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/model/EditorConfig.h"
 #include "editor/model/ObjectClipboard.h"
@@ -122,10 +120,6 @@ TmdiVectorWnd::TmdiVectorWnd(TDocumentServices services, QWidget* parent) : QWid
   layout->addWidget(splitter, 1);
   layout->addWidget(childStatusBar);
 
-  SaveDialog = new QFileDialog(this, "Save command list");
-  SaveDialog->setObjectName("SaveDialog");
-  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog->setFileMode(QFileDialog::AnyFile);
   UpdateSaveDialog();
 
   FillToolBox();
@@ -429,8 +423,8 @@ void TmdiVectorWnd::WireCommandList() {
 }
 
 void TmdiVectorWnd::UpdateSaveDialog() {
-  SaveDialog->setNameFilter(Text(QtFileDialogFilter(pRight->SaveFilter().toStdString())));
-  SaveDialog->setDefaultSuffix(pRight->DefaultSuffix());
+  SaveDialog.SetFilter(pRight->SaveFilter().toStdString());
+  SaveDialog.SetDefaultSuffix(pRight->DefaultSuffix());
 }
 
 // ---- errors
@@ -455,7 +449,11 @@ void TmdiVectorWnd::Beeping(const std::function<void()>& handler) {
 
 void TmdiVectorWnd::ShowLoadingPicture(bool on) {
   Image->setVisible(on);
-  if (on) Image->raise();
+  if (!on) return;
+  Image->raise();
+  // The page is not known before the file is read (a plug-in's dialogs come first): no size is shown
+  // until UpdateStatusBar.
+  FStatusPanels[1]->clear();
 }
 
 void TmdiVectorWnd::ShowDocument() {
@@ -546,16 +544,22 @@ void TmdiVectorWnd::ObjectSelected(const TGrObj& object) {
 }
 
 void TmdiVectorWnd::RefreshTools() {
-  {
-    TDocumentUpdate update(Document());
-    for (int i = 0; i < Document().Count(); ++i) {
-      TGrObj& object = *Document().Objects(i);
+  // A drawing whose tools stay as they are is neither assigned again nor drawn again: closing
+  // "Missing Tools" with nothing changed costs no repaint of a drawing of millions of vertices.
+  TPolyLines& document = Document();
+  bool changes = false;
+  for (int i = 0; i < document.Count() && !changes; ++i)
+    changes = FServices.tools.Table().AssignToolByPenChanges(*document.Objects(i), document.Objects(i)->PenNumber);
+  if (changes) {
+    TDocumentUpdate update(document);
+    for (int i = 0; i < document.Count(); ++i) {
+      TGrObj& object = *document.Objects(i);
       FServices.tools.AssignToolByPen(object, object.PenNumber);
     }
   }
   FillToolBox();
   RunDialectAction();
-  FView->RepaintView();
+  if (changes) FView->RepaintView();
 }
 
 // ---- status bar and settings
@@ -713,14 +717,13 @@ bool TmdiVectorWnd::SaveCommands() {
   const QString caption = windowTitle();
   // A drawing read from a file is saved beside it unless the operator chose another folder before.
   if (!FSaveFolderSet && caption.contains('/')) {
-    SaveDialog->setDirectory(QFileInfo(caption).absolutePath());
+    SaveDialog.SetFolder(QFileInfo(caption).absolutePath());
     FSaveFolderSet = true;
   }
-  SaveDialog->selectFile(Text(ProposedSaveName(caption.toStdString())));
-  const bool chosen = SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty();
+  const QString file = SaveDialog.Choose(this, Text(ProposedSaveName(caption.toStdString())));
   TakeBackFocus(*this);
-  if (!chosen) return false;
-  FReader->SaveDrawing(SaveDialog->selectedFiles().front().toStdString(), nullptr);
+  if (file.isEmpty()) return false;
+  FReader->SaveDrawing(file.toStdString(), nullptr);
   MarkSaved();
   return true;
 }

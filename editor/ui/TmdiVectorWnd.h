@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "editor/ui/PathToolsHost.h"
+#include "editor/ui/TFileWindow.h"
 #include "editor/view/VectorsViewHost.h"
 
 class QAction;
 class QActionGroup;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -74,7 +74,7 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
 
   // The document was filled: the drawing is shown, fitted into the window, with the job-file lines.
   void ShowDocument();
-  // Shows or hides the picture shown while a file is read.
+  // Shows or hides the picture shown while a file is read; showing it empties the page-size panel.
   void ShowLoadingPicture(bool on);
   void SetWindowZoom(double zoom);
   // The zoom box's items for the document's page; then the whole page is fitted into the window.
@@ -203,7 +203,7 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   TCommandListPanel* pRight = nullptr;
   QStatusBar* childStatusBar = nullptr;
   QLabel* FStatusPanels[5] = {};
-  QFileDialog* SaveDialog = nullptr;
+  TFileWindow SaveDialog{"SaveDialog", "Save command list", QFileDialog::AcceptSave};
   QActionGroup* FModes = nullptr;
   QList<QMenu*> FMenus;
 };

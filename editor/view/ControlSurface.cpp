@@ -30,18 +30,6 @@ void TControlSurface::PaintControls(QPainter& painter, const QRect& clip, TContr
   if (!PaintingEnabled) return;
   std::vector<TInternalGraphicControl*> controls;
   ControlsIn(clip, layer, controls);
-  if (layer == TControlLayer::Objects) {
-    // Objects keep within their rectangles (the margin holds the stroke), and there may be a hundred
-    // thousand of them: they are only moved to their place, without saving and clipping the painter.
-    painter.setClipRect(clip.translated(-origin));
-    for (TInternalGraphicControl* control : controls) {
-      const QPoint offset(control->Left() - origin.x(), control->Top() - origin.y());
-      painter.translate(offset);
-      control->Paint(painter);
-      painter.translate(-offset);
-    }
-    return;
-  }
   for (TInternalGraphicControl* control : controls) {
     const QRect area = control->BoundsRect() & clip;
     painter.save();
@@ -62,6 +50,7 @@ void TControlSurface::Attach(TInternalGraphicControl& control) {
 
 void TControlSurface::Detach(TInternalGraphicControl& control) {
   if (FCapture == &control) FCapture = nullptr;
+  if (control.FLayer == TControlLayer::Objects) ++FObjectsGeneration;
   if (control.FIndexLevel >= 0) {
     InvalidateControl(control);
     FIndex.Remove(&control);

@@ -29,8 +29,13 @@ class TControlSurface {
   // The showing controls of a layer that meet the rectangle, back to front.
   void ControlsIn(const QRect& rect, TControlLayer layer, std::vector<TInternalGraphicControl*>& out) const;
   // Paints those controls: the painter's origin is the surface point `origin`; each control is
-  // clipped to its rectangle and to `clip` (surface pixels).
+  // clipped to its rectangle and to `clip` (surface pixels). The objects are drawn by the surface's
+  // owner into its picture of the drawing.
   void PaintControls(QPainter& painter, const QRect& clip, TControlLayer layer, QPoint origin) const;
+
+  // Counts the controls of the Objects layer that left the surface: a list of them taken earlier
+  // holds only live controls while the count stays the same.
+  uint64_t ObjectsGeneration() const { return FObjectsGeneration; }
 
   TInternalGraphicControl* Capture() const { return FCapture; }
   void SetCapture(TInternalGraphicControl* control) { FCapture = control; }
@@ -57,6 +62,7 @@ class TControlSurface {
   TSpatialIndex FIndex;  // the showing controls
   int64_t FFront = 0;
   int64_t FBack = 0;
+  uint64_t FObjectsGeneration = 0;
   TInternalGraphicControl* FCapture = nullptr;
   mutable std::vector<TInternalGraphicControl*> FScratch;
 };

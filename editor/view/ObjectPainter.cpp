@@ -16,14 +16,13 @@ namespace {
 // Rounds like RoundToInt (halves to the even neighbour) but in double arithmetic and without raising:
 // painting converts millions of points, each within an object whose pixel bounds RoundToInt has
 // already accepted, so only a stray value needs clamping, and a failure must not stop the drawing.
+// Adding and taking away 1.5 x 2^52 leaves no bits below the unit, so the sum rounds in the
+// processor's mode, to the nearest and halves to even, exactly for every value below 2^51.
 int PixelRound(double value) {
   if (!(value > -2147483648.0)) return INT_MIN;  // also NaN
   if (value >= 2147483647.0) return INT_MAX;
-  int64_t lower = static_cast<int64_t>(value);  // towards zero, then down to the floor
-  if (static_cast<double>(lower) > value) --lower;
-  const double fraction = value - static_cast<double>(lower);
-  const int64_t rounded = fraction > 0.5 || (fraction == 0.5 && (lower & 1) != 0) ? lower + 1 : lower;
-  return static_cast<int>(std::min<int64_t>(rounded, INT_MAX));
+  constexpr double shift = 6755399441055744.0;
+  return static_cast<int>((value + shift) - shift);
 }
 
 double ZoomOf(const TGrObj& object) { return object.Document() ? object.Document()->Zoom : 1.0; }
@@ -45,44 +44,21 @@ void DrawRuns(QPainter& painter, const TGrPolyLine& line, const std::vector<QPoi
   }
 }
 
-std::vector<QPoint>& PointBuffer() {
-  static std::vector<QPoint> buffer;
-  return buffer;
+const QPen& TravelPen() {
+  static const QPen pen = WinPen(clBlue, 1, TPenStyle::Dot);
+  return pen;
 }
 
-void PaintPolyLine(QPainter& painter, const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context) {
-  const int n = line.VertexCount();
-  if (n < 2) return;
-  const double zoom = ZoomOf(line);
-  std::vector<QPoint>& points = PointBuffer();
-  points.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) points[static_cast<std::size_t>(i)] = PixelOf(line.Vertex(i)->X, line.Vertex(i)->Y, zoom, origin);
+// The skeleton's pens, made once: dotted white on black over a cut segment, dotted blue on white over
+// a travel one.
+const QPen& SkeletonDots(bool cut) {
+  static const QPen cutDots = WinPen(clWhite, 1, TPenStyle::Dot), travelDots = WinPen(clBlue, 1, TPenStyle::Dot);
+  return cut ? cutDots : travelDots;
+}
 
-  const int width = StrokeWidth(line, context.PathMode);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter.setBrush(Qt::NoBrush);
-  static const QPen travelPen = WinPen(clBlue, 1, TPenStyle::Dot);
-  const QPen cutPen = WinPen(line.Color, width);
-  DrawRuns(painter, line, points, [&](bool cut) { return cut ? cutPen : travelPen; });
-
-  if (context.PathMode) {
-    painter.setPen(WinPen(static_cast<TColor>(context.ArrowColor), 1));
-    painter.setBrush(Qt::white);
-    for (int i = 1; i < n; ++i) {
-      const QPoint from = points[static_cast<std::size_t>(i - 1)], to = points[static_cast<std::size_t>(i)];
-      if (from == to) continue;
-      const auto arrow = ArrowPoints(from, to, 1);
-      painter.drawPolyline(arrow.data(), 3);
-    }
-  }
-  if (context.LineSkeleton && width > 3) {
-    const QPen cutDots = WinPen(clWhite, 1, TPenStyle::Dot), travelDots = WinPen(clBlue, 1, TPenStyle::Dot);
-    for (int i = 1; i < n; ++i) {
-      const bool cut = CutSegment(line, i);
-      const QPoint a = points[static_cast<std::size_t>(i - 1)], b = points[static_cast<std::size_t>(i)];
-      WinOpaqueLine(painter, cut ? cutDots : travelDots, cut ? clBlack : clWhite, a.x(), a.y(), b.x(), b.y());
-    }
-  }
+const QPen& SkeletonBackground(bool cut) {
+  static const QPen black = WinPen(clBlack, 1), white = WinPen(clWhite, 1);
+  return cut ? black : white;
 }
 
 // The half-length of a drill's cross: round(Margin / 2), or Margin when that is 2 or less.
@@ -114,6 +90,99 @@ QPoint MapIntoFrame(double x, double y, double zoom, const TFrameStretch& f) {
 
 }  // namespace
 
+void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context) {
+  const int n = line.VertexCount();
+  Points.resize(static_cast<std::size_t>(n));
+  Cut.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
+  RunPoints.clear();
+  Runs.clear();
+  RunCount = 0;
+  Color = line.Color;
+  ArrowColor = context.ArrowColor;
+  Width = StrokeWidth(line, context.PathMode);
+  Arrows = context.PathMode;
+  Skeleton = context.LineSkeleton && Width > 3;
+  if (n < 2) {
+    Points.clear();
+    return;
+  }
+  const double zoom = ZoomOf(line);
+  bool penDown = false;
+  std::size_t i = 0;
+  for (const TGrVertex* vertex : line.Vertices()) {
+    Points[i] = QPoint(PixelRound(vertex->X * zoom) - origin.x(), PixelRound(vertex->Y * zoom) - origin.y());
+    if (i > 0) {
+      Cut[i - 1] = vertex->PenDown || penDown;
+      RunCount += i == 1 || Cut[i - 1] != Cut[i - 2];
+    }
+    penDown = vertex->PenDown;
+    ++i;
+  }
+}
+
+void TPolyLineStrokes::ListRuns() {
+  RunPoints.clear();
+  Runs.clear();
+  for (std::size_t start = 0; start + 1 < Points.size();) {
+    const bool cut = Cut[start];
+    std::size_t end = start + 1;
+    while (end + 1 < Points.size() && static_cast<bool>(Cut[end]) == cut) ++end;
+    const auto first = static_cast<uint32_t>(RunPoints.size());
+    RunPoints.push_back(Points[start]);
+    const bool wide = cut && Width > 1;
+    for (std::size_t i = start + 1; i <= end; ++i)
+      if (!wide || Points[i] != RunPoints.back()) RunPoints.push_back(Points[i]);
+    if (RunPoints.size() - first < 2) {  // all one point: the call as it is
+      RunPoints.resize(first);
+      RunPoints.insert(RunPoints.end(), Points.begin() + static_cast<std::ptrdiff_t>(start),
+                       Points.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    }
+    Runs.push_back({first, static_cast<uint32_t>(RunPoints.size()) - first, cut});
+    start = end;
+  }
+  CutPen = WinPen(Color, Width);
+  if (Arrows) ArrowPen = WinPen(ArrowColor, 1);
+}
+
+void TPolyLineStrokes::Paint(QPainter& painter) const {
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  for (std::size_t run = 0; run < Runs.size(); ++run) DrawRun(painter, run);
+  const int segments = SegmentCount();
+  if (Arrows)
+    for (int s = 0; s < segments; ++s) DrawArrow(painter, s);
+  if (Skeleton)
+    for (int s = 0; s < segments; ++s) {
+      DrawSkeletonBackground(painter, s);
+      DrawSkeletonDots(painter, s);
+    }
+}
+
+void TPolyLineStrokes::DrawRun(QPainter& painter, std::size_t run) const {
+  const TRun& r = Runs[run];
+  painter.setPen(r.Cut ? CutPen : TravelPen());
+  painter.drawPolyline(RunPoints.data() + r.First, static_cast<int>(r.Count));
+}
+
+void TPolyLineStrokes::DrawArrow(QPainter& painter, int segment) const {
+  const QPoint from = Points[static_cast<std::size_t>(segment)], to = Points[static_cast<std::size_t>(segment) + 1];
+  if (from == to) return;
+  painter.setPen(ArrowPen);
+  const auto arrow = ArrowPoints(from, to, 1);
+  painter.drawPolyline(arrow.data(), 3);
+}
+
+void TPolyLineStrokes::DrawSkeletonBackground(QPainter& painter, int segment) const {
+  const auto s = static_cast<std::size_t>(segment);
+  painter.setPen(SkeletonBackground(Cut[s]));
+  painter.drawLine(Points[s], Points[s + 1]);
+}
+
+void TPolyLineStrokes::DrawSkeletonDots(QPainter& painter, int segment) const {
+  const auto s = static_cast<std::size_t>(segment);
+  painter.setPen(SkeletonDots(Cut[s]));
+  painter.drawLine(Points[s], Points[s + 1]);
+}
+
 QPoint PixelOf(double x, double y, double zoom, QPoint origin) {
   return {PixelRound(x * zoom) - origin.x(), PixelRound(y * zoom) - origin.y()};
 }
@@ -140,9 +209,12 @@ std::array<QPoint, 3> ArrowPoints(QPointF from, QPointF to, double scale) {
 
 void PaintObject(QPainter& painter, const TGrObj& object, QPoint origin, const TObjectPaintContext& context) {
   if (!PaintingEnabled || PaintingSuspended || object.IsEditing()) return;
-  if (const auto* line = dynamic_cast<const TGrPolyLine*>(&object))
-    PaintPolyLine(painter, *line, origin, context);
-  else if (const auto* drill = dynamic_cast<const TGrDrill*>(&object))
+  if (const auto* line = dynamic_cast<const TGrPolyLine*>(&object)) {
+    static TPolyLineStrokes strokes;
+    strokes.List(*line, origin, context);
+    strokes.ListRuns();
+    strokes.Paint(painter);
+  } else if (const auto* drill = dynamic_cast<const TGrDrill*>(&object))
     PaintDrill(painter, *drill, origin, context);
 }
 
@@ -156,8 +228,8 @@ void PaintInSelection(QPainter& painter, const TGrObj& object, const TFrameStret
     for (int i = 0; i < line->VertexCount(); ++i) points.push_back(MapIntoFrame(line->Vertex(i)->X, line->Vertex(i)->Y, zoom, frame));
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     painter.setBrush(Qt::NoBrush);
-    const QPen cutPen = WinPen(line->Color, 1), travelPen = WinPen(clBlue, 1, TPenStyle::Dot);
-    DrawRuns(painter, *line, points, [&](bool cut) { return cut ? cutPen : travelPen; });
+    const QPen cutPen = WinPen(line->Color, 1);
+    DrawRuns(painter, *line, points, [&](bool cut) { return cut ? cutPen : TravelPen(); });
     painter.setPen(WinPen(clGreen, 1));
     for (const QPoint& p : points) WinRectangle(painter, p.x() - 1, p.y() - 1, p.x() + 1, p.y() + 1);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -8,6 +8,7 @@
 #include <QPoint>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "editor/model/GrDrill.h"
@@ -29,6 +30,52 @@ int StrokeWidth(const TGrObj& object, bool pathMode);
 
 // The chevron (-6, 3), (0, 0), (-6, -3) times scale, turned along from -> to with its tip on `to`.
 std::array<QPoint, 3> ArrowPoints(QPointF from, QPointF to, double scale);
+
+// The drawing calls that paint a polyline in its control, listed once so that they can be made in
+// painting order (Paint) or one by one from the last back to the first beneath what is already drawn
+// (TDrawingPainter). In painting order: the runs, each one polyline call (consecutive segments of one
+// kind: cut solid in the object's colour and stroke width, travel dotted blue one pixel wide); in the
+// path display an arrow at the end of every segment of non-zero length; with the line skeleton over
+// strokes wider than 3 pixels, every segment once more as a one-pixel line in its background colour
+// (black under a cut segment, white under a travel one) and a dotted line over it (white, blue).
+struct TPolyLineStrokes {
+  struct TRun {
+    uint32_t First;  // in RunPoints
+    uint32_t Count;
+    bool Cut;
+  };
+
+  // Lists the polyline's points and segment kinds in its control, whose top left corner is origin
+  // (surface pixels): what tells its calls apart from those of another polyline. ListRuns then lists
+  // the runs and makes the pens, which the calls need.
+  void List(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context);
+  void ListRuns();
+  int SegmentCount() const { return Points.size() < 2 ? 0 : static_cast<int>(Points.size()) - 1; }
+
+  // Every call in painting order, the composition mode set to draw over what is there.
+  void Paint(QPainter& painter) const;
+  // One call each (polylines and lines: the brush plays no part); they leave the composition mode as
+  // it is. Segment s runs from Points[s] to Points[s + 1].
+  void DrawRun(QPainter& painter, std::size_t run) const;
+  void DrawArrow(QPainter& painter, int segment) const;  // nothing for a segment of zero length
+  void DrawSkeletonBackground(QPainter& painter, int segment) const;
+  void DrawSkeletonDots(QPainter& painter, int segment) const;
+
+  std::vector<QPoint> Points;  // one per vertex
+  std::vector<uint8_t> Cut;    // one per segment: 1 when either end vertex has PenDown
+  // A run of a wide stroke keeps one of consecutive equal points: the stroker skips segments of zero
+  // length, so its outline is the same.
+  std::vector<QPoint> RunPoints;
+  std::vector<TRun> Runs;
+  int RunCount = 0;  // known after List
+  TColor Color = 0;
+  TColor ArrowColor = 0;
+  int Width = 0;
+  bool Arrows = false;
+  bool Skeleton = false;
+  QPen CutPen;
+  QPen ArrowPen;
+};
 
 // The object in its control; origin is the control's top left corner in surface pixels.
 void PaintObject(QPainter& painter, const TGrObj& object, QPoint origin, const TObjectPaintContext& context);

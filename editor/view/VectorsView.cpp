@@ -73,6 +73,8 @@ TVectorsView::TVectorsView(const TEditorSettings& settings, QWidget* parent) : Q
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(ModeCursor(FMouseMode));
+  FSliceTimer.setSingleShot(true);
+  connect(&FSliceTimer, &QTimer::timeout, this, &TVectorsView::DrawSlice);
   horizontalScrollBar()->setSingleStep(33);
   verticalScrollBar()->setSingleStep(28);
   FSelecter = std::make_unique<TSelecter>(*this);
@@ -87,6 +89,7 @@ TVectorsView::TVectorsView(const TEditorSettings& settings, QWidget* parent) : Q
 
 TVectorsView::~TVectorsView() {
   FDestroying = true;
+  FDrawingPainter.Stop();
   if (FBulk) QApplication::restoreOverrideCursor();
   if (FDocument) {
     FDocument->SetView(nullptr);
@@ -184,6 +187,11 @@ void TVectorsView::scrollContentsBy(int dx, int dy) {
     painter.end();
     FCache = std::move(moved);
     FCacheOrigin = visible.topLeft();
+    // A part still being drawn is drawn again from its start, at its new place in the picture.
+    if (FDrawingPainter.Active()) {
+      FDrawingPainter.Stop();
+      FCacheDirty.insert(FCacheDirty.begin(), FDrawingArea);
+    }
     if (dx > 0) AddRect(FCacheDirty, QRect(visible.left(), visible.top(), dx, visible.height()));
     if (dx < 0) AddRect(FCacheDirty, QRect(visible.right() + 1 + dx, visible.top(), -dx, visible.height()));
     if (dy > 0) AddRect(FCacheDirty, QRect(visible.left(), visible.top(), visible.width(), dy));
@@ -277,7 +285,10 @@ void TVectorsView::paintEvent(QPaintEvent* event) {
   if (FSelects) FSelects->EnsureFrame();
   QPainter painter(viewport());
   const QRect visible = VisibleSurface();
-  if (PaintingEnabled) UpdateCache(visible);
+  // The first paint after a change draws for up to one slice, so that a small drawing shows at once;
+  // while slices are already under way it only takes in a change of the visible part.
+  if (PaintingEnabled && !UpdateCache(visible, TDrawingPainter::TClock::now() + (FSliceScheduled ? std::chrono::milliseconds(0) : SliceTime)))
+    ScheduleSlice(0);
   const QRect page(-visible.topLeft(), QSize(FSurfaceWidth, FSurfaceHeight));
   // Rectangle by rectangle: a cursor move repaints two thin strips, not the area between them.
   for (const QRect& rect : event->region()) {
@@ -290,40 +301,87 @@ void TVectorsView::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TVectorsView::UpdateCache(const QRect& visible) {
+void TVectorsView::ScheduleSlice(int delay) {
+  if (FSliceScheduled || FDestroying) return;
+  FSliceScheduled = true;
+  FSliceTimer.start(delay);
+}
+
+void TVectorsView::DrawSlice() {
+  FSliceScheduled = false;
+  // While a bulk change of any document holds painting off, the drawing waits.
+  if (!PaintingEnabled) {
+    ScheduleSlice(50);
+    return;
+  }
+  if (!UpdateCache(VisibleSurface(), TDrawingPainter::TClock::now() + SliceTime)) ScheduleSlice(0);
+  viewport()->update();
+}
+
+void TVectorsView::FinishDrawing() {
+  if (!PaintingEnabled) return;
+  UpdateCache(VisibleSurface(), TDrawingPainter::TClock::time_point::max());
+  viewport()->update();
+}
+
+bool TVectorsView::DrawingPending() const { return FDrawingPainter.Active() || !FCacheValid || !FCacheDirty.empty(); }
+
+bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until) {
   if (FCache.size() != visible.size() || FCacheOrigin != visible.topLeft()) {
     if (FCache.size() != visible.size()) FCache = QImage(visible.size(), QImage::Format_ARGB32_Premultiplied);
     FCacheOrigin = visible.topLeft();
     FCacheValid = false;
   }
-  if (FCache.isNull()) return;
+  if (FCache.isNull()) return true;
   if (!FCacheValid) {
-    RenderCache(visible);
-    FCacheValid = true;
+    FDrawingPainter.Stop();
     FCacheDirty.clear();
-    return;
+    FCacheValid = true;
+    StartDrawing(visible);
   }
-  const std::vector<QRect> dirty = std::move(FCacheDirty);
-  FCacheDirty.clear();
-  for (const QRect& rect : dirty)
-    if (rect.intersects(visible)) RenderCache(rect & visible);
+  for (;;) {
+    if (!FDrawingPainter.Active()) {
+      if (FCacheDirty.empty()) return true;
+      const QRect rect = FCacheDirty.front() & visible;
+      FCacheDirty.erase(FCacheDirty.begin());
+      if (!rect.isEmpty()) StartDrawing(rect);
+      continue;
+    }
+    // A control that left the surface may be gone: the drawing starts again without it.
+    if (ObjectsGeneration() != FDrawingGeneration) StartDrawing(FDrawingArea);
+    if (!FDrawingPainter.Run(until)) return false;
+    FDrawingPainter.Stop();
+  }
 }
 
-void TVectorsView::RenderCache(const QRect& area) {
+void TVectorsView::StartDrawing(const QRect& area) {
   ++FCacheRenders;
+  FDrawingArea = area;
+  FDrawingClip = RenderBackground(area);
+  FDrawingGeneration = ObjectsGeneration();
+  std::vector<TInternalGraphicControl*> controls;
+  if (!FDrawingClip.isEmpty()) ControlsIn(FDrawingClip, TControlLayer::Objects, controls);
+  std::vector<TObjectItem*> items;
+  items.reserve(controls.size());
+  for (TInternalGraphicControl* control : controls) items.push_back(static_cast<TObjectItem*>(control));
+  const TObjectPaintContext context{FMouseMode == mmShowPath, FLineSkeleton, static_cast<TColor>(FSettings.DirectionArrowColor)};
+  FDrawingPainter.Start(FCache, FCacheOrigin, FDrawingClip, std::move(items), context);
+}
+
+QRect TVectorsView::RenderBackground(const QRect& area) {
   QPainter painter(&FCache);
   painter.translate(-FCacheOrigin);
   painter.setClipRect(area);
   painter.fillRect(area, OutsidePage);
   const QRect page = area & QRect(0, 0, FSurfaceWidth, FSurfaceHeight);
-  if (page.isEmpty()) return;
+  if (page.isEmpty()) return page;
   painter.fillRect(page, Qt::white);
   painter.setClipRect(page);
   const double zoom = WindowZoom();
   if (FGridVisible && FDocument)
     PaintGrid(painter, zoom, ScrollPosition(Qt::Horizontal), QPoint(FRangeWidth, FRangeHeight), RoundToInt(FDocument->PageHeight * zoom));
   if (FMouseMode == mmShowPath && FDocument && PaintTravelPath(painter, *FDocument)) FHost->Beep();
-  PaintControls(painter, page, TControlLayer::Objects, QPoint(0, 0));
+  return page;
 }
 
 // ---- mouse

@@ -9,7 +9,9 @@
 //
 // The objects are drawn into a cached picture of the visible part, re-drawn only where the drawing
 // changed, or wholly after a zoom, a scroll or a change of the display; the frames, handles, rubber
-// band and cross-hair are painted over that picture, so moving them never re-draws the drawing.
+// band and cross-hair are painted over that picture, so moving them never re-draws the drawing. A
+// large drawing is drawn in slices of the event loop (TDrawingPainter), the picture shown as far as
+// it is drawn, so that the editor answers the operator meanwhile.
 //
 // For the document window: set a host (window services), the display options (grid, line skeleton,
 // dialect), the mouse mode and drawing shape from the window's actions, and use ZoomToFit,
@@ -18,7 +20,9 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QInputEvent>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -28,6 +32,7 @@
 #include "editor/model/EditorFunctions.h"
 #include "editor/model/EditorSettings.h"
 #include "editor/view/ControlSurface.h"
+#include "editor/view/DrawingPainter.h"
 #include "editor/view/VectorsViewHost.h"
 
 namespace strovex {
@@ -114,6 +119,12 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void FlushUpdates();
   // How often the drawing was drawn into the cached picture, wholly or in part (tests, benchmarks).
   int CacheRenders() const { return FCacheRenders; }
+  // Whether the picture still waits for parts of the drawing; FinishDrawing draws them now, instead
+  // of slice by slice from the event loop (tests, benchmarks).
+  bool DrawingPending() const;
+  void FinishDrawing();
+  // The drawing painter of the last drawing begun (benchmarks: what it made and skipped).
+  const TDrawingPainter& DrawingPainter() const { return FDrawingPainter; }
 
   // The view's own mouse-move handling at a surface point: cursor, cross-hair, pan and rubber band.
   // Objects and frames pass the moves they take on to it so that the cross-hair follows.
@@ -178,8 +189,14 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void DropDocument();
   // Frees every object's control; the objects stay (their pointers to it are cleared).
   void ReleaseItems();
-  void UpdateCache(const QRect& visible);
-  void RenderCache(const QRect& area);
+  // Draws what the picture waits for until `until`; true when nothing is left.
+  bool UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until);
+  // Draws the background of an area into the picture and begins drawing its objects; returns the
+  // part of the area on the page (where objects are drawn).
+  void StartDrawing(const QRect& area);
+  QRect RenderBackground(const QRect& area);
+  void ScheduleSlice(int delay);
+  void DrawSlice();
   QRect VisibleSurface() const;
   void SetScrollRange(Qt::Orientation orientation, int range);
 
@@ -209,6 +226,9 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   const QInputEvent* FEvent = nullptr;
   bool FViewHasMouse = false;
 
+  // How long one slice of drawing runs before the event loop has its turn.
+  static constexpr std::chrono::milliseconds SliceTime{40};
+
   // The cached picture of the visible part: background, grid, path and objects.
   QImage FCache;
   QPoint FCacheOrigin;  // surface pixel at the picture's top left corner
@@ -219,6 +239,13 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   std::vector<QRect> FCacheDirty;
   std::vector<QRect> FPending;
   bool FFlushScheduled = false;
+  // The drawing under way: the objects of FDrawingClip, drawn into the picture over its background.
+  TDrawingPainter FDrawingPainter;
+  QRect FDrawingArea;
+  QRect FDrawingClip;
+  uint64_t FDrawingGeneration = 0;
+  QTimer FSliceTimer;
+  bool FSliceScheduled = false;
   bool FDestroying = false;
   TGrObj* FLastAdded = nullptr;  // the object last added to the selection, not yet reported
   bool FSelectionChanged = false;

@@ -98,11 +98,4 @@ void WinEllipse(QPainter& painter, int left, int top, int right, int bottom) {
   painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
-void WinOpaqueLine(QPainter& painter, const QPen& pen, TColor background, int x1, int y1, int x2, int y2) {
-  painter.setPen(WinPen(background, 1));
-  painter.drawLine(x1, y1, x2, y2);
-  painter.setPen(pen);
-  painter.drawLine(x1, y1, x2, y2);
-}
-
 }  // namespace strovex

@@ -35,7 +35,5 @@ void WinLine(QPainter& painter, int x1, int y1, int x2, int y2);
 void WinRectangle(QPainter& painter, int left, int top, int right, int bottom);
 // The ellipse inside the same rectangle.
 void WinEllipse(QPainter& painter, int left, int top, int right, int bottom);
-// A styled one-pixel line whose gaps show the background colour instead of what lies below.
-void WinOpaqueLine(QPainter& painter, const QPen& pen, TColor background, int x1, int y1, int x2, int y2);
 
 }  // namespace strovex

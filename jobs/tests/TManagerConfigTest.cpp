@@ -213,6 +213,21 @@ TEST_F(TManagerConfigTest, EverySettingRoundTripsThroughTheStore) {
   EXPECT_EQ(InvertedPinSet, expected);
 }
 
+// A ramp factor of 0 would divide by zero, one above 100 all but removes the ramp.
+TEST_F(TManagerConfigTest, AStoredRampFactorOutsideOneToHundredIsReadAsTheNearestLimit) {
+  const struct {
+    int32_t stored, loaded;
+  } cases[] = {{0, 1}, {-7, 1}, {1, 1}, {37, 37}, {100, 100}, {150, 100}, {INT32_MAX, 100}};
+  for (const auto& c : cases) {
+    TManagerConfig config;
+    config.RumpFactor = c.stored;
+    config.Save();
+    TManagerConfig loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.RumpFactor, c.loaded) << c.stored;
+  }
+}
+
 TEST_F(TManagerConfigTest, StoredInvertedPinsLoadAsTheirSet) {
   struct Case {
     uint32_t stored;

@@ -11,7 +11,8 @@ namespace strovex::test_support {
 namespace {
 
 std::atomic<int> FailWith{0};  // 0: fsync works
-std::atomic<int> RefusedCount{0};
+std::atomic<int> RefusedCount{0};  // every refusal since the program started
+TFsyncFault* Innermost = nullptr;  // made and ended on the test's thread
 
 using TFsync = int (*)(int);
 
@@ -29,14 +30,21 @@ TFsync LibraryFsync() {
 
 }  // namespace
 
-TFsyncFault::TFsyncFault(int error) {
-  RefusedCount = 0;
+TFsyncFault::TFsyncFault(int error) : FError(error), FRefusedBefore(RefusedCount), FOuter(Innermost) {
+  Innermost = this;
   FailWith = error;
 }
 
-TFsyncFault::~TFsyncFault() { FailWith = 0; }
+TFsyncFault::~TFsyncFault() {
+  if (Innermost != this) {
+    std::fputs("FsyncFault: a TFsyncFault ended while one made after it was still alive\n", stderr);
+    std::abort();
+  }
+  Innermost = FOuter;
+  FailWith = FOuter ? FOuter->FError : 0;
+}
 
-int TFsyncFault::Refused() const { return RefusedCount; }
+int TFsyncFault::Refused() const { return RefusedCount - FRefusedBefore; }
 
 }  // namespace strovex::test_support
 

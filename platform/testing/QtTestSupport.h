@@ -1,14 +1,17 @@
 #pragma once
 // Helpers for test programs with Qt widgets: one QApplication for the whole program (registered as a
-// GoogleTest environment), the operator's answer to the next modal window or dialog, and screenshots of
-// windows when STROVEX_SCREENSHOTS names a folder.
+// GoogleTest environment), widgets found by name, the operator's answer to the next modal window or
+// dialog, and screenshots of windows when STROVEX_SCREENSHOTS names a folder.
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,45 @@ class TQtEnvironment : public ::testing::Environment {
   QApplication* FApp = nullptr;
 };
 
+// Raised by FindChild once it has recorded the failure of the running test: the test ends there, and
+// the test program goes on with the next one instead of crashing on a null widget.
+class EMissingWidget : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The child of parent of type T with that object name. When there is none, the running test fails with
+// a message naming it and EMissingWidget is raised.
+template <class T>
+T& FindChild(const QObject& parent, const QString& name) {
+  if (T* child = parent.findChild<T*>(name)) return *child;
+  const std::string what = std::string("no ") + T::staticMetaObject.className() + " \"" + name.toStdString() + "\" in " +
+                           parent.metaObject()->className() + " \"" + parent.objectName().toStdString() + "\"";
+  ADD_FAILURE() << what;
+  throw EMissingWidget(what);
+}
+
+// Runs a test's script on a window from inside the window's own message loop. A script that raises (a
+// widget it looked for is missing) ends there: the error fails the test unless FindChild already did, and
+// the window is closed, so that the test goes on instead of waiting for it. No error leaves this
+// function: it would have to cross Qt's event loop.
+template <class W>
+void RunOnWindow(W& window, const std::function<void(W&)>& script) {
+  const QPointer<QWidget> guard(&window);
+  try {
+    script(window);
+    return;
+  } catch (const EMissingWidget&) {
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << "the script on a " << window.metaObject()->className() << " ended with: " << error.what();
+  }
+  if (!guard) return;
+  if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+    dialog->done(QDialog::Rejected);
+  else
+    guard->close();
+}
+
 // Runs `script` on the first visible top-level dialog of type D, from inside its message loop once
 // it is shown; a test failure when none is.
 template <class D>
@@ -35,7 +77,7 @@ void WhenShown(std::function<void(D&)> script) {
   QTimer::singleShot(0, [script] {
     for (QWidget* window : QApplication::topLevelWidgets())
       if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->isVisible()) {
-        script(*dialog);
+        RunOnWindow(*dialog, script);
         return;
       }
     ADD_FAILURE() << "no dialog shown";
@@ -48,7 +90,7 @@ void WhenShown(std::function<void(D&)> script) {
 inline void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 1000) {
   QTimer::singleShot(triesLeft == 1000 ? 0 : 5, [answer, triesLeft] {
     if (QWidget* window = QApplication::activeModalWidget(); window && window->isVisible()) {
-      answer(window);
+      RunOnWindow<QWidget>(*window, [&answer](QWidget& shown) { answer(&shown); });
       return;
     }
     if (triesLeft > 0)

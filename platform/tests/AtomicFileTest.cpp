@@ -1,9 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -81,6 +85,44 @@ TEST(TAtomicFileWriter, AFlushThatFailsKeepsTheOldFileAndLeavesNoTemporaryFile) 
     EXPECT_EQ(ReadFile(file), "old content\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a temporary file is left";
   }
+}
+
+// A fault made while another is alive refuses with its own error and counts its own refusals; when it
+// ends the outer one holds again, having counted every refusal since it was made.
+TEST(FsyncFault, NestedFaultsEachRefuseAndCount) {
+  const std::string file = (MakeTempDir() / "flushed").string();
+  WriteFile(file, "x");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const auto refusal = [fd] {
+    errno = 0;
+    return ::fsync(fd) == -1 ? errno : 0;
+  };
+  {
+    TFsyncFault outer(EIO);
+    EXPECT_EQ(refusal(), EIO);
+    {
+      TFsyncFault inner(ENOSPC);
+      EXPECT_EQ(refusal(), ENOSPC);
+      EXPECT_EQ(refusal(), ENOSPC);
+      EXPECT_EQ(inner.Refused(), 2);
+      EXPECT_EQ(outer.Refused(), 3);
+    }
+    EXPECT_EQ(refusal(), EIO);
+    EXPECT_EQ(outer.Refused(), 4);
+  }
+  EXPECT_EQ(refusal(), 0);
+  ::close(fd);
+}
+
+TEST(FsyncFaultDeathTest, EndingAFaultBeforeOneMadeAfterItStopsTheProgram) {
+  EXPECT_DEATH(
+      {
+        auto outer = std::make_unique<TFsyncFault>(EIO);
+        TFsyncFault inner(ENOSPC);
+        outer.reset();
+      },
+      "a TFsyncFault ended while one made after it was still alive");
 }
 
 }  // namespace

@@ -23,8 +23,13 @@
 #include <time.h>
 #include <vector>
 
+// Defined by the address sanitizer's run-time, whichever compiler built the program; absent without it.
+extern "C" int __asan_address_is_poisoned(const volatile void* address) __attribute__((weak));
+
 namespace strovex {
 namespace {
+
+bool AddressSanitizerIsOn() { return __asan_address_is_poisoned != nullptr; }
 
 TEST(ProgramFolder, IsTheFolderOfThisProgramWithATrailingSlash) {
   const std::string dir = ProgramFolder();
@@ -119,6 +124,32 @@ TEST(MemoryPages, PageBuffersOfAnySizeHoldWhatIsWritten) {
     for (std::size_t i = 0; i < size; ++i) same = same && buffer[i] == static_cast<char>(i % 127);
     EXPECT_TRUE(same) << size;
   }
+}
+
+// Under the address sanitizer every block and buffer comes from the heap it watches, whichever
+// compiler built the program: a write past one, or a read after it was freed, is reported.
+TEST(MemoryPagesDeathTest, UnderTheAddressSanitizerAnAccessBeyondABlockIsReported) {
+  if (!AddressSanitizerIsOn()) GTEST_SKIP() << "built without the address sanitizer";
+  const auto writeAfter = [](std::size_t bytes) {
+    auto* block = static_cast<volatile char*>(AllocateBlock(bytes));
+    block[bytes] = 1;
+  };
+  const auto readFreed = [](std::size_t bytes) {
+    auto* block = static_cast<volatile char*>(AllocateBlock(bytes));
+    FreeBlock(const_cast<char*>(block), bytes);
+    return block[0];
+  };
+  for (const std::size_t bytes : {PooledBlockBytes, PooledBlockBytes / 2 + 1}) {
+    EXPECT_DEATH(writeAfter(bytes), "heap-buffer-overflow") << bytes;
+    EXPECT_DEATH(readFreed(bytes), "heap-use-after-free") << bytes;
+  }
+  const std::size_t large = std::size_t{5} << 20;
+  EXPECT_DEATH(
+      {
+        TPageBuffer buffer = AllocatePageBuffer(large);
+        static_cast<volatile char*>(buffer.get())[large] = 1;
+      },
+      "heap-buffer-overflow");
 }
 
 TEST(EventPacer, HandsOverOnceTheIntervalHasPassedSinceTheLastTime) {

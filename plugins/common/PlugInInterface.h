@@ -6,7 +6,16 @@
  * Calling order per import: LoadFile; when it returned non-zero, SetTools, GetPolylines and FreeMemory.
  * GetFileTypes is asked once when the editor scans its plug-in folder. Memory a plug-in hands out in
  * GetPolylines is released only by the same plug-in's FreeMemory; the tool block stays the editor's.
- * No exception leaves an export: failures are reported through LoadFile's result alone.
+ * No exception leaves an export: failures are reported through the results alone.
+ *
+ * The operator hears of an import's end once. LoadFile returns 0 when the file cannot be read or the
+ * operator cancelled; the plug-in has then said whatever there is to say, and the editor says nothing.
+ * GetPolylines with nothing to hand out sets *count to 0 and leaves *items as the editor set it (null),
+ * and the editor tells the operator that the file gave nothing to draw. When the plug-in has already
+ * told the operator itself why the import ends (a drawing refused after its "Tools" dialog, in its own
+ * message box), GetPolylines sets *count to 0 and *items to an address of its own that is no item array
+ * (PlugInMarkImportEnded): the editor then ends the import without a message, as after a LoadFile
+ * result of 0. FreeMemory with a count of 0 releases nothing, so that address is never read or freed.
  *
  * Giving the items back. FreeMemory(items, count) may be called any number of times after GetPolylines,
  * so that a huge drawing is not held twice, once in the plug-in's items and once in the editor's copy:
@@ -54,6 +63,14 @@ typedef const char* PlugInGetFileTypesFn(void);
 typedef void PlugInGetPolylinesFn(PlugInItem** items, uint32_t* count);
 typedef int32_t PlugInLoadFileFn(const char* fileName, int32_t percent);
 typedef void PlugInSetToolsFn(const uint8_t* block, int32_t count);
+
+/* GetPolylines' mark that the plug-in has told the operator why the import ends, and the editor's test
+ * of it (see above). */
+static inline void PlugInMarkImportEnded(PlugInItem** items) {
+  static PlugInItem ended;
+  *items = &ended;
+}
+static inline int PlugInImportEnded(const PlugInItem* items, uint32_t count) { return count == 0 && items != NULL; }
 
 /* The plug-ins build with hidden visibility; only these five carry this mark. */
 #define STROVEX_PLUGIN_EXPORT __attribute__((visibility("default")))

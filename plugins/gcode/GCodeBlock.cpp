@@ -156,7 +156,7 @@ bool CGCodeBlock::ParseWords(std::string_view text) {
         if (letter == 'T' && !SetWord(EGCodeGroup::ToolSelect, EGCodeCommand::T)) return false;
         break;
       }
-      case 'N': case 'S': {
+      case 'D': case 'H': case 'N': case 'S': {
         ++position;
         if (!ReadInteger(text, position)) return false;
         break;

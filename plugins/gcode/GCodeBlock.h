@@ -21,7 +21,9 @@ class CGCodeBlock {
   // character outside the reader's letters, a number out of range, or two words of one group.
   bool Parse(std::string_view text);
 
-  // Parameter letters present (bit 0 is A); F, I, J, K, L, P, R, T, X, Y, Z are kept, N and S dropped.
+  // Parameter letters present (bit 0 is A); F, I, J, K, L, P, R, T, X, Y, Z are kept. N (the line
+  // number), S (the spindle speed), H and D (the offset registers of G43 and G41/G42, words the reader
+  // skips) are read and dropped.
   uint32_t Mask = 0;
   std::array<double, 26> Values{};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,21 @@ constexpr double CoordinateLimit = 1e9;
 
 std::string LineError(uint32_t line, std::string_view what) {
   return "Error in line " + std::to_string(line) + ": " + std::string(what);
+}
+
+// How far the end of a centre-format arc may lie off its circle: its distance from the centre may
+// differ from the start's by rounding in the program, not more. Rounding every number of the arc to
+// three decimals of an inch moves the two distances apart by up to 0.0028 inch (I and J alone by
+// 0.0014 inch, 0.036 mm), so 0.003 inch is allowed, in the unit in force: 0.003 under G20, 0.0762
+// (millimetres) under G21 and without a unit word, which the "Tools" dialog takes as millimetres.
+constexpr double ArcEndToleranceInches = 0.003;
+
+double ArcEndTolerance(int32_t units) { return units == 0 ? ArcEndToleranceInches : ArcEndToleranceInches * MillimetresPerInch; }
+
+// A length for a message: up to six significant digits, in the C locale whatever the program's locale.
+std::string LengthText(double value) {
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6).ptr);
 }
 
 void CheckRange(double value, uint32_t line) {
@@ -229,6 +245,7 @@ void CGCodeReader::Reset(bool full) {
   WorkOffsetIndex = 0;
   G92Offset = {};
   G92Active = 0;
+  FUnitsInForce = 2;
   if (full) {
     ViewMinX = ViewMinY = ViewMaxX = ViewMaxY = 0;
     Units = 2;
@@ -358,14 +375,22 @@ TGCodeArc CGCodeReader::ArcOf(const TGCodeStatement& statement, const TGCodePoin
       throw EGCodeError(
           LineError(statement.Line, "the arc's radius is shorter than half the distance between its end points."));
     std::tie(centreX, centreY) = *centre;
-  } else {
+  } else if (statement.Has('I') || statement.Has('J')) {
     centreX = Position[0] + StatementList.ValueOr(statement, 'I', 0);
     centreY = Position[1] + StatementList.ValueOr(statement, 'J', 0);
+  } else {
+    throw EGCodeError(LineError(statement.Line, "the arc gives neither its centre (I, J) nor its radius (R)."));
   }
   CheckRange(centreX, statement.Line);
   CheckRange(centreY, statement.Line);
   const TGCodeArc arc = ArcAngles(Position, end, centreX, centreY, clockwise);
   CheckRange(arc.Radius, statement.Line);
+  // A centre from R puts both ends on the circle; one from I and J may not.
+  const double endRadius = std::hypot(end[0] - centreX, end[1] - centreY);
+  if (std::fabs(endRadius - arc.Radius) > ArcEndTolerance(FUnitsInForce))
+    throw EGCodeError(LineError(statement.Line, "the arc's end point is not on its circle (the radius is " +
+                                                    LengthText(arc.Radius) + " at the start and " +
+                                                    LengthText(endRadius) + " at the end)."));
   return arc;
 }
 
@@ -442,7 +467,7 @@ void CGCodeReader::Step(const TGCodeStatement& statement, Pass& pass) {
       break;
     case G20:
     case G21:
-      Units = statement.Command == G20 ? 0 : 1;
+      Units = FUnitsInForce = statement.Command == G20 ? 0 : 1;
       break;
     case G54: case G55: case G56: case G57: case G58: case G59: case G59_1: case G59_2: case G59_3:
       WorkOffsetIndex = 1 + static_cast<int32_t>(statement.Command) - static_cast<int32_t>(G54);

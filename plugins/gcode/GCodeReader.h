@@ -34,9 +34,10 @@ class EGCodeError : public std::runtime_error {
 class CGCodeReader {
  public:
   // Reads the program. False when the file cannot be opened or read; raises EGCodeError for a program
-  // whose geometry cannot be followed (an arc radius too short for its end points, coordinates out of
-  // range) or whose runs have more than MaxPoints points, before any of them is made. Reading stops
-  // after the first line holding M2.
+  // whose geometry cannot be followed (an arc radius too short for its end points, an arc centre that
+  // leaves the end off the circle, an arc in the XY plane without I, J or R, coordinates out of range)
+  // or whose runs have more than MaxPoints points, before any of them is made. Reading stops after the
+  // first line holding M2.
   bool Load(const std::string& name);
 
   // Back to the start of the program. A full reset also forgets the program and the first pass's results.
@@ -110,6 +111,9 @@ class CGCodeReader {
   // The work offsets as the program found them; every pass starts from them.
   std::array<TGCodePoint, 10> FInitialOffsets{};
   uint32_t FRunPointCount = 0;  // the points of the run the first pass is in
+  // The unit the statements up to the one a pass is at have set, as Units counts it. Units itself
+  // keeps the program's last unit word for the "Tools" dialog.
+  int32_t FUnitsInForce = 2;
 };
 
 }  // namespace strovex

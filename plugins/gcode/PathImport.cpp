@@ -1,12 +1,14 @@
 // The G-code plug-in's five exports: the library's one import state, the program's preview in LoadFile
 // and the operator's "Tools" dialog in GetPolylines, around the window-free steps of TGCodeImport. No
-// error leaves an export: LoadFile shows what went wrong and returns 0, the others leave their outputs
-// as the error found them and report it on the standard error stream.
+// error leaves an export: LoadFile shows what went wrong and returns 0, GetPolylines shows it and marks
+// the import as ended (so the editor adds no message of its own), and SetTools leaves the tools as the
+// error found them and reports it on the standard error stream.
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 
 #include <exception>
+#include <new>
 
 #include "foundation/EventHandOver.h"
 #include "plugins/common/ExportGuard.h"
@@ -26,14 +28,14 @@ TGCodeImport Import;
 // The names G-code programs usually carry.
 constexpr char FileTypes[] = "G-Code files (*.dnc;*.tap;*.ngc;*.nc;*.gcode)|*.dnc;*.tap;*.ngc;*.nc;*.gcode";
 
-// A message box for the operator over the editor's window; on the standard error stream where no
-// window can be shown.
-void ShowMessage(const char* text) {
+// A message box for the operator over the editor's window; on the standard error stream, under the
+// export's name, where no window can be shown.
+void ShowMessage(const char* exportName, const char* text) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
       QThread::currentThread() == QCoreApplication::instance()->thread())
     QMessageBox::warning(QApplication::activeWindow(), "PathImport", QString::fromUtf8(text));
   else
-    ReportExportFailure("LoadFile", text);
+    ReportExportFailure(exportName, text);
 }
 
 }  // namespace
@@ -47,12 +49,12 @@ int32_t LoadFile(const char* fileName, int32_t percent) {
     Import.Reader.Pacer = MainThreadPacer();
     try {
       if (!fileName || !Import.Load(fileName, percent)) {
-        ShowMessage("File could not be opened.");
+        ShowMessage("LoadFile", "File could not be opened.");
         return 0;
       }
       return RunPreview(Import.Reader) ? 1 : 0;
     } catch (const std::exception& error) {
-      ShowMessage(error.what());
+      ShowMessage("LoadFile", error.what());
       return 0;
     }
   });
@@ -62,12 +64,24 @@ void SetTools(const uint8_t* block, int32_t count) {
   GuardExport("SetTools", [&] { Import.SetTools(block, count); });
 }
 
-// The "Tools" dialog is shown also for a program without runs; its factor replaces the scale.
+// The "Tools" dialog is shown also for a program without runs; its factor replaces the scale. An import
+// that fails here ends with the reason shown and nothing handed out.
 void GetPolylines(PlugInItem** items, uint32_t* count) {
   GuardExport("GetPolylines", [&] {
-    const TUnitChoice unit =
-        RunToolsDialog(Import.ToolAssignmentMap, Import.ToolArray, TToolRowKind::ToolNumbers, Import.UnitPreset());
-    Import.GetPolylines(items, count, unit.Factor);
+    const auto end = [&](const char* reason) {
+      ShowMessage("GetPolylines", reason);
+      *count = 0;
+      PlugInMarkImportEnded(items);
+    };
+    try {
+      const TUnitChoice unit =
+          RunToolsDialog(Import.ToolAssignmentMap, Import.ToolArray, TToolRowKind::ToolNumbers, Import.UnitPreset());
+      Import.GetPolylines(items, count, unit.Factor);
+    } catch (const std::bad_alloc&) {
+      end("Not enough memory to import the program.");
+    } catch (const std::exception& error) {
+      end(error.what());
+    }
   });
 }
 

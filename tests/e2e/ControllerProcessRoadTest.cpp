@@ -25,6 +25,9 @@
 #include "tests/e2e/RoadDrawing.h"
 #include "tests/e2e/XKeyboard.h"
 
+#include <X11/X.h>
+#include <X11/keysym.h>
+
 namespace strovex {
 namespace {
 
@@ -72,15 +75,7 @@ class ControllerProcessRoad : public ::testing::Test {
     for (const char* dir : {"home", "run", "config", "spool"}) fs::create_directories(root / dir);
     fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
 
-    // Searching from the start, every tick; the machine's resolutions; a clock rate of 1 MHz, so that
-    // the real clock's waits last a few thousandths of their time and the job takes well under a second.
-    WriteText(root / "registry.reg",
-              "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0]\r\n" +
-                  DWord("~MHz", 1) + "\r\n[HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00]\r\n" +
-                  DWord("BeginSearchAfterLoad", 1) + DWord("SearchInterval", 0) +
-                  DWord("HardWarePointsPerMmXY", static_cast<uint32_t>(scale.stepsPerMmXY)) +
-                  DWord("HardWarePointsPerMmZ", static_cast<uint32_t>(scale.stepsPerMmZ)) + "\"SpoolDir\"=\"" +
-                  spool.string() + "\"\r\n");
+    WriteSettings(true, DWord("BeginSearchAfterLoad", 1));
     environment = QProcessEnvironment::systemEnvironment();
     environment.insert("STROVEX_REGISTRY", QString::fromStdString((root / "registry.reg").string()));
     environment.insert("STROVEX_SIM_TRACE", QString::fromStdString(Trace().string()));
@@ -98,7 +93,51 @@ class ControllerProcessRoad : public ::testing::Test {
     }
   }
 
+  // Searching every tick; the machine's resolutions and the spool folder; with a fast clock a clock rate of
+  // 1 MHz, so that the real clock's waits last a few thousandths of their time and a job takes well under a
+  // second, else the processor's own.
+  void WriteSettings(bool fastClock, const std::string& values) {
+    const std::string processor =
+        fastClock ? "[HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0]\r\n" +
+                        DWord("~MHz", 1) + "\r\n"
+                  : std::string();
+    WriteText(root / "registry.reg",
+              "REGEDIT4\r\n\r\n" + processor + "[HKEY_LOCAL_MACHINE\\Software\\KestrelForge\\Tamblewick\\1.00]\r\n" +
+                  values + DWord("SearchInterval", 0) +
+                  DWord("HardWarePointsPerMmXY", static_cast<uint32_t>(scale.stepsPerMmXY)) +
+                  DWord("HardWarePointsPerMmZ", static_cast<uint32_t>(scale.stepsPerMmZ)) + "\"SpoolDir\"=\"" +
+                  spool.string() + "\"\r\n");
+  }
+
+  // Starts the controller on the display and waits for its main window.
+  void StartOn(const TVirtualDisplay& display, TXKeyboard& keyboard) {
+    environment.insert("DISPLAY", QString::fromStdString(display.Name()));
+    controller.setProcessEnvironment(environment);
+    controller.setProcessChannelMode(QProcess::ForwardedChannels);
+    controller.start(QString::fromStdString((program / "StrovexCNCManager").string()), {});
+    ASSERT_TRUE(controller.waitForStarted(5000));
+    ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows("Strovex Manager").empty(); }, milliseconds(20000)))
+        << Log();
+    keyboard.Focus(keyboard.ShownWindows("Strovex Manager").front());
+  }
+
+  // Waits until the machine has made no port write for `quiet`, or gives up after ten seconds.
+  bool WaitUntilTheMachineStands(milliseconds quiet) const {
+    return WaitFor(
+        [&] {
+          const size_t writes = TraceWrites();
+          std::this_thread::sleep_for(quiet);
+          return TraceWrites() == writes;
+        },
+        milliseconds(10000));
+  }
+
   fs::path Trace() const { return root / "trace.csv"; }
+  // The machine's positions after the last port write: X, Y, Z.
+  TAxes Positions() const {
+    const std::vector<TTraceWrite> trace = ReadTrace(Trace());
+    return trace.empty() ? TAxes{0, 0, 0} : trace.back().positions;
+  }
   size_t TraceWrites() const {
     const std::string text = ReadText(Trace());
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -140,12 +179,7 @@ TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKe
   ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
   TXKeyboard keyboard(display.Name());
   ASSERT_TRUE(keyboard.Connected());
-  environment.insert("DISPLAY", QString::fromStdString(display.Name()));
-
-  controller.setProcessEnvironment(environment);
-  controller.setProcessChannelMode(QProcess::ForwardedChannels);
-  controller.start(QString::fromStdString((program / "StrovexCNCManager").string()), {});
-  ASSERT_TRUE(controller.waitForStarted(5000));
+  StartOn(display, keyboard);
   ASSERT_TRUE(WaitFor([&] { return Log().find(" [+] Search run") != std::string::npos; }, milliseconds(20000))) << Log();
   SaveJobFromPlot(spool / "road.kf");
 
@@ -166,7 +200,7 @@ TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKe
     // Pressed again, as an operator would, while a busy machine has not yet taken the keystroke.
     bool answered = false;
     for (int press = 0; press < 5 && !answered; ++press) {
-      keyboard.SendCtrlEnter(windows.front());
+      keyboard.SendCtrlKey(windows.front(), "Return");
       answered = WaitFor([&] { return keyboard.ShownWindows("Change Tool") != windows; }, milliseconds(1000));
     }
     ASSERT_TRUE(answered) << "Ctrl+Enter did not answer the tool-change window";
@@ -196,6 +230,78 @@ TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKe
     EXPECT_GE(trace[at].micros - trace[at - 1].micros, static_cast<uint64_t>(OperatorPause.count()) * 1000);
     EXPECT_EQ(CheckCutsAroundHold(motion, at, cuts, i, 0), "");
   }
+}
+
+// The jog keys as an X server delivers them: "+" is Shift and "=" on a US keyboard, and the numeric pad has
+// a + and a - of its own. Each jogs Z by a millimetre (800 steps here), with Ctrl by one step.
+TEST_F(ControllerProcessRoad, TheJogKeysMoveZWithAndWithoutShiftAndOnTheNumericPad) {
+  TVirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
+  TXKeyboard keyboard(display.Name());
+  ASSERT_TRUE(keyboard.Connected());
+  WriteSettings(true, DWord("BeginSearchAfterLoad", 0));
+  StartOn(display, keyboard);
+  keyboard.SendKey(keyboard.ShownWindows("Strovex Manager").front(), XK_F12, 0);
+  ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows("Jog screen").empty(); }, milliseconds(10000)));
+  const unsigned long jog = keyboard.ShownWindows("Jog screen").front();
+  const struct {
+    const char* key;
+    unsigned long keysym;
+    unsigned int state;
+    int64_t z;  // after the key
+  } cases[] = {
+      {"Shift and =, which is +", XK_plus, ShiftMask, 800},
+      {"=", XK_equal, 0, 1600},
+      {"the pad's +", XK_KP_Add, 0, 2400},
+      {"the pad's -", XK_KP_Subtract, 0, 1600},
+      {"-", XK_minus, 0, 800},
+      {"Ctrl with Shift and =: one step", XK_plus, ShiftMask | ControlMask, 801},
+      {"Ctrl with the pad's -: one step", XK_KP_Subtract, ControlMask, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    keyboard.SendKey(jog, c.keysym, c.state);
+    EXPECT_TRUE(WaitFor([&] { return Positions()[2] == c.z; }, milliseconds(5000))) << AxesText(Positions());
+    // A key pressed while a jog still runs is dropped, as the window takes one jog at a time.
+    EXPECT_TRUE(WaitUntilTheMachineStands(milliseconds(200)));
+  }
+  keyboard.SendCtrlKey(jog, "Return");
+  EXPECT_TRUE(WaitFor([&] { return keyboard.ShownWindows("Jog screen").empty(); }, milliseconds(5000)));
+}
+
+// F8 during a move: the pause window opens while the machine moves, and the machine stands; the window
+// manager's close request (the close box, Alt+F4) leaves it open and the machine standing; Continue
+// finishes the move exactly where it would have ended.
+TEST_F(ControllerProcessRoad, ThePauseWindowOpensDuringAMoveAndClosesOnlyByItsAnswers) {
+  TVirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
+  TXKeyboard keyboard(display.Name());
+  ASSERT_TRUE(keyboard.Connected());
+  // The processor's own clock rate: the move takes about four seconds, with the quick ramp.
+  WriteSettings(false, DWord("BeginSearchAfterLoad", 1) + DWord("RumpFactor", 100));
+  StartOn(display, keyboard);
+  ASSERT_TRUE(WaitFor([&] { return Log().find(" [+] Search run") != std::string::npos; }, milliseconds(20000))) << Log();
+  const int64_t steps = 4 * 10 * scale.stepsPerMmXY;  // 40 mm at 10 mm/s
+  WriteText(spool / "long.kf", "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nPowerXYZ 1,1,1\r\nMoveXY 1600,0\r\n");
+  ASSERT_TRUE(WaitFor([&] { return Positions()[0] > 0; }, milliseconds(20000))) << Log();
+  keyboard.SendKey(keyboard.ShownWindows("Strovex Manager").front(), XK_F8, 0);
+  ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows("Pause and moving...").empty(); }, milliseconds(10000)));
+  const int64_t shownAt = Positions()[0];
+  EXPECT_LT(shownAt, steps) << "the pause window opened only after the move";
+  const unsigned long pause = keyboard.ShownWindows("Pause and moving...").front();
+
+  // The machine brakes and stands; a close request changes nothing.
+  ASSERT_TRUE(WaitUntilTheMachineStands(milliseconds(200)));
+  const size_t held = TraceWrites();
+  keyboard.SendCloseRequest(pause);
+  std::this_thread::sleep_for(OperatorPause);
+  EXPECT_FALSE(keyboard.ShownWindows("Pause and moving...").empty()) << "the close request closed the pause";
+  EXPECT_EQ(TraceWrites(), held) << "the machine moved on without Continue";
+
+  keyboard.SendCtrlKey(pause, "Return");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(program / "ArchiveSool" / "long.kf"); }, milliseconds(30000))) << Log();
+  EXPECT_EQ(AxesText(Positions()), AxesText({steps, 0, 0}));
+  EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] FINAL processing of file \"long.kf\" !!!"));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 namespace strovex::e2e {
 
@@ -69,7 +68,11 @@ std::vector<unsigned long> TXKeyboard::ShownWindows(const std::string& title) {
   return found;
 }
 
-void TXKeyboard::SendCtrlEnter(unsigned long window) {
+void TXKeyboard::SendCtrlKey(unsigned long window, const std::string& keyName) {
+  SendKey(window, XStringToKeysym(keyName.c_str()), ControlMask);
+}
+
+void TXKeyboard::SendKey(unsigned long window, unsigned long keysym, unsigned int state) {
   XKeyEvent key{};
   key.display = FDisplay;
   key.window = window;
@@ -77,12 +80,29 @@ void TXKeyboard::SendCtrlEnter(unsigned long window) {
   key.subwindow = None;
   key.time = CurrentTime;
   key.same_screen = True;
-  key.keycode = XKeysymToKeycode(FDisplay, XK_Return);
-  key.state = ControlMask;
+  key.keycode = XKeysymToKeycode(FDisplay, keysym);
+  key.state = state;
   key.type = KeyPress;
   XSendEvent(FDisplay, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
   key.type = KeyRelease;
   XSendEvent(FDisplay, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+  XFlush(FDisplay);
+}
+
+void TXKeyboard::Focus(unsigned long window) {
+  XSetInputFocus(FDisplay, window, RevertToParent, CurrentTime);
+  XFlush(FDisplay);
+}
+
+void TXKeyboard::SendCloseRequest(unsigned long window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(FDisplay, window, False, NoEventMask, &event);
   XFlush(FDisplay);
 }
 

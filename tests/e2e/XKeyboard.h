@@ -38,8 +38,15 @@ class TXKeyboard {
   bool Connected() const { return FDisplay != nullptr; }
   // The shown (mapped) windows whose title is `title`.
   std::vector<unsigned long> ShownWindows(const std::string& title);
-  // Ctrl+Enter pressed and released in the window.
-  void SendCtrlEnter(unsigned long window);
+  // Ctrl and the key of that X key name ("Return", "F4", "w") pressed and released in the window.
+  void SendCtrlKey(unsigned long window, const std::string& keyName);
+  // The key of an X key symbol (XK_...) pressed and released in the window, with the modifiers of an X
+  // state mask (ShiftMask, ControlMask, ...) held.
+  void SendKey(unsigned long window, unsigned long keysym, unsigned int state);
+  // Gives the window the keyboard focus, as a click into it does: its window-wide keys then work.
+  void Focus(unsigned long window);
+  // What a window manager sends for the window's close box or Alt+F4: WM_DELETE_WINDOW.
+  void SendCloseRequest(unsigned long window);
 
  private:
   void Collect(unsigned long window, const std::string& title, std::vector<unsigned long>& found);

@@ -13,10 +13,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,16 @@
 #include "controller/ui/ControllerStartup.h"
 #include "controller/ui/TShowRequestServer.h"
 #include "controller/ui/TControllerDialogs.h"
+#include "controller/ui/TDesktopDialogs.h"
+#include "controller/ui/TMyPortSender.h"
+#include "controller/ui/TfChangeTool.h"
+#include "controller/PortUnit.h"
+#include "controller/Rdtsc.h"
+#include "controller/SimulatedPort.h"
+#include "controller/TArchiveLog.h"
+#include "jobs/SimulatedWiring.h"
+#include "platform/portio/SimulatedMachine.h"
+#include "platform/portio/VirtualClock.h"
 #include "foundation/ITrayIcon.h"
 #include "foundation/TAboutBox.h"
 #include "foundation/ITrayIconHost.h"
@@ -85,6 +97,8 @@ class TSenderHandle : public TJobRunner {
   bool Stopped() const override { return FRunner.Stopped(); }
   void ProcessFile(const std::string& path) override { FRunner.ProcessFile(path); }
   void SetStopped(bool stopped) override { FRunner.SetStopped(stopped); }
+  void Hold() override { FRunner.Hold(); }
+  void Release() override { FRunner.Release(); }
 
  private:
   test_support::TScriptedRunner& FRunner;
@@ -195,14 +209,31 @@ TEST_F(MainFormTest, AFailedJobIsTheFirstErrorLineWithTheErrorSignal) {
   EXPECT_FALSE(form->TrayIcon().Animated());
 }
 
-TEST_F(MainFormTest, PauseActsOnlyWhileAJobRuns) {
+// The pause holds the machine while its window is open. A job once stopped stays stopped: a later pause
+// (F8 pressed again while the job ends) neither opens nor sets it going again.
+TEST_F(MainFormTest, PauseActsOnlyWhileAJobRunsAndHoldsTheMachineMeanwhile) {
   Create();
   Child<QAction>("acStopProcessing")->trigger();
   EXPECT_EQ(dialogs.pauses, 0);
   runner.idle = false;
+  int heldDuringThePause = 0;
+  dialogs.onPause = [&] { heldDuringThePause = runner.held; };
+  dialogs.stopOnPause = false;
   Child<QAction>("acStopProcessing")->trigger();
-  EXPECT_EQ(dialogs.pauses, 1);
+  EXPECT_EQ(heldDuringThePause, 1);
+  EXPECT_EQ(runner.held, 0);
+  EXPECT_FALSE(runner.stopped);
+
+  dialogs.stopOnPause = true;
+  Child<QAction>("acStopProcessing")->trigger();
+  EXPECT_EQ(dialogs.pauses, 2);
   EXPECT_TRUE(runner.stopped);
+  EXPECT_EQ(runner.heldWhenStopped, 1);
+  dialogs.stopOnPause = false;
+  Child<QAction>("acStopProcessing")->trigger();
+  EXPECT_EQ(dialogs.pauses, 2);
+  EXPECT_TRUE(runner.stopped);
+  EXPECT_EQ(runner.held, 0);
 }
 
 TEST_F(MainFormTest, AnErrorInsideARunningJobLeavesTheJobActionsLocked) {
@@ -248,6 +279,7 @@ TEST_F(MainFormTest, ExitAsksAndDuringAJobAsksToStopIt) {
   EXPECT_EQ(ui.questions.back(), "Confirm: A job is running. Do you want to stop it?");
   EXPECT_EQ(ui.beeps, 1);
   EXPECT_FALSE(runner.stopped);
+  EXPECT_EQ(runner.held, 0);
   EXPECT_TRUE(form->isVisible());
 
   runner.idle = true;
@@ -370,6 +402,8 @@ TEST_F(MainFormTest, YesToStopARunningJobStopsItAndEndsTheProgramInOneGo) {
     EXPECT_TRUE(visibleInside);
     EXPECT_EQ(ui.questions, QStringList{"Confirm: A job is running. Do you want to stop it?"});
     EXPECT_TRUE(runner.stopped);
+    EXPECT_EQ(runner.heldWhenStopped, 1) << "the machine moved on while the question was open";
+    EXPECT_EQ(runner.held, 0);
     EXPECT_TRUE(log->Has(" [!] The user stopped the processing of the file \"a.kf\""));
     EXPECT_TRUE(std::filesystem::exists(config->ArchiveSpoolDir + "/a.kf"));
     EXPECT_FALSE(form->isVisible());
@@ -561,6 +595,78 @@ TEST_F(MainFormTest, JogScreenRunsWithTheActionsDisabledAndEnablesThemAgain) {
   Child<QAction>("acShowJogScreen")->trigger();
   EXPECT_TRUE(ErrorsText().startsWith("jog failed"));
   EXPECT_TRUE(Child<QAction>("acOptions")->isEnabled());
+}
+
+// The desktop's dialogs, but for the tool change: counted and answered Continue.
+class TDeskCountingToolChanges : public TDesktopDialogs {
+ public:
+  using TDesktopDialogs::TDesktopDialogs;
+  bool ToolChange(int, TPortSender&) override {
+    ++toolChanges;
+    return true;
+  }
+  int toolChanges = 0;
+};
+
+// The program but for its display: the main window's own job sender on the simulated machine (on the
+// virtual clock) and the real pause window. F8 comes during the job's first move; the pause window opens
+// while the machine moves (the key's moment waits for it, for at most 20 seconds), the operator chooses
+// STOP and Yes, and the job ends there: no tool-change window, the warning, the log, the completed folder.
+TEST_F(MainFormTest, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
+  TVirtualClock clock(1000);
+  UseClock(clock);
+  ManagerConfig = std::move(config);
+  TManagerConfig& settings = *ManagerConfig;
+  TSimulatedMachine machine(clock, SimulatedWiring(settings));
+  TSimulatedPort port(machine, settings.BasePort);
+  UsePortBackEnd(port);
+  TArchiveLog archive("log", 1, "Manager reports", root);
+  TDeskCountingToolChanges desk(archive);
+  form = std::make_unique<TMainForm>(TMainFormServices{
+      *log, settings, desk, [&](TMainForm& window) { return MakeJobSender(window, *log, desk); }, [] {},
+      std::make_unique<TTestTrayHost>(false), [] { return true; }});
+  form->FormCreate();
+  std::filesystem::create_directories(settings.TempSpoolDir);
+  const std::string job = settings.TempSpoolDir + "/issue.kf";
+  test_support::WriteFile(job,
+                          "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\n"
+                          "PowerXYZ 1,1,1\r\nHome\r\nMoveXY 4000,0\r\nChangeTool 1\r\nMoveXY 0,4000\r\n");
+
+  std::atomic<bool> pauseShown{false};
+  std::atomic<int64_t> xAtTheKey{-1};
+  size_t writes = 0;
+  machine.OnWrite([&](const TSimWrite& write) {
+    if (++writes != 4000) return;
+    xAtTheKey = write.positions[0];
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+          WhenShown<TfChangeTool>([&](TfChangeTool& pause) {
+            pauseShown = true;
+            pause.findChild<QToolButton*>("bStop")->click();
+            pause.findChild<QToolButton*>("sbOk")->click();
+          });
+          Child<QAction>("acStopProcessing")->trigger();
+        },
+        Qt::QueuedConnection);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pauseShown && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  form->Pickup().ProcessJob(job);
+
+  EXPECT_TRUE(pauseShown);
+  EXPECT_EQ(desk.toolChanges, 0) << "the tool-change window opened";
+  EXPECT_GT(machine.Axis(0).position, xAtTheKey.load());
+  EXPECT_LT(machine.Axis(0).position, 160000) << "the pause came only after the move";
+  EXPECT_EQ(machine.Axis(1).position, 0);
+  EXPECT_TRUE(ui.warnings.contains("Warning: Printing terminated by user!"));
+  EXPECT_TRUE(log->Has(" [!] The user stopped the processing of the file \"issue.kf\""));
+  EXPECT_TRUE(std::filesystem::exists(settings.ArchiveSpoolDir + "/issue.kf"));
+  form.reset();
+  PortClose();
+  UseRealClock();
+  ManagerConfig.reset();
 }
 
 TEST(AboutBox, ShowsTheProgramVersion) {

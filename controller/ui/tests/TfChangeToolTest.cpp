@@ -10,8 +10,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controller/tests/SenderFixture.h"
@@ -46,7 +49,7 @@ class TTestHost : public TChangeToolHost {
 
 class TfChangeToolTest : public SenderFixture {
  protected:
-  TfChangeToolTest() : host(*sender, TSenderServices{prompts, pump, priority, log}) {
+  TfChangeToolTest() : host(*sender, Services()) {
     EnableDrives();
     Mark();
   }
@@ -65,7 +68,6 @@ class TfChangeToolTest : public SenderFixture {
 };
 
 TEST_F(TfChangeToolTest, ToolChangeJogsTheMachineAndContinuesOnCtrlEnter) {
-  sender->Stopped = true;  // creation clears it
   bool mainDisabledMeanwhile = false;
   WhenShown([&](TfChangeTool& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Change Tool");
@@ -74,7 +76,6 @@ TEST_F(TfChangeToolTest, ToolChangeJogsTheMachineAndContinuesOnCtrlEnter) {
               "Please Change The Tool And Click Continue To Resume Cutting! Insert Tool 3");
     EXPECT_EQ(Text(dialog, "lCurValues"), "Z0       X0     Y0    ");
     mainDisabledMeanwhile = !host.main.isEnabled();
-    EXPECT_FALSE(sender->Stopped);
     QTest::keyClick(&dialog, Qt::Key_Return);  // Enter alone does nothing
     EXPECT_TRUE(dialog.isVisible());
     for (int i = 0; i < 3; ++i) QTest::keyClick(&dialog, Qt::Key_Right, Qt::ControlModifier);
@@ -106,7 +107,7 @@ TEST_F(TfChangeToolTest, ToolChangeStopAskedAndConfirmed) {
     Click(dialog, "sbNo");
     EXPECT_FALSE(question->isVisible());
     EXPECT_TRUE(dialog.isVisible());
-    dialog.close();  // refused: the job waits for an answer
+    dialog.windowHandle()->close();  // the window manager's close: refused, the job waits for an answer
     EXPECT_TRUE(dialog.isVisible());
     Click(dialog, "bStop");
     Click(dialog, "sbOk");
@@ -169,6 +170,10 @@ TEST_F(TfChangeToolTest, PauseAnswers) {
       EXPECT_FALSE(dialog.windowFlags() & Qt::FramelessWindowHint);
       EXPECT_EQ(Text(dialog, "l1"), "CUTTING PROCESS IS PAUSED!!!");
       if (std::string(c.name) == "Continue goes on") SaveScreenshot(&dialog, "pause");
+      // The window manager's close (the close box, Alt+F4) would set the machine going without Continue.
+      dialog.windowHandle()->close();
+      dialog.close();
+      EXPECT_TRUE(dialog.isVisible());
       for (const char* name : c.clicks) {
         Click(dialog, name);
         if (std::string(c.name) == "STOP then No goes on" && std::string(name) == "bStop") {
@@ -197,35 +202,53 @@ TEST_F(TfChangeToolTest, PauseJogsHandTheirDirectionsBackToTheJob) {
   EXPECT_TRUE(sender->LastDirY);
 }
 
-TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinue) {
-  WhenShown([&](TfChangeTool& dialog) {
-    EXPECT_EQ(dialog.windowTitle(), "Jog screen");
-    EXPECT_EQ(Text(dialog, "l1"), "Please press <Continue> when finished");
-    EXPECT_TRUE(dialog.findChild<QToolButton*>("bStop")->isHidden());
-    SaveScreenshot(&dialog, "jog-screen");
-    Click(dialog, "bContinue");
-  });
-  JogScreen(host);
-  EXPECT_EQ(host.opened, 1);
+// The jog screen has nothing to wait for: Continue or the window manager closes it. A stop that the last
+// job left does not keep its jogs from moving.
+TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinueOrByTheWindowManager) {
+  for (const bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "closed by the window manager" : "Continue");
+    sender->Stopped = true;
+    WhenShown([&](TfChangeTool& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), "Jog screen");
+      EXPECT_EQ(Text(dialog, "l1"), "Please press <Continue> when finished");
+      EXPECT_TRUE(dialog.findChild<QToolButton*>("bStop")->isHidden());
+      if (!windowManager) SaveScreenshot(&dialog, "jog-screen");
+      Click(dialog, "sbXPlus");
+      EXPECT_EQ(Text(dialog, "lCurValues"), "Z0       X1     Y0    ");
+      if (windowManager)
+        dialog.windowHandle()->close();
+      else
+        Click(dialog, "bContinue");
+    });
+    JogScreen(host);
+  }
+  EXPECT_EQ(host.opened, 2);
+  EXPECT_EQ(services.beeps, 0);
 }
 
-// A jog waits long enough between steps for the window's events to be handled: a key or click then
-// must not start a second move inside the running one.
+// A jog's move runs while the window handles its events: a key or click then must not start a second
+// move inside the running one.
 TEST_F(TfChangeToolTest, NoJogStartsWhileAnotherRuns) {
   Config().HardWarePointsPerMmXY = 4;
-  sender->TravelDelay = 20000;
-  sender->CuttingDelay = 20000;
-  int nested = 0;
+  std::atomic<bool> keysHandled{false};
+  // The move stands at its first step until the window has handled the keys pressed during it.
+  machine.OnWrite([&](const TSimWrite& write) {
+    writes.push_back(write);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!keysHandled && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   WhenShown([&](TfChangeTool& dialog) {
-    pump.onPump = [&] {
-      if (nested++ == 0) {
-        QTest::keyClick(&dialog, Qt::Key_Right);
-        Click(dialog, "sbYPlus");
-      }
+    // The window's messages are handled while the jog's move runs.
+    pump.onWait = [&] {
+      if (keysHandled) return;
+      QTest::keyClick(&dialog, Qt::Key_Right);
+      Click(dialog, "sbYPlus");
+      keysHandled = true;
     };
     Click(dialog, "sbXYRight");
-    pump.onPump = nullptr;
-    EXPECT_GT(nested, 0);
+    pump.onWait = nullptr;
+    EXPECT_TRUE(keysHandled);
     EXPECT_EQ(Text(dialog, "lCurValues"), "Z0       X4     Y0    ");
     Click(dialog, "bContinue");
   });

@@ -231,6 +231,20 @@ TEST_F(TfOptionsTest, SpoolFolderEqualToAnotherRefusesOk) {
   EXPECT_EQ(config->SpoolDir, (root + "/same").toStdString());
 }
 
+TEST_F(TfOptionsTest, ARampFactorAboveHundredRefusesOkNamingTheField) {
+  Open();
+  Edit("eRumpFactor")->setText("150");
+  Find<QToolButton>("tbOk")->click();
+  EXPECT_EQ(services.warnings, QStringList{"Options: Ramp factor (1%-100%) must be from 1 to 100 (it is 150)."});
+  EXPECT_EQ(dialog->result(), 0);
+
+  Edit("eRumpFactor")->setText("100");
+  Find<QToolButton>("tbOk")->click();
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  dialog->SaveControls();
+  EXPECT_EQ(config->RumpFactor, 100);
+}
+
 TEST_F(TfOptionsTest, ShowOptionsStoresOnlyWhenConfirmed) {
   ManagerConfig = std::make_unique<TManagerConfig>();
   const auto answer = [](const char* button, const char* pulseWidth) {

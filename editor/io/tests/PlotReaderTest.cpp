@@ -8,6 +8,7 @@
 #include "IoTestSupport.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
+#include "platform/testing/AllocationFault.h"
 
 namespace {
 
@@ -161,6 +162,73 @@ TEST_F(PlotReader, AStatementLongerThanABlockGivesTheDrawingOfItsPoints) {
   }
 }
 
+// Around the size of one block of parameters a statement is held in place, in one piece or in blocks:
+// each way it is counted must be the way it is read back.
+TEST_F(PlotReader, AStatementAroundOneBlockOfParametersKeepsEveryPoint) {
+  constexpr std::size_t Block = TStatementParams::BlockSize;
+  for (const std::size_t values : {Block - 2, Block - 1, Block, Block + 1, Block + 2, 2 * Block, 2 * Block + 1}) {
+    std::string text = "SP1;PU0,0;PD";
+    for (std::size_t i = 0; i < values; ++i) text += (i > 0 ? "," : "") + std::to_string(i % 2 ? i / 2 % 500 : 1 + i / 2);
+    text += ";PU;";
+    THGPLReader local(settings, tools);
+    local.ReadStatements(text);
+    local.ParseStatements();
+    ASSERT_EQ(local.Records.size(), 4u) << values;
+    ASSERT_EQ(local.Records[2].Params.size(), values);
+    EXPECT_EQ(local.Records[2].Params[values - 1], static_cast<int32_t>(values % 2 ? 1 + (values - 1) / 2 : (values - 1) / 2 % 500))
+        << values;
+    local.BuildDrawing();
+    ASSERT_EQ(local.Document->Count(), 1) << values;
+    const auto* line = dynamic_cast<const TGrPolyLine*>(local.Document->Objects(0));
+    // The pen-up point, then one drawn vertex per pair; a last unpaired value is no point.
+    ASSERT_EQ(line->VertexCount(), static_cast<int>(values / 2) + 1) << values;
+    const std::size_t last = values / 2;
+    EXPECT_EQ(line->Vertex(static_cast<int>(last))->X, 20 + static_cast<double>(last)) << values;
+    EXPECT_EQ(line->Vertex(static_cast<int>(last))->Y, 20 + 499 - static_cast<double>((last - 1) % 500)) << values;
+  }
+}
+
+// A separator after the last value adds no value: after an odd number of values no phantom point is
+// made of the unpaired one and a 0 that is not in the file.
+TEST_F(PlotReader, ATrailingSeparatorAddsNoValue) {
+  const struct {
+    const char* text;
+    std::vector<int32_t> params;
+    int vertices;
+  } cases[] = {
+      {"IN;SP1;PU0,0;PD100,0,100,;PU;", {100, 0, 100}, 2},
+      {"IN;SP1;PU0,0;PD100,50,100,;PU;", {100, 50, 100}, 2},
+      {"IN;SP1;PU0,0;PD100,0,;PU;", {100, 0}, 2},
+      {"IN;SP1;PU0,0;PD100 0 100 ;PU;", {100, 0, 100}, 2},
+      {"IN;SP1;PU0,0;PD100,0,100,,;PU;", {100, 0, 100, 0}, 2},  // two separators: an empty value between
+  };
+  for (const auto& c : cases) {
+    THGPLReader local(settings, tools);
+    local.ReadStatements(c.text);
+    local.ParseStatements();
+    ASSERT_EQ(local.Records.size(), 4u) << c.text;
+    EXPECT_EQ(local.Records[2].Params, c.params) << c.text;
+    local.BuildDrawing();
+    ASSERT_EQ(local.Document->Count(), 1) << c.text;
+    const auto* line = dynamic_cast<const TGrPolyLine*>(local.Document->Objects(0));
+    EXPECT_EQ(line->VertexCount(), c.vertices) << c.text;
+  }
+}
+
+// The list of chunks doubles its room: a file of millions of statements copies it a few times, not at
+// every chunk.
+TEST_F(PlotReader, TheRecordListGrowsByDoubling) {
+  TPlotRecords records;
+  std::vector<std::size_t> rooms;
+  for (std::size_t i = 0; i < 300 * 4096; ++i) {
+    records.emplace_back().Pen = 1;
+    if (rooms.empty() || rooms.back() != records.chunk_capacity()) rooms.push_back(records.chunk_capacity());
+  }
+  EXPECT_EQ(rooms, (std::vector<std::size_t>{16, 32, 64, 128, 256, 512}));
+  EXPECT_EQ(records.size(), 300 * 4096u);
+  EXPECT_EQ(records[300 * 4096 - 1].Pen, 1);
+}
+
 TEST_F(PlotReader, OneStatementGivesAnEmptyDocument) { EXPECT_EQ(Read("PU10,10;").Count(), 0); }
 
 TEST_F(PlotReader, ADrawingWithoutCoordinatesHasAnEmptyPage) {
@@ -264,6 +332,56 @@ TEST_F(PlotReader, AFileThatDeliversLessThanItsSizeIsNotReadInPart) {
     EXPECT_EQ(std::string(e.what()), "Error Read file \"" + file + "\"\r\nSystem error = \r\nCan not read all files");
   }
   EXPECT_TRUE(reader.Statements.empty());
+}
+
+// Memory that runs out in any step of the read is said as such, naming the file; nothing stays
+// locked or held for the drawing.
+TEST_F(PlotReader, RunningOutOfMemoryIsSaidNamingTheFile) {
+  std::string text = "IN;SP1;PU0,0;PD";
+  for (int i = 0; i < 10000; ++i) text += (i > 0 ? "," : "") + std::to_string(i);
+  text += ";PU;";
+  const std::string file = WriteTemp("large.plt", text);
+  const std::string message = "Not enough memory to read the plotter file \"" + file + "\".";
+  const auto error = [](const auto& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  {
+    THGPLReader local(settings, tools);
+    test_support::TAllocationFault fault(text.size() / 2);  // the file's text
+    EXPECT_EQ(error([&] { local.LoadPlotFile(file); }), message);
+    EXPECT_GT(fault.Refused(), 0);
+  }
+  {
+    THGPLReader local(settings, tools);
+    local.LoadPlotFile(file);
+    test_support::TAllocationFault fault(20'000);  // the long statement's parameters
+    EXPECT_EQ(error([&] { local.ParseStatements(); }), message);
+    EXPECT_GT(fault.Refused(), 0);
+    EXPECT_TRUE(local.Records.empty());
+  }
+  {
+    THGPLReader local(settings, tools);
+    local.LoadPlotFile(file);
+    local.ParseStatements();
+    test_support::TAllocationFault fault(8'192);  // the drawing's vertices
+    EXPECT_EQ(error([&] { local.BuildDrawing(); }), message);
+    EXPECT_GT(fault.Refused(), 0);
+    EXPECT_TRUE(local.Records.empty());
+    EXPECT_EQ(local.Document->UpdateLock, 0);
+  }
+}
+
+// A statement may hold a whole drawing: a message quotes its first 80 characters, escaped.
+TEST_F(PlotReader, AMessageQuotesAtMostEightyCharactersOfAStatement) {
+  const std::string statement = "PD" + std::string(1'000'000, '1');
+  EXPECT_EQ(StatementErrorText(statement, "The statement has too many parameters"),
+            "Error parsing CommandLine PD" + std::string(78, '1') + "\u2026\r\nSystem error =\r\nThe statement has too many parameters");
+  EXPECT_EQ(StatementErrorText("PD1,\r\n2", "reason"), "Error parsing CommandLine PD1,\\x0D\\x0A2\r\nSystem error =\r\nreason");
 }
 
 TEST_F(PlotReader, FileWithLineEnds) {

@@ -198,6 +198,15 @@ TEST_F(PlugInImport, ACancelledLoadEndsTheImportWithoutFurtherCalls) {
   EXPECT_EQ(document.UpdateLock, 0);
 }
 
+// A plug-in that told the operator itself why its import ends: the import ends as after a cancelled load,
+// so that the editor says nothing more, and the plug-in still gets its FreeMemory.
+TEST_F(PlugInImport, AnImportThePlugInEndedAfterItsOwnMessageEndsWithoutItems) {
+  EXPECT_FALSE(Import("refused"));
+  EXPECT_EQ(Calls(), "LoadFile 100\nSetTools 3 3:Tool 3 5:Tool 5 7:Tool 7\nGetPolylines\nGetPolylines returned 0\nFreeMemory 0\n");
+  EXPECT_EQ(document.Count(), 0);
+  EXPECT_EQ(document.UpdateLock, 0);
+}
+
 TEST_F(PlugInImport, APlugInThatFailsInsideReturnsNothingAndTheEditorGoesOn) {
   EXPECT_TRUE(Import("throw"));
   EXPECT_EQ(Calls(), "LoadFile 100\nSetTools 3 3:Tool 3 5:Tool 5 7:Tool 7\nGetPolylines\nGetPolylines returned 0\nFreeMemory 0\n");

@@ -5,6 +5,7 @@
 //   long    one item of 25,000 distinct points with tool 5
 //   many    1,000 lines of two points with tool 3
 //   throw   GetPolylines fails inside
+//   refused GetPolylines marks the import as ended, as after the plug-in's own message
 //   nan     an item with a coordinate that is not a number
 //   nopoints an item with two points and no point array
 //   cancel  LoadFile returns 0
@@ -74,6 +75,7 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
   strovex::GuardExport("GetPolylines", [&] {
     Log("GetPolylines");
     if (Scenario == "throw") throw std::runtime_error("the test plug-in fails on purpose");
+    if (Scenario == "refused") PlugInMarkImportEnded(items);
     if (Scenario == "items") {
       strovex::TPlugInItemArray result(4);
       SetLine(result, 0, 3, {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -135,6 +136,43 @@ TEST_F(ToolAssignment, ByPenTakesTheFirstMatchOrTheFirstToolsValues) {
   EXPECT_EQ(line->ToolDepth, 2);
   EXPECT_EQ(line->ZToolOffset, 0.5f);
   EXPECT_EQ(line->Margin, RoundToInt(40 * 0.5 + 5));  // bounds recomputed
+}
+
+// Whether assigning by pen would change the object, for each value the assignment writes.
+TEST_F(ToolAssignment, ByPenTellsWhetherItWouldChangeAnything) {
+  TGrPolyLine* line = doc.AppendPolyLine();
+  const struct {
+    const char* what;
+    std::function<void(ToolRecord&)> change;
+  } cases[] = {
+      {"nothing", [](ToolRecord&) {}},
+      {"tool number", [](ToolRecord& r) { r.ToolNumber = 6; }},
+      {"colour", [](ToolRecord& r) { r.ToolColor = 0x00FF00; }},
+      {"diameter", [](ToolRecord& r) { r.ToolDiameter = 0.75; }},
+      {"depth", [](ToolRecord& r) { r.ToolDepth = 3; }},
+      {"approach height", [](ToolRecord& r) { r.ZToolOffset = 2; }},
+  };
+  for (const int pen : {7, 9}) {  // a pen of the table, and one it lacks (the first tool's values)
+    for (const auto& c : cases) {
+      TToolTable changed = table;
+      table.AssignToolByPen(*line, pen);
+      EXPECT_FALSE(table.AssignToolByPenChanges(*line, pen)) << pen;
+      c.change(changed.Records[pen == 7 ? 1 : 0]);
+      const bool toolNumberOfAbsentPen = pen == 9 && std::string(c.what) == "tool number";
+      EXPECT_EQ(changed.AssignToolByPenChanges(*line, pen), std::string(c.what) != "nothing" && !toolNumberOfAbsentPen)
+          << pen << ": " << c.what;
+      changed.AssignToolByPen(*line, pen);
+      EXPECT_FALSE(changed.AssignToolByPenChanges(*line, pen)) << pen << ": " << c.what;
+    }
+    EXPECT_TRUE(table.AssignToolByPenChanges(*line, pen == 7 ? 9 : 7)) << "another pen";
+  }
+  // An empty table changes only the tool and pen numbers.
+  TToolTable empty;
+  empty.AssignToolByPen(*line, 6);
+  EXPECT_FALSE(empty.AssignToolByPenChanges(*line, 6));
+  line->ToolDepth = 8;
+  EXPECT_FALSE(empty.AssignToolByPenChanges(*line, 6));
+  EXPECT_TRUE(empty.AssignToolByPenChanges(*line, 5));
 }
 
 TEST_F(ToolAssignment, ByNumberBeepsForAMissingToolAndAnEmptyTableKeepsTheValues) {

@@ -358,12 +358,18 @@ TEST_F(EditedDrawing, ThePreviewShowsTheWholeJobFileOfTheDrawing) {
   });
   window->acViewPreviewAllFile->trigger();
   EXPECT_EQ(caption, "KF-preview of file " + window->windowTitle());
+  // Both texts carry the time they were made; a second may pass between them.
+  const auto withoutCreated = [](QStringList text) {
+    text.removeIf([](const QString& line) { return line.startsWith("REM  Created "); });
+    return text;
+  };
   QStringList expected;
   TCommandLineList written;
   window->Reader().SaveDrawing({}, &written);
   for (const TCommandLine& line : written.Lines) expected << QString::fromStdString(line.Text);
-  EXPECT_EQ(lines, expected);
-  EXPECT_FALSE(lines.isEmpty());
+  EXPECT_EQ(withoutCreated(lines), withoutCreated(expected));
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.front().startsWith("REM  Created ")) << lines.front().toStdString();
 }
 
 TEST_F(EditedDrawing, TheOptimisationSortsByToolsReportsAndACancelChangesNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "editor/ui/TMainFormValues.h"
@@ -7,6 +8,11 @@
 #include "platform/testing/TestSupport.h"
 
 namespace strovex {
+
+void PrintTo(const TWindowPlace& place, std::ostream* out) {
+  *out << "(" << place.Left << ", " << place.Top << ", " << place.Width << " x " << place.Height << ")";
+}
+
 namespace {
 
 TEST(MainFormValues, FilesGoToTheReaderOfTheirExtension) {
@@ -31,6 +37,28 @@ TEST(MainFormValues, AFileWithNothingToDrawIsExplained) {
     EXPECT_EQ(NothingToDrawText(file, OpenFileKind(file)),
               "The file \"" + file + "\" holds nothing the editor can draw: " + c.why);
   }
+}
+
+// A new document window opens inside the area: cascaded one step from the window before it while that
+// keeps it whole, else back at the top left corner.
+TEST(MainFormValues, ANewWindowOpensInsideTheArea) {
+  const struct {
+    const char* what;
+    int width, height;
+    std::optional<TWindowPlace> previous;
+    TWindowPlace place;
+  } cases[] = {
+      {"the first window", 1000, 700, std::nullopt, {0, 0, 800, 560}},
+      {"the second", 1000, 700, TWindowPlace{0, 0, 800, 560}, {24, 24, 800, 560}},
+      {"the last step that fits", 1000, 700, TWindowPlace{176, 116, 800, 560}, {200, 140, 800, 560}},
+      {"one step too far right", 1000, 800, TWindowPlace{180, 0, 800, 640}, {0, 0, 800, 640}},
+      {"one step too far down", 1000, 700, TWindowPlace{0, 130, 800, 560}, {0, 0, 800, 560}},
+      {"a window moved out to the left", 1000, 700, TWindowPlace{-50, 10, 800, 560}, {0, 0, 800, 560}},
+      {"at least 480 x 360", 550, 400, TWindowPlace{0, 0, 480, 360}, {24, 24, 480, 360}},
+      {"never larger than the area", 400, 300, TWindowPlace{0, 0, 400, 300}, {0, 0, 400, 300}},
+      {"an area not laid out yet", 0, 0, TWindowPlace{0, 0, 480, 360}, {0, 0, 480, 360}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NewWindowPlace(c.width, c.height, c.previous, 24), c.place) << c.what;
 }
 
 }  // namespace

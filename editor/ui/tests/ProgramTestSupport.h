@@ -29,7 +29,7 @@ inline constexpr const char* TwoSquares =
 
 // The text of a window's status panel.
 inline QString Panel(TmdiVectorWnd* window, int index) {
-  return window->findChild<QLabel*>(QString("StatusPanel%1").arg(index))->text();
+  return FindChild<QLabel>(*window, QString("StatusPanel%1").arg(index)).text();
 }
 
 class EditorProgram : public ::testing::Test {

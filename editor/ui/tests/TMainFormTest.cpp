@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "ProgramTestSupport.h"
 #include "editor/io/HGPLReader.h"
@@ -28,6 +31,7 @@
 #include "editor/ui/TfNotExistForm.h"
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
+#include "platform/FreeMemory.h"
 
 namespace strovex {
 namespace {
@@ -62,6 +66,13 @@ void AnswerToolsDialog(QDialog& tools) {
 // Windows closed by the frame go at the next turn of the event loop.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// The process's resident memory in bytes (/proc/self/statm counts pages).
+double ResidentBytes() {
+  long size = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> size >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 // On a first start the frame takes its usual size where the screen's free area has room for it and a
 // window manager's title bar and borders, else as much as there is, and stands inside that area.
 TEST_F(EditorProgram, TheFrameFirstOpensWithinTheScreensFreeArea) {
@@ -90,9 +101,9 @@ TEST_F(EditorProgram, NewDrawingsAreNamedByTheCountOfOpenWindows) {
   EXPECT_EQ(form->ActiveDocument(), second);
   EXPECT_TRUE(second->CommandList()->acGenerateKf->isChecked());
   EXPECT_TRUE(second->View()->isVisible());
-  EXPECT_FALSE(second->findChild<QLabel*>("Image")->isVisible());
+  EXPECT_FALSE(Child<QLabel>(*second, "Image")->isVisible());
   EXPECT_EQ(second->CurrentTool(), 1);
-  EXPECT_EQ(second->findChild<QComboBox*>("cbToolsOfPen")->currentText(), "1 - Tool 1");
+  EXPECT_EQ(Child<QComboBox>(*second, "cbToolsOfPen")->currentText(), "1 - Tool 1");
   EXPECT_EQ(Panel(second, 2), "One step 1/40 mm");
   EXPECT_FALSE(second->Changed());
 }
@@ -143,6 +154,60 @@ TEST_F(EditorProgram, AFileNoReaderTakesIsNotSupportedAndLeavesNoWindow) {
   EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
 }
 
+// The Open and Save windows exist only while they are up: one kept hidden would go on reading the
+// folder it listed at every change there. The next one starts in the folder and with the filter the last
+// one ended with.
+TEST_F(EditorProgram, TheFileWindowsLiveOnlyWhileUpAndTheNextStartsWhereTheLastEnded) {
+  namespace fs = std::filesystem;
+  const auto fileWindows = [] {
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets()) count += qobject_cast<QFileDialog*>(widget) != nullptr;
+    return count;
+  };
+  const QString drawings = QString::fromStdString(folder + "drawings"), jobs = QString::fromStdString(folder + "jobs");
+  fs::create_directory(drawings.toStdString());
+  fs::create_directory(jobs.toStdString());
+  const std::string file = drawings.toStdString() + "/squares.plt";
+  test_support::WriteFile(file, TwoSquares);
+  const QString plotFilter = form->OpenWindow().NameFilters().value(1);
+  ASSERT_TRUE(plotFilter.startsWith("Plotter")) << plotFilter.toStdString();
+
+  WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectNameFilter(plotFilter);
+    ChooseFile(dialog, QString::fromStdString(file));
+  });
+  form->FileOpen1->trigger();
+  TmdiVectorWnd* window = form->ActiveDocument();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(fileWindows(), 0);
+  QString startFolder, startFilter;
+  const auto cancelNoting = [&](QFileDialog& dialog) {
+    startFolder = dialog.directory().absolutePath();
+    startFilter = dialog.selectedNameFilter();
+    dialog.reject();
+  };
+  WhenModal<QFileDialog>(cancelNoting);
+  form->FileOpen1->trigger();
+  EXPECT_EQ(startFolder, drawings);
+  EXPECT_EQ(startFilter, plotFilter);
+  EXPECT_EQ(fileWindows(), 0);
+
+  // The first save starts beside the drawing; one saved elsewhere makes the next start there.
+  WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+    startFolder = dialog.directory().absolutePath();
+    ChooseFile(dialog, jobs + "/part");
+  });
+  window->acSaveCommands->trigger();
+  EXPECT_EQ(startFolder, drawings);
+  EXPECT_TRUE(fs::exists(jobs.toStdString() + "/part.kf"));
+  EXPECT_EQ(fileWindows(), 0);
+  WhenModal<QFileDialog>(cancelNoting);
+  window->acSaveCommands->trigger();
+  EXPECT_EQ(startFolder, jobs);
+  EXPECT_EQ(fileWindows(), 0);
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+}
+
 // A file that was read without an error but gave no object: one message that names it and says why,
 // and no window.
 TEST_F(EditorProgram, AFileThatGivesNothingToDrawIsExplainedAndLeavesNoWindow) {
@@ -176,6 +241,56 @@ TEST_F(EditorProgram, AFileThatGivesNothingToDrawIsExplainedAndLeavesNoWindow) {
   EXPECT_TRUE(ui.warnings.isEmpty()) << ui.warnings.join("\n").toStdString();
 }
 
+// A DXF drawing's refusal after its "Tools" dialog: the plug-in's own message is the one the operator
+// sees, and no window stays.
+TEST_F(EditorProgram, ADxfRefusedAfterItsToolsDialogShowsThePlugInsMessageAlone) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
+  form->FormCreate();
+  // 1,000 inserts of a block of 1,000 inserts of a circle of radius 100 mm: few enough points at the
+  // coarsest arc steps, too many at those of millimetres.
+  std::string thousandCircles = "0\nBLOCK\n2\nB\n", million = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 1000; ++i) {
+    thousandCircles += "0\nINSERT\n2\nA\n10\n" + std::to_string(i) + "\n20\n0\n";
+    million += "0\nINSERT\n62\n1\n2\nB\n10\n0\n20\n" + std::to_string(i) + "\n";
+  }
+  const struct {
+    const char* name;
+    std::string content;
+    const char* refusal;
+  } cases[] = {
+      {"far.dxf", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n62\n1\n10\n1e308\n20\n0\n40\n1\n0\nENDSEC\n0\nEOF\n",
+       "The drawing cannot be imported: the entity at line 6 gives a point that is not a number or lies beyond 2147483647 mm."},
+      {"many.dxf",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nCIRCLE\n10\n0\n20\n0\n40\n100\n0\nENDBLK\n" + thousandCircles +
+           "0\nENDBLK\n0\nENDSEC\n" + million + "0\nENDSEC\n0\nEOF\n",
+       "The drawing is too large to import: more than 100000000 points."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool toolsAsked = false;
+    QString refusal, pageSize = "not looked at";
+    WhenModal<QDialog>([&](QDialog& tools) {
+      toolsAsked = tools.windowTitle() == "Tools";
+      pageSize = Panel(form->ActiveDocument(), 1);
+      WhenModal<QMessageBox>([&refusal](QMessageBox& box) {
+        refusal = box.text();
+        box.accept();
+      });
+      AnswerToolsDialog(tools);
+    });
+    TmdiVectorWnd* opened = nullptr;
+    EXPECT_NO_THROW(opened = form->OpenVectorFile(Write(c.name, c.content)));
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(toolsAsked);
+    EXPECT_EQ(pageSize, "") << "no page size before the drawing is read";
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+    DeleteClosedWindows();
+    EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
+  }
+}
+
 TEST_F(EditorProgram, AFileThatFailsToReadIsReportedAndLeavesNoWindow) {
   const std::string job = Write("broken.kf", "PointsPerMm 40\r\nMoveXY 10, 10\r\nMoveXY ten, 10\r\n");
   EXPECT_THROW(form->OpenVectorFile(job), std::exception);
@@ -183,16 +298,21 @@ TEST_F(EditorProgram, AFileThatFailsToReadIsReportedAndLeavesNoWindow) {
   EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
 }
 
-// The "Missing Tools" window lists the pens the table lacks, also when no pen of the file has a tool.
+// The "Missing Tools" window lists the pens the table lacks, also when no pen of the file has a tool;
+// the drawing's window shows its page size while it is up.
 TEST_F(EditorProgram, AFileDrawnOnlyWithPensWithoutToolsShowsTheMissingTools) {
   QStringList shown;
-  WhenModal<TfNotExistForm>([&shown](TfNotExistForm& missing) {
+  QString pageSize;
+  WhenModal<TfNotExistForm>([&](TfNotExistForm& missing) {
     for (int i = 0; i < missing.List()->count(); ++i) shown << missing.List()->item(i)->text();
+    pageSize = Panel(form->ActiveDocument(), 1);
     missing.reject();
   });
   TmdiVectorWnd* window = form->OpenVectorFile(Write("pens.plt", "IN;SP3;PU0,0;PD100,0,100,100;PU;SP4;PU200,0;PD300,0;PU;"));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(shown, QStringList({"SP 3", "SP 4"}));
+  EXPECT_EQ(pageSize, "Width 8.50 x Height 3.50 mm  (340 x 140 points)");
+  EXPECT_EQ(Panel(window, 1), pageSize);
 
   // A table of one tool on pen 1, as after the README's first step, and a file drawn with pen 2 alone.
   form->Tools().Table().Records = {testing_support::MakeTool(1, 1)};
@@ -205,11 +325,45 @@ TEST_F(EditorProgram, AFileDrawnOnlyWithPensWithoutToolsShowsTheMissingTools) {
   EXPECT_EQ(shown, QStringList({"SP 2"}));
 }
 
+// Closing "Missing Tools" re-assigns the tools of every open drawing; a drawing whose tools stay as
+// they were is not drawn again, one whose tool changed is drawn in the tool's new colour.
+TEST_F(EditorProgram, ToolsThatStayAsTheyWereDrawNothingAgain) {
+  TmdiVectorWnd* first = OpenSquares();
+  int firstRenders = 0, renders = 0;
+  WhenModal<TfNotExistForm>([&](TfNotExistForm& missing) {
+    for (TmdiVectorWnd* window : form->DocumentWindows()) window->View()->FinishDrawing();
+    firstRenders = first->View()->CacheRenders();
+    renders = form->DocumentWindows().back()->View()->CacheRenders();
+    missing.reject();
+  });
+  TmdiVectorWnd* window = form->OpenVectorFile(Write("pens.plt", "IN;SP1;PU0,0;PD100,0,100,100;PU;SP3;PU200,0;PD300,0;PU;"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_GT(renders, 0);
+  const auto settle = [this] {
+    QApplication::processEvents();
+    for (TmdiVectorWnd* w : form->DocumentWindows()) {
+      w->View()->FlushUpdates();
+      w->View()->FinishDrawing();
+    }
+  };
+  settle();
+  EXPECT_EQ(window->View()->CacheRenders(), renders);
+  EXPECT_EQ(first->View()->CacheRenders(), firstRenders);
+
+  form->Tools().Table().Records[0].ToolColor = 0x0000FF;  // pen 1, and the values of pen 3
+  form->RefreshAllWindows(0);
+  settle();
+  EXPECT_GT(window->View()->CacheRenders(), renders);
+  EXPECT_GT(first->View()->CacheRenders(), firstRenders);
+  for (int i = 0; i < window->Document().Count(); ++i) EXPECT_EQ(window->Document().Objects(i)->Color, 0x0000FFu) << i;
+}
+
 TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsWindow) {
   namespace fs = std::filesystem;
   fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
   form->FormCreate();
-  EXPECT_TRUE(form->OpenDialog()->nameFilters().contains("AutoCAD DXF files (*.dxf *.DXF)")) << form->OpenDialog()->nameFilters().join(";;").toStdString();
+  EXPECT_TRUE(form->OpenWindow().NameFilters().contains("AutoCAD DXF files (*.dxf *.DXF)"))
+      << form->OpenWindow().NameFilters().join(";;").toStdString();
   const std::string program = Write("part.tap", "G0 X0 Y0\nG1 X10 Y0\nG1 X10 Y5\nM30\n");
 
   // The operator cancels the G-code plug-in's preview: the new window goes without a message.
@@ -235,6 +389,47 @@ TEST_F(EditorProgram, PlugInsReadTheirFilesAndAnImportEndedInThePlugInClosesItsW
   EXPECT_FALSE(window->Changed());
 }
 
+// What an operator can do to leave a plug-in's windows says nothing more: the G-code preview's Cancel and
+// Escape end the import without a message, and the "Tools" dialog of either plug-in stays up on Escape
+// and on a close request, without a message, until Continue.
+TEST_F(EditorProgram, LeavingAPlugInsWindowsGivesNoMessage) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(fs::path(std::getenv("STROVEX_BIN_DIR")) / "PlugIns", folder + "PlugIns");
+  form->FormCreate();
+  const std::string program = Write("part.tap", "G0 X0 Y0\nG1 X10 Y0\nG1 X10 Y5\nM30\n");
+  const std::string drawing =
+      Write("part.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n62\n1\n10\n0\n20\n0\n11\n10\n21\n5\n0\nENDSEC\n0\nEOF\n");
+
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_unknown}) {
+    WhenModal<QDialog>([key](QDialog& preview) {
+      if (key == Qt::Key_unknown)
+        Child<QPushButton>(preview, "bCancel")->click();
+      else
+        QTest::keyClick(&preview, key);
+    });
+    EXPECT_EQ(form->OpenVectorFile(program), nullptr);
+  }
+
+  const auto stayingTools = [](QDialog& tools) {
+    QTest::keyClick(&tools, Qt::Key_Escape);
+    tools.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tools.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &tools) << "no message over the dialog";
+    AnswerToolsDialog(tools);
+  };
+  WhenModal<QDialog>([&](QDialog& preview) {
+    Child<QPushButton>(preview, "bContinue")->click();
+    WhenModal<QDialog>(stayingTools);
+  });
+  EXPECT_NE(form->OpenVectorFile(program), nullptr);
+  WhenModal<QDialog>(stayingTools);
+  EXPECT_NE(form->OpenVectorFile(drawing), nullptr);
+  DeleteClosedWindows();
+  EXPECT_EQ(form->DocumentWindows().size(), 2);
+  EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
+}
+
 // The sample drawings the README points a new user to open as they are.
 TEST_F(EditorProgram, TheSampleDrawingsOpen) {
   namespace fs = std::filesystem;
@@ -257,6 +452,61 @@ TEST_F(EditorProgram, TheSampleDrawingsOpen) {
   EXPECT_EQ(frame->Document().Count(), 3);  // the frame and two slots
   EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
   EXPECT_EQ(form->DocumentWindows().size(), 3);
+}
+
+// Each new drawing's window opens whole inside the frame's area, cascaded from the one before it while
+// there is room, and the first again at the top left corner once there is none.
+TEST_F(EditorProgram, NewWindowsOpenInsideTheAreaCascaded) {
+  const QRect area = form->MdiArea()->viewport()->rect();
+  QList<QRect> places;
+  for (int i = 0; i < 12; ++i) {
+    New();
+    places << form->MdiArea()->activeSubWindow()->geometry();
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(area.contains(places.back())) << places.back().left() << ", " << places.back().top();
+  }
+  EXPECT_EQ(places.front().topLeft(), QPoint(0, 0));
+  EXPECT_GT(places[1].left(), 0);
+  EXPECT_EQ(places[1].left(), places[1].top());
+  EXPECT_GT(places.lastIndexOf(places.front()), 0) << "back at the corner once the cascade reached the area's edge";
+}
+
+// A closed drawing's memory goes back to the system, not only to the allocator's free lists: once its
+// window is gone the process is about as large as before the drawing was opened.
+TEST_F(EditorProgram, AClosedDrawingsMemoryGoesBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory in quarantine";
+#endif
+  std::string file;
+  {
+    // 250,000 vertices in 5,000 polylines, as a plotter writes them.
+    std::string text = "IN;SP1;";
+    for (int line = 0; line < 5000; ++line) {
+      const int x = line % 100 * 50, y = line / 100 * 50;
+      text += "PU" + std::to_string(x) + "," + std::to_string(y) + ";PD";
+      for (int i = 1; i < 50; ++i) text += (i > 1 ? "," : "") + std::to_string(x + i) + "," + std::to_string(y + i % 2);
+      text += ";";
+    }
+    file = Write("large.plt", text);
+  }
+  // A small drawing opened and closed first makes what the first window keeps for the program's life
+  // (fonts, icons, caches), and what earlier tests freed goes back: the drawing's memory alone shows.
+  OpenSquares()->parentWidget()->close();
+  DeleteClosedWindows();
+  QApplication::processEvents();
+  ReturnFreedMemory();
+  const double before = ResidentBytes();
+  TmdiVectorWnd* window = form->OpenVectorFile(file);
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  const double open = ResidentBytes();
+  ASSERT_GT(open - before, 10e6) << "the drawing's memory shows in the process's size";
+  window->parentWidget()->close();
+  DeleteClosedWindows();
+  QApplication::processEvents();
+  const double after = ResidentBytes();
+  EXPECT_LT(after - before, (open - before) / 4)
+      << "resident MB before the open " << before / 1e6 << ", open " << open / 1e6 << ", after the close " << after / 1e6;
 }
 
 TEST_F(EditorProgram, TheActiveWindowsMenusStandBetweenFileAndWindow) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PathToolsTestHost.h"
+#include "WidgetTestSupport.h"
 #include "editor/ui/TSpiralPocketForm.h"
 #include "platform/testing/TestSupport.h"
 
@@ -17,15 +18,9 @@ namespace {
 
 using namespace testing_support;
 using test_support::ErrorOf;
+using forms_test::Child;
 
 const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
-
-template <class W>
-W* Child(QWidget& parent, const char* name) {
-  auto* child = parent.findChild<W*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
 
 class SpiralPocket : public ::testing::Test, public TTestWindow {
  protected:

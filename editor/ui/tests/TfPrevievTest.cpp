@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "PathToolsTestHost.h"
+#include "WidgetTestSupport.h"
 #include "editor/ui/TfPreviev.h"
 
 namespace strovex {
 namespace {
 
 using namespace testing_support;
+using forms_test::Child;
 
 const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
@@ -24,7 +26,7 @@ TEST_F(Preview, CaptionNamesTheDialectAndTheWindow) {
     WhenShown<TfPreviev>([&](TfPreviev& preview) {
       title = preview.windowTitle();
       lines = preview.Lines()->count();
-      preview.findChild<QPushButton*>("bClose")->click();
+      Child<QPushButton>(preview, "bClose")->click();
     });
     ShowPreview(*this);
     EXPECT_EQ(title, job ? "KF-preview of file C" : "PLT-preview of file C");

@@ -239,8 +239,10 @@ TEST_F(EditorProgram, TheVertexMenuActsOnTheHandleItWasOpenedFor) {
     QTimer::singleShot(0, [item] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       ASSERT_NE(menu, nullptr);
-      menu->findChild<QAction*>(item)->trigger();
-      menu->close();
+      RunOnWindow<QMenu>(*menu, [item](QMenu& shown) {
+        FindChild<QAction>(shown, item).trigger();
+        shown.close();
+      });
     });
   };
   TRealVertex* handle = window->View()->Edits().HandleOf(square->Vertex(2));
@@ -260,7 +262,7 @@ TEST_F(EditorProgram, TheVertexMenuActsOnTheHandleItWasOpenedFor) {
   EXPECT_EQ(square->VertexCount(), before - 1);
 
   // Without a menu up, its items do nothing.
-  form->VertexMenu()->findChild<QAction*>("MoveUP1")->trigger();
+  FindChild<QAction>(*form->VertexMenu(), "MoveUP1").trigger();
   EXPECT_TRUE(square->Vertex(1)->PenDown);
 }
 

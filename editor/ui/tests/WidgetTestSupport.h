@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the tests that drive the editor's windows offscreen: answering a modal window from inside
-// its message loop and finding controls by name.
+// its message loop and finding controls by name. A script whose lookup fails ends, and its window is
+// closed, so that the test fails and the test program goes on.
 
 #include <QApplication>
 #include <QFileDialog>
@@ -28,7 +29,7 @@ template <class W>
 void WhenModal(std::function<void(W&)> script, int triesLeft = 200) {
   QTimer::singleShot(triesLeft == 200 ? 0 : 5, [script, triesLeft] {
     if (auto* window = dynamic_cast<W*>(QApplication::activeModalWidget()); window && window->isVisible()) {
-      script(*window);
+      RunOnWindow(*window, script);
       return;
     }
     if (triesLeft > 0)
@@ -53,11 +54,10 @@ inline void ChooseFile(QFileDialog& dialog, const QString& file) {
   static_cast<QDialog&>(dialog).accept();
 }
 
+// The named control; a missing one fails the test and ends it (FindChild).
 template <class T>
 T* Child(QWidget& parent, const char* name) {
-  T* child = parent.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
+  return &FindChild<T>(parent, name);
 }
 
 }  // namespace strovex::forms_test

@@ -8,6 +8,7 @@
 namespace strovex {
 namespace {
 
+using test_support::Differences;
 using test_support::ViewFixture;
 
 const QRgb White = qRgb(255, 255, 255), Red = qRgb(255, 0, 0), Blue = qRgb(0, 0, 255), Green = qRgb(0, 255, 0),
@@ -30,18 +31,6 @@ class Rendering : public ViewFixture {
     int n = 0;
     for (int x = x0; x <= x1; ++x) n += image.pixel(x, y) == colour;
     return n;
-  }
-  // How many pixels of two pictures of one size differ, and where (their bounding rectangle).
-  static std::pair<int, QRect> Differences(const QImage& a, const QImage& b) {
-    int n = 0;
-    QRect where;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x)
-        if (a.pixel(x, y) != b.pixel(x, y)) {
-          ++n;
-          where |= QRect(x, y, 1, 1);
-        }
-    return {n, where};
   }
   // The share of points along a segment that have the colour on or next to them.
   static double ShareAlong(const QImage& image, QPoint a, QPoint b, QRgb colour) {

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/model/PolyLines.h"
@@ -39,6 +40,19 @@ class TQtApplication : public ::testing::Environment {
 inline const auto* const QtApplication = ::testing::AddGlobalTestEnvironment(new TQtApplication);
 
 inline void App() { TQtApplication::Create(); }
+
+// How many pixels of two pictures of one size differ, and where (their bounding rectangle).
+inline std::pair<int, QRect> Differences(const QImage& a, const QImage& b) {
+  int n = 0;
+  QRect where;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        ++n;
+        where |= QRect(x, y, 1, 1);
+      }
+  return {n, where};
+}
 
 class TRecordingHost : public TVectorsViewHost {
  public:
@@ -109,10 +123,12 @@ class ViewFixture : public ::testing::Test {
     return drill;
   }
 
-  // Runs the posted work (frame updates, vertex deletions) and pending repaints.
+  // Runs the posted work (frame updates, vertex deletions) and pending repaints, and draws whatever
+  // of the drawing is still to be drawn.
   void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     view->FlushUpdates();
+    view->FinishDrawing();
   }
   QImage Grab() {
     Settle();

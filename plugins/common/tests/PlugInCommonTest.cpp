@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/MemoryPages.h"
 #include "platform/testing/TestSupport.h"
 #include "plugins/common/ExportGuard.h"
 #include "plugins/common/PlugInItemArray.h"
@@ -63,13 +64,9 @@ TEST(PlugInItemArray, HandsOverZeroedItemsWithThePointsWrittenAndNothingForNone)
   EXPECT_EQ(array.Count(), 0u);  // the array went to the host; its destructor frees nothing twice
 }
 
-// Point arrays of many megabytes lie in pages of their own, which can go back while the host copies.
-// A sanitizer build takes them from the heap, where it watches every access.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool PagesOfTheirOwn = false;
-#else
-constexpr bool PagesOfTheirOwn = true;
-#endif
+// Point arrays of many megabytes lie in pages of their own, which can go back while the host copies;
+// a sanitizer build takes them from the heap, where it watches every access.
+const bool PagesOfTheirOwn = PageBuffersMapped();
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 

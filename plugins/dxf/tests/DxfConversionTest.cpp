@@ -291,7 +291,14 @@ TEST(DxfConversion, APointThatIsNotFiniteOrBeyondTheDrawingsRangeEndsTheConversi
   EXPECT_EQ(ErrorOf<EDxfError>([] { Items({{0, "POINT"}, {0, "LINE"}, {11, "2147483648"}}); }),
             "The drawing cannot be imported: the entity at line 8 gives a point that is not a number or lies beyond "
             "2147483647 mm.");
+  // Out of range in Y alone is refused as in X.
+  for (const char* y : {"2147483648", "-2147483648", "1e300"})
+    EXPECT_EQ(ErrorOf<EDxfError>([&] { Items({{0, "POINT"}, {0, "LINE"}, {11, "5"}, {21, y}}); }),
+              "The drawing cannot be imported: the entity at line 8 gives a point that is not a number or lies beyond "
+              "2147483647 mm.")
+        << y;
   EXPECT_EQ(Items({{0, "LINE"}, {11, "-2147483647"}})[0].points[1].X, -2147483647.0) << "the range's end";
+  EXPECT_EQ(Items({{0, "LINE"}, {21, "-2147483647"}})[0].points[1].Y, -2147483647.0) << "the range's end in Y";
 
   // Two nested INSERTs of scale 1e200: the block's entity is named, and where the outermost INSERT stands.
   const TGroups blocks = Join({Block("Inner", 0, 0, {{0, "LINE"}, {11, "1"}}), Block("Outer", 0, 0, Insert("Inner", 0, 0, 1e200))});

@@ -54,6 +54,8 @@ struct TPolylines {
   ~TPolylines() {
     if (Items != &Untouched) TDxfImport::FreeMemory(&Items, Count);
   }
+  // GetPolylines marked the import as ended: the plug-in has told the operator why.
+  bool MarkedEnded() const { return Items != &Untouched && PlugInImportEnded(Items, Count); }
   PlugInItem Untouched{};
   PlugInItem* Items = &Untouched;
   uint32_t Count = 12345;
@@ -131,14 +133,15 @@ TEST(DxfImport, TheToolsDialogStartsOnTheUnitTheHeaderNames) {
   }
 }
 
-// A point beyond what a drawing holds ends the import with the plug-in's own message; nothing is handed out.
+// A point beyond what a drawing holds ends the import with the plug-in's own message; nothing is handed
+// out, and the items are marked so that the editor adds no message of its own.
 TEST(DxfImport, APointBeyondTheDrawingsRangeEndsTheImportWithoutItems) {
   TTestUi ui;
   TDxfImport import(ui);
   ASSERT_EQ(import.LoadFile(WriteDrawing("far.dxf", DrawingText({{0, "POINT"}, {0, "CIRCLE"}, {10, "1e308"}, {40, "1e308"}})).c_str(), 100), 1);
   TPolylines polylines(import);
   EXPECT_EQ(polylines.Count, 0u);
-  EXPECT_EQ(polylines.Items, &polylines.Untouched);
+  EXPECT_TRUE(polylines.MarkedEnded());
   EXPECT_EQ(ui.Errors, std::vector<std::string>{"The drawing cannot be imported: the entity at line 8 gives a point that "
                                                 "is not a number or lies beyond 2147483647 mm."});
 }
@@ -269,7 +272,7 @@ TEST(DxfImport, ADrawingBeyondTheLimitsIsReportedAndGivesNoItems) {
   ASSERT_EQ(import.LoadFile(WriteDrawing("large.dxf", DrawingText({{0, "CIRCLE"}, {40, "1"}})).c_str(), 100), 1);
   TPolylines polylines(import);
   EXPECT_EQ(polylines.Count, 0u);
-  EXPECT_EQ(polylines.Items, &polylines.Untouched);
+  EXPECT_TRUE(polylines.MarkedEnded());
   EXPECT_EQ(ui.Errors, std::vector<std::string>{"The drawing is too large to import: more than 10 points."});
   EXPECT_EQ(ui.AssignCalls, 0) << "refused before the operator is asked";
 
@@ -279,6 +282,7 @@ TEST(DxfImport, ADrawingBeyondTheLimitsIsReportedAndGivesNoItems) {
   ASSERT_EQ(import.LoadFile(WriteDrawing("inches.dxf", DrawingText({{0, "CIRCLE"}, {40, "100"}})).c_str(), 100), 1);
   TPolylines inches(import);
   EXPECT_EQ(inches.Count, 0u);
+  EXPECT_TRUE(inches.MarkedEnded());
   EXPECT_EQ(ui.AssignCalls, 1);
   EXPECT_EQ(ui.Errors.back(), "The drawing is too large to import: more than 100 points.");
 }

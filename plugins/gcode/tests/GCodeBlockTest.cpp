@@ -76,6 +76,13 @@ TEST(GCodeBlockParse, WordsGoToTheirSlotsAndCommentsAreDropped) {
   EXPECT_TRUE(block.UnknownG);
   EXPECT_TRUE(block.UnknownM);
 
+  // H and D name the offset registers of words the reader does not take: dropped like N and S, so
+  // that the rest of their line counts.
+  ASSERT_TRUE(block.Parse("G43 H1 G20 G41 D2"));
+  EXPECT_EQ(block.Mask, 0u);
+  EXPECT_EQ(block.Word(EGCodeGroup::Units), EGCodeCommand::G20);
+  EXPECT_TRUE(block.UnknownG);
+
   ASSERT_TRUE(block.Parse("  % "));
   EXPECT_FALSE(block.HasWords());
   ASSERT_TRUE(block.Parse("(only a comment"));
@@ -84,7 +91,7 @@ TEST(GCodeBlockParse, WordsGoToTheirSlotsAndCommentsAreDropped) {
 
 TEST(GCodeBlockParse, LinesTheReaderCannotTakeAreRejectedWhole) {
   CGCodeBlock block;
-  for (const char* line : {"G1 X10 A5", "G43 Z15 H1", "G1 X[1+2]", "#1=5", "/G1 X5", "G0 G1 X5", "G20 G21",
+  for (const char* line : {"G1 X10 A5", "G1 X[1+2]", "#1=5", "/G1 X5", "G0 G1 X5", "G20 G21",
                            "T1 T2", "G1.", "L2.5", "G1 X1e5"}) {
     EXPECT_FALSE(block.Parse(line)) << line;
   }

@@ -87,7 +87,7 @@ TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
       // Mends: comments after ";", modal motion, several G words, the tool word before M6, the last line.
       {"G1 X10 ; note", "G1 X10", 0},
       {"; T2 M6", "", 0},
-      {"G0 X1\nX20 Y20\nG1 F100\nY5\nG2 X0 Y0 I1\nX1 J2", "G0 X1 | G0 X20 Y20 | G1 F100 | G1 Y5 | G2 I1 X0 Y0 | G2 J2 X1", 0},
+      {"G0 X1\nX20 Y20\nG1 F100\nY5\nG2 X22 Y5 I1\nX24 Y7 J2", "G0 X1 | G0 X20 Y20 | G1 F100 | G1 Y5 | G2 I1 X22 Y5 | G2 J2 X24 Y7", 0},
       {"X20 Y20", "", 1},
       {"G0\nX5", "G0 X5", 0},
       {"G0 G90 X10 Y10", "G90 | G0 X10 Y10", 0},
@@ -99,12 +99,24 @@ TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
       {"G1 X1\nG43 Z15\nX2", "G1 X1", 2},
       {"G1 X1\nG1 X2 A1\nX3", "G1 X1", 2},
       {"G1 X1\nG41 G1 X2\nX3", "G1 X1 | G1 X2 | G1 X3", 1},
+      // H and D are dropped: the words of their line are taken, but for the tool offset itself.
+      {"G43 H1 G20", "G20", 1},
+      {"G1 X1\nG41 D1 G1 X2 F300\nG40 G0 X3 D0 H0", "G1 X1 | G1 F300 X2 | G0 X3", 2},
   };
   for (const auto& c : cases) {
     Load(c.program);
     EXPECT_EQ(StatementText(reader), c.statements) << c.program;
     EXPECT_EQ(reader.SkippedLines, c.skipped) << c.program;
   }
+}
+
+// The unit word on the line of a tool length offset counts: without it the drawing would come out
+// 25.4 times too small.
+TEST_F(GCodeReader, TheUnitOnTheLineOfAToolOffsetCounts) {
+  TGCodeImport import;
+  ASSERT_TRUE(LoadProgram(import, "G21\nG43 H1 G20\nG0 X1 Y1\nG1 X2"));
+  EXPECT_EQ(import.Reader.Units, 0);
+  EXPECT_EQ(import.UnitPreset().Factor, MillimetresPerInch);
 }
 
 TEST_F(GCodeReader, SkippedLinesAreCountedWithTheFirstOfThem) {
@@ -166,7 +178,7 @@ TEST_F(GCodeReader, TheSecondPassFillsNoMoreThanTheCountedRuns) {
     int runCount;
     int filled;
   } cases[] = {
-      {"M6\nM6\nG1 X1\nG28\nG1 X2\nG0 X3\nM6\nG2 X4 I1\nG3 X5 R2\nM6", 7, 3},
+      {"M6\nM6\nG1 X1\nG28\nG1 X2\nG0 X3\nM6\nG2 X5 I1\nG3 X7 R2\nM6", 7, 3},
       {"G1 X1\nG18\nG2 X2 I1\nG17\nG0 X0\nG1 F200\nG0 X1\nT5 M6 G1 X3", 4, 3},
   };
   for (const auto& c : cases) {
@@ -339,21 +351,95 @@ TEST_F(GCodeReader, ThePreviewDrawsTheIsometricViewScaledToItsWidth) {
   }
 }
 
+// The pixels of a run's points in a preview `width` pixels wide, a point on the pixel of the one before
+// left out, as the preview draws them.
+std::vector<TScreenPoint> PreviewPixels(const CGCodeReader& reader, const std::vector<PlugInPoint>& points, int width) {
+  const double scale = width / std::max(reader.ViewMaxX - reader.ViewMinX, reader.ViewMaxY - reader.ViewMinY);
+  std::vector<TScreenPoint> pixels;
+  for (const PlugInPoint& point : points) {
+    const auto [px, py] = Project({point.X, point.Y, point.Z});
+    const TScreenPoint pixel{static_cast<int>(scale * (px - reader.ViewMinX)), static_cast<int>(scale * (reader.ViewMaxY - py))};
+    if (pixels.empty() || !(pixel == pixels.back())) pixels.push_back(pixel);
+  }
+  return pixels;
+}
+
 TEST_F(GCodeReader, InIncrementalModeThePreviewFollowsTheImportedPath) {
   Load("G91\nG0 X5 Y5\nG1 X10\nG3 X-5 Y5 R5\nG1 Y-5");
   const auto runs = BuildRuns(reader);
   TRecordingCanvas canvas;
   reader.Draw(canvas, 500);
   ASSERT_EQ(canvas.lines.size(), 2u);
-  const double scale = 500 / std::max(reader.ViewMaxX - reader.ViewMinX, reader.ViewMaxY - reader.ViewMinY);
   ASSERT_EQ(runs.size(), 1u);
-  const auto& points = runs[0].Points;
-  ASSERT_EQ(canvas.lines[1].size(), points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto [px, py] = Project({points[i].X, points[i].Y, points[i].Z});
-    EXPECT_EQ(canvas.lines[1][i].X, static_cast<int>(scale * (px - reader.ViewMinX))) << i;
-    EXPECT_EQ(canvas.lines[1][i].Y, static_cast<int>(scale * (reader.ViewMaxY - py))) << i;
+  EXPECT_EQ(canvas.lines[1], PreviewPixels(reader, runs[0].Points, 500));
+}
+
+// The end of an arc given by its centre must lie on the circle through its start, within rounding in
+// the program: 0.003 inch in the unit in force (0.0762 under G21 and without a unit word). Within it,
+// the arc keeps the start's radius, ends exactly at its end point, and every pass follows it.
+TEST_F(GCodeReader, ACentreArcMustEndOnItsCircle) {
+  const struct {
+    const char* program;
+    const char* error;  // "no error": imported, with this centre and radius and ending at (endX, endY)
+    double centreX = 0, centreY = 0, radius = 0, endX = 0, endY = 0;
+  } cases[] = {
+      {"G0 X10 Y0\nG2 X0 Y5 I-10 J0", "Error in line 2: the arc's end point is not on its circle (the radius is 10 "
+                                      "at the start and 5 at the end)."},
+      {"G21\nG0 X0 Y0\nG3 X27.4 Y0 I17.54 J0", "Error in line 3: the arc's end point is not on its circle (the "
+                                               "radius is 17.54 at the start and 9.86 at the end)."},
+      // I and J rounded to three decimals of an inch: the radii are 0.0014 inch (0.036 mm) apart.
+      {"G20\nG0 X0 Y0\nG2 X2.001 Y2.001 I1.001 J1.001", "no error", 1.001, 1.001, 1.001 * M_SQRT2, 2.001, 2.001},
+      {"G20\nG0 X0 Y0\nG2 X2.0029 Y0 I1 J0", "no error", 1, 0, 1, 2.0029, 0},
+      {"G20\nG0 X0 Y0\nG2 X2.0032 Y0 I1 J0", "Error in line 3: the arc's end point is not on its circle (the radius "
+                                              "is 1 at the start and 1.0032 at the end)."},
+      {"G20\nG0 X0 Y0\nG2 X1.9968 Y0 I1 J0", "Error in line 3: the arc's end point is not on its circle (the radius "
+                                              "is 1 at the start and 0.9968 at the end)."},
+      {"G21\nG0 X0 Y0\nG2 X2.0032 Y0 I1 J0", "no error", 1, 0, 1, 2.0032, 0},
+      {"G21\nG0 X0 Y0\nG2 X2.075 Y0 I1 J0", "no error", 1, 0, 1, 2.075, 0},
+      {"G21\nG0 X0 Y0\nG2 X2.078 Y0 I1 J0", "Error in line 3: the arc's end point is not on its circle (the radius "
+                                             "is 1 at the start and 1.078 at the end)."},
+      {"G0 X0 Y0\nG2 X2.075 Y0 I1 J0", "no error", 1, 0, 1, 2.075, 0},
+      {"G0 X0 Y0\nG2 X2.078 Y0 I1 J0", "Error in line 2: the arc's end point is not on its circle (the radius is 1 "
+                                       "at the start and 1.078 at the end)."},
+      // The unit in force at the arc counts, in every pass, not the program's last unit word.
+      {"G0 X0 Y0\nG2 X2.075 Y0 I1 J0\nG20", "no error", 1, 0, 1, 2.075, 0},
+      {"G91\nG0 X10 Y10\nG3 X-20.05 Y0 I-10 J0", "no error", 0, 10, 10, -10.05, 10},
+  };
+  for (const auto& c : cases) {
+    const std::string error = test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, c.program); });
+    EXPECT_EQ(error, c.error) << c.program;
+    if (error != "no error") continue;
+    const auto runs = BuildRuns(reader);
+    ASSERT_EQ(runs.size(), 1u) << c.program;
+    const auto& points = runs[0].Points;
+    ASSERT_GT(points.size(), 90u) << c.program;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+      EXPECT_NEAR(std::hypot(points[i].X - c.centreX, points[i].Y - c.centreY), c.radius, 1e-9) << c.program << ", " << i;
+    EXPECT_EQ(points.back().X, c.endX) << c.program;
+    EXPECT_EQ(points.back().Y, c.endY) << c.program;
+    TRecordingCanvas canvas;
+    reader.Draw(canvas, 200);
+    ASSERT_FALSE(canvas.lines.empty()) << c.program;
+    EXPECT_EQ(canvas.lines.back(), PreviewPixels(reader, points, 200)) << c.program << ": the preview draws the arc";
   }
+}
+
+// Without I, J or R there is no circle to cut; a single missing I or J counts as 0.
+TEST_F(GCodeReader, AnArcWithoutCentreOrRadiusIsAnErrorOfItsLine) {
+  const struct {
+    const char* program;
+    const char* error;
+  } cases[] = {
+      {"G2 X0 Y20", "Error in line 1: the arc gives neither its centre (I, J) nor its radius (R)."},
+      {"G0 X5\nG3 X0 Y20 F100", "Error in line 2: the arc gives neither its centre (I, J) nor its radius (R)."},
+      {"G0 X1\nG2 X3 I1\nX1", "Error in line 3: the arc gives neither its centre (I, J) nor its radius (R)."},
+      {"G2 X2 I1", "no error"},
+      {"G0 X1\nG2 X0 Y1 J1", "no error"},
+      {"G0 X1\nG3 X0 Y1 R1", "no error"},
+      {"G18 G2 X10 Z0", "no error"},  // outside the XY plane an arc is the line to its end
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, c.program); }), c.error) << c.program;
 }
 
 // The segments of recorded polylines, rapid ones marked, in the order drawn.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/DynamicLibrary.h"
@@ -215,8 +216,14 @@ TEST_F(PathImportLibrary, AnswersTheEditorsCallsInOrder) {
   getPolylines(&items, &count);
   EXPECT_TRUE(asked);
   EXPECT_EQ(count, 0u);
-  EXPECT_EQ(items, nullptr);
+  EXPECT_EQ(items, nullptr) << "the editor tells that nothing was drawn";
   freeMemory(&items, 0);
+
+  // GetPolylines failing (here: called off the editor's main thread, where its dialog cannot run) gives
+  // the reason itself and marks the import as ended, so that the editor adds nothing.
+  std::thread([&] { getPolylines(&items, &count); }).join();
+  EXPECT_TRUE(PlugInImportEnded(items, count));
+  freeMemory(&items, count);
 }
 
 }  // namespace

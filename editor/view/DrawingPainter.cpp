@@ -1,0 +1,302 @@
+#include "editor/view/DrawingPainter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/model/PaintingFlags.h"
+#include "editor/view/ObjectItem.h"
+
+namespace strovex {
+
+namespace {
+
+// Room for what was met: short calls in a table of up to this many slots, filled at most half;
+// polylines of at least MinRemembered vertices, up to these many of them, and the points of those met
+// again.
+constexpr std::size_t FirstShortCallSlots = 1024;
+constexpr std::size_t MaxShortCallSlots = std::size_t{1} << 16;
+constexpr std::size_t MinRemembered = 8;
+constexpr std::size_t MaxRememberedPolyLines = std::size_t{1} << 16;
+constexpr std::size_t MaxRememberedPoints = std::size_t{1} << 20;
+// How many short calls are made between two looks at the clock.
+constexpr int CallsPerClockLook = 64;
+
+uint64_t Mix(uint64_t hash, uint64_t value) {
+  hash ^= value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
+  return hash * 0xFF51AFD7ED558CCDULL;
+}
+
+uint64_t PointValue(QPoint p) { return (static_cast<uint64_t>(static_cast<uint32_t>(p.x())) << 32) | static_cast<uint32_t>(p.y()); }
+
+// Short calls: a skeleton segment (by the kind of its segment) or an arrow.
+enum TShortKind : int32_t { skSkeletonTravel = 1, skSkeletonCut = 2, skArrow = 3 };
+
+}  // namespace
+
+void TDrawingPainter::Start(QImage& picture, QPoint origin, const QRect& clip, std::vector<TObjectItem*> items,
+                            const TObjectPaintContext& context) {
+  Stop();
+  FPicture = &picture;
+  FOrigin = origin;
+  FClip = clip;
+  FContext = context;
+  FItems = std::move(items);
+  FMarks.assign(FItems.size(), TItemMarks{});
+  FPhase = TPhase::Marking;
+  FNext = FItems.size();
+  FMade = FSkipped = 0;
+}
+
+void TDrawingPainter::Stop() {
+  FPicture = nullptr;
+  FItems = {};
+  FMarks = {};
+  FMarkBits = {};
+  FPhase = TPhase::Marking;
+  FNext = 0;
+  FStrokes = {};
+  FShortCalls = {};
+  FShortCallCount = 0;
+  FDrawnPolyLines = {};
+  FDrawnIndex = {};
+  FDrawnPoints = {};
+  FDrawnCut = {};
+  FOther = {};
+}
+
+// The painter as the surface placed it for an object: moved to the surface's origin, clipped, then
+// moved to the object's control, so that every call has the offsets of the drawing painted whole.
+void TDrawingPainter::PlacePainter(QPainter& painter, QPoint offset) const {
+  painter.resetTransform();
+  painter.translate(-FOrigin);
+  painter.translate(offset);
+}
+
+bool TDrawingPainter::Run(TClock::time_point until) {
+  if (!FPicture) return true;
+  while (FPhase == TPhase::Marking) {
+    if (FNext == 0) {
+      FPhase = TPhase::NextItem;
+      break;
+    }
+    MarkItem(--FNext);
+    if (TClock::now() >= until) return false;
+  }
+  QPainter painter(FPicture);
+  painter.translate(-FOrigin);
+  painter.setClipRect(FClip);
+  if (FPhase != TPhase::NextItem) PlacePainter(painter, FOffset);
+  int sinceClockLook = 0;
+  const auto timeUp = [&](int cost) {
+    sinceClockLook += cost;
+    if (sinceClockLook < CallsPerClockLook) return false;
+    sinceClockLook = 0;
+    return TClock::now() >= until;
+  };
+  for (;;) {
+    const int segments = FStrokes.SegmentCount();
+    switch (FPhase) {
+      case TPhase::Marking:
+      case TPhase::NextItem:
+        if (FNext == FItems.size()) return true;
+        if (!BeginDrawing(painter)) ++FNext;
+        if (timeUp(CallsPerClockLook)) return false;
+        break;
+      case TPhase::Runs:
+        if (FIndex == static_cast<int>(FStrokes.Runs.size())) {
+          FPhase = FStrokes.Arrows ? TPhase::Arrows : TPhase::Skeleton;
+          FIndex = 0;
+          break;
+        }
+        FStrokes.DrawRun(painter, static_cast<std::size_t>(FIndex++));
+        ++FMade;
+        if (timeUp(CallsPerClockLook)) return false;
+        break;
+      case TPhase::Arrows:
+        if (FIndex == segments) {
+          FPhase = TPhase::Skeleton;
+          FIndex = 0;
+          break;
+        }
+        if (!Marked((FStrokes.Skeleton ? segments : 0) + FIndex)) {
+          FStrokes.DrawArrow(painter, FIndex);
+          ++FMade;
+        }
+        ++FIndex;
+        if (timeUp(1)) return false;
+        break;
+      case TPhase::Skeleton:
+        if (!FStrokes.Skeleton || FIndex == segments) {
+          FPhase = TPhase::NextItem;
+          ++FNext;
+          break;
+        }
+        if (!Marked(FIndex)) {
+          FStrokes.DrawSkeletonBackground(painter, FIndex);
+          FStrokes.DrawSkeletonDots(painter, FIndex);
+          FMade += 2;
+        }
+        ++FIndex;
+        if (timeUp(1)) return false;
+        break;
+    }
+  }
+}
+
+bool TDrawingPainter::ListPolyLine(const TObjectItem& item) {
+  const auto* line = dynamic_cast<const TGrPolyLine*>(&item.Object());
+  if (!line || !PaintingEnabled || PaintingSuspended || line->IsEditing()) return false;
+  FOffset = QPoint(item.Left(), item.Top());
+  FStrokes.List(*line, FOffset, FContext);
+  return FStrokes.SegmentCount() > 0;
+}
+
+// Going backwards: the skeleton segments from the last, then the arrows from the last (the order of
+// the calls in painting order, reversed; calls of different kinds never repeat one another).
+void TDrawingPainter::MarkItem(std::size_t index) {
+  if (!ListPolyLine(*FItems[index])) return;
+  TItemMarks& marks = FMarks[index];
+  const int segments = FStrokes.SegmentCount();
+  marks.Segments = segments;
+  const int skeletonCalls = FStrokes.Skeleton ? segments : 0;
+  if (PolyLineMet(index)) {
+    marks.Whole = true;
+    FSkipped += FStrokes.RunCount + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
+    return;
+  }
+  const std::vector<QPoint>& p = FStrokes.Points;
+  if (FStrokes.Skeleton)
+    for (int s = segments - 1; s >= 0; --s) {
+      const auto i = static_cast<std::size_t>(s);
+      const int32_t kind = FStrokes.Cut[i] ? skSkeletonCut : skSkeletonTravel;
+      if (ShortCallMet({kind, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
+        SetMark(marks, s);
+        FSkipped += 2;
+      }
+    }
+  if (FStrokes.Arrows)
+    for (int s = segments - 1; s >= 0; --s) {
+      const auto i = static_cast<std::size_t>(s);
+      if (p[i] != p[i + 1] && ShortCallMet({skArrow, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
+        SetMark(marks, skeletonCalls + s);
+        ++FSkipped;
+      }
+    }
+}
+
+void TDrawingPainter::SetMark(TItemMarks& marks, int call) {
+  if (marks.First == NoMarks) {
+    marks.First = FMarkBits.size();
+    FMarkBits.resize(marks.First + static_cast<std::size_t>((FStrokes.Skeleton ? marks.Segments : 0) + (FStrokes.Arrows ? marks.Segments : 0)));
+  }
+  FMarkBits[marks.First + static_cast<std::size_t>(call)] = true;
+}
+
+bool TDrawingPainter::Marked(int call) const {
+  const TItemMarks& marks = FMarks[FNext];
+  return marks.First != NoMarks && FMarkBits[marks.First + static_cast<std::size_t>(call)];
+}
+
+bool TDrawingPainter::BeginDrawing(QPainter& painter) {
+  TObjectItem& item = *FItems[FNext];
+  TItemMarks& marks = FMarks[FNext];
+  if (!dynamic_cast<const TGrPolyLine*>(&item.Object())) {
+    PlacePainter(painter, QPoint(item.Left(), item.Top()));
+    item.Paint(painter);
+    ++FMade;
+    return false;
+  }
+  if (marks.Whole || !ListPolyLine(item)) return false;
+  FStrokes.ListRuns();
+  // A polyline changed since it was marked (its area is drawn again after this drawing) is drawn
+  // without its marks.
+  if (FStrokes.SegmentCount() != marks.Segments) marks.First = NoMarks;
+  PlacePainter(painter, FOffset);
+  FPhase = TPhase::Runs;
+  FIndex = 0;
+  return true;
+}
+
+bool TDrawingPainter::ShortCallMet(const int32_t (&values)[7]) {
+  uint64_t hash = 0;
+  for (const int32_t v : values) hash = Mix(hash, static_cast<uint32_t>(v));
+  if (hash == 0) hash = 1;
+  // The table starts small and doubles when half full, up to its largest size.
+  if (FShortCalls.empty()) FShortCalls.assign(FirstShortCallSlots, TShortCall{0, {}});
+  if (FShortCallCount == FShortCalls.size() / 2 && FShortCalls.size() < MaxShortCallSlots) {
+    std::vector<TShortCall> old(FShortCalls.size() * 2, TShortCall{0, {}});
+    old.swap(FShortCalls);
+    for (const TShortCall& entry : old)
+      if (entry.Hash != 0)
+        for (std::size_t slot = entry.Hash & (FShortCalls.size() - 1);; slot = (slot + 1) & (FShortCalls.size() - 1))
+          if (FShortCalls[slot].Hash == 0) {
+            FShortCalls[slot] = entry;
+            break;
+          }
+  }
+  const std::size_t mask = FShortCalls.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    TShortCall& entry = FShortCalls[slot];
+    if (entry.Hash == 0) {
+      if (FShortCallCount < FShortCalls.size() / 2) {
+        entry.Hash = hash;
+        std::memcpy(entry.Values, values, sizeof values);
+        ++FShortCallCount;
+      }
+      return false;
+    }
+    if (entry.Hash == hash && std::memcmp(entry.Values, values, sizeof values) == 0) return true;
+  }
+}
+
+// A polyline is remembered by its hash and its item. Its points are kept only once a later polyline
+// has the same hash (listed again then): a drawing without repeats keeps none.
+bool TDrawingPainter::PolyLineMet(std::size_t item) {
+  const QPoint offset = FOffset;
+  const std::vector<QPoint>& points = FStrokes.Points;
+  if (points.size() < MinRemembered) return false;
+  // One multiplication a point (the kind of the segment to it folded in): the exact comparison below
+  // decides, the hash only has to spread.
+  uint64_t hash = Mix(Mix(Mix(PointValue(offset), FStrokes.Color), static_cast<uint32_t>(FStrokes.Width)), points.size());
+  uint64_t other = (hash ^ PointValue(points[0])) * 0x9E3779B97F4A7C15ULL;  // two chains, so that they overlap
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const uint64_t value = PointValue(points[i]) + FStrokes.Cut[i - 1];
+    if (i % 2)
+      hash = (hash ^ value) * 0x9E3779B97F4A7C15ULL;
+    else
+      other = (other ^ value) * 0xC2B2AE3D27D4EB4FULL;
+  }
+  hash = Mix(Mix(hash, other), hash >> 29);
+  const auto same = [&](const std::vector<QPoint>& otherPoints, const std::vector<uint8_t>& otherCut, std::size_t first) {
+    return std::equal(points.begin(), points.end(), otherPoints.begin() + static_cast<std::ptrdiff_t>(first)) &&
+           std::equal(FStrokes.Cut.begin(), FStrokes.Cut.end(), otherCut.begin() + static_cast<std::ptrdiff_t>(first));
+  };
+  const auto [begin, end] = FDrawnIndex.equal_range(hash);
+  for (auto found = begin; found != end; ++found) {
+    TDrawnPolyLine& drawn = FDrawnPolyLines[found->second];
+    if (drawn.Offset != offset || drawn.Color != FStrokes.Color || drawn.Width != FStrokes.Width || drawn.Count != points.size())
+      continue;
+    if (drawn.First == NoMarks) {
+      const auto* line = dynamic_cast<const TGrPolyLine*>(&FItems[drawn.Item]->Object());
+      if (!line) continue;
+      FOther.List(*line, offset, FContext);
+      if (FOther.Points.size() != points.size()) continue;
+      if (FDrawnPoints.size() + points.size() > MaxRememberedPoints) {
+        if (same(FOther.Points, FOther.Cut, 0)) return true;
+        continue;
+      }
+      drawn.First = FDrawnPoints.size();
+      FDrawnPoints.insert(FDrawnPoints.end(), FOther.Points.begin(), FOther.Points.end());
+      FDrawnCut.insert(FDrawnCut.end(), FOther.Cut.begin(), FOther.Cut.end());
+      FDrawnCut.push_back(0);  // keeps FDrawnCut in step with FDrawnPoints: one more point than segments
+    }
+    if (same(FDrawnPoints, FDrawnCut, drawn.First)) return true;
+  }
+  if (FDrawnPolyLines.size() < MaxRememberedPolyLines) {
+    FDrawnIndex.emplace(hash, FDrawnPolyLines.size());
+    FDrawnPolyLines.push_back({item, offset, FStrokes.Color, FStrokes.Width, points.size(), NoMarks});
+  }
+  return false;
+}
+
+}  // namespace strovex

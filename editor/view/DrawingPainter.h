@@ -1,0 +1,110 @@
+#pragma once
+// Draws the drawing objects of a part of the surface into the surface's picture, in steps that end at
+// a given time, so that a drawing of millions of vertices is drawn while the editor goes on answering.
+//
+// The picture is aliased and every colour is opaque: a drawing call sets each pixel it touches to its
+// colour, so a pixel shows the colour of the last call that touches it. A call that is repeated later
+// in painting order (the same pen, points and painter offset: the same pixels) therefore changes
+// nothing in the end, and is skipped. Two passes find and skip them:
+// - marking, from the front object's last call back to the back object's first: a call met for the
+//   first time is the last of its kind and is remembered; one met again is marked to be skipped. A
+//   polyline all of whose calls were met already is marked whole;
+// - drawing, in painting order, every call that is not marked.
+// A program that cuts one contour over and over thus draws it once. Only polylines are marked: the
+// other objects are few and cheap. What is remembered is bounded; a call not remembered is drawn.
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/view/ObjectPainter.h"
+
+namespace strovex {
+
+class TObjectItem;
+
+class TDrawingPainter {
+ public:
+  using TClock = std::chrono::steady_clock;
+
+  // Begins drawing the items (back to front) into `picture`, whose top left pixel is the surface
+  // point `origin`, clipped to `clip` (surface pixels). The items and the picture must stay as they
+  // are until Run reports the end or Stop is called.
+  void Start(QImage& picture, QPoint origin, const QRect& clip, std::vector<TObjectItem*> items, const TObjectPaintContext& context);
+  // Marks and draws on until everything is drawn (true) or `until` has passed (false). A single call
+  // is never cut short.
+  bool Run(TClock::time_point until);
+  // Forgets the items and the marks, and gives the memory back.
+  void Stop();
+  bool Active() const { return FPicture != nullptr; }
+  // Calls made and calls skipped as repeats, since Start (tests, benchmarks).
+  int64_t CallsMade() const { return FMade; }
+  int64_t CallsSkipped() const { return FSkipped; }
+
+ private:
+  // A short call: a skeleton segment or an arrow, at its control's offset.
+  struct TShortCall {
+    uint64_t Hash;
+    int32_t Values[7];
+  };
+  struct TDrawnPolyLine {
+    std::size_t Item;  // in FItems
+    QPoint Offset;
+    TColor Color;
+    int Width;
+    std::size_t Count;
+    std::size_t First;  // in FDrawnPoints and FDrawnCut, once kept
+  };
+  static constexpr std::size_t NoMarks = std::numeric_limits<std::size_t>::max();
+  // What marking found for an item: skip it whole, or skip the short calls whose bits are set
+  // (FMarkBits from First: the skeleton segments, then the arrows).
+  struct TItemMarks {
+    bool Whole = false;
+    int Segments = 0;
+    std::size_t First = NoMarks;
+  };
+  enum class TPhase : uint8_t { Marking, NextItem, Runs, Arrows, Skeleton };
+
+  // Whether the call was met before; otherwise it is remembered if there is room.
+  bool ShortCallMet(const int32_t (&values)[7]);
+  // For the polyline listed in FStrokes, item `item`.
+  bool PolyLineMet(std::size_t item);
+  // Lists the item's calls when it is a polyline to be drawn; false for any other object.
+  bool ListPolyLine(const TObjectItem& item);
+  void MarkItem(std::size_t index);
+  void SetMark(TItemMarks& marks, int call);
+  bool Marked(int call) const;
+  // Starts the item FNext (the painter placed on it); false when nothing of it is drawn call by call.
+  bool BeginDrawing(QPainter& painter);
+  void PlacePainter(QPainter& painter, QPoint offset) const;
+
+  QImage* FPicture = nullptr;
+  QPoint FOrigin;
+  QRect FClip;
+  TObjectPaintContext FContext;
+  std::vector<TObjectItem*> FItems;
+  std::vector<TItemMarks> FMarks;
+  std::vector<bool> FMarkBits;
+  TPhase FPhase = TPhase::Marking;
+  std::size_t FNext = 0;  // marking: items still to mark, FItems[0 .. FNext); drawing: the item drawn
+  int FIndex = 0;         // the run, arrow or skeleton segment drawn next
+  QPoint FOffset;         // the current item's top left corner, surface pixels
+  TPolyLineStrokes FStrokes;
+  TPolyLineStrokes FOther;  // a remembered polyline, listed again to compare
+  std::vector<TShortCall> FShortCalls;  // open addressing; Hash 0 marks a free slot
+  std::size_t FShortCallCount = 0;
+  std::vector<TDrawnPolyLine> FDrawnPolyLines;
+  std::unordered_multimap<uint64_t, std::size_t> FDrawnIndex;  // by hash, into FDrawnPolyLines
+  std::vector<QPoint> FDrawnPoints;
+  std::vector<uint8_t> FDrawnCut;
+  int64_t FMade = 0;
+  int64_t FSkipped = 0;
+};
+
+}  // namespace strovex

@@ -1,0 +1,24 @@
+#pragma once
+// Memory that runs out, for the tests of what a failed allocation leaves behind. A test program that
+// links AllocationFault.cpp has its own global operator new and delete, which take their memory from
+// malloc: while a TAllocationFault is alive, every request of at least its size is refused with
+// std::bad_alloc, as when a large piece of memory cannot be had while small ones still can. Only
+// what the program allocates with new is refused; memory it maps itself is not. One fault is alive at a
+// time: making a second one stops the program with a message.
+
+#include <cstddef>
+
+namespace strovex::test_support {
+
+class TAllocationFault {
+ public:
+  explicit TAllocationFault(std::size_t refuseFrom);
+  ~TAllocationFault();
+  TAllocationFault(const TAllocationFault&) = delete;
+  TAllocationFault& operator=(const TAllocationFault&) = delete;
+
+  // The requests refused since this object was made.
+  long Refused() const;
+};
+
+}  // namespace strovex::test_support
