@@ -42,12 +42,6 @@ using namespace strovex;
 
 namespace {
 
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // A field of /proc/self/status in MB ("VmRSS", "VmHWM").
 double StatusMB(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -135,19 +129,19 @@ void BM_OpenGCodeProgram(benchmark::State& state) {
   std::size_t vertices = 0;
   const auto readAlone = [&] {
     const double before = StartPeak();
-    const double start = ProcessSeconds();
+    const double start = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     TGCodeImport import;
     if (!import.Load(file, 100)) state.SkipWithError("the program could not be read");
     PlugInItem* items = nullptr;
     uint32_t count = 0;
     import.GetPolylines(&items, &count, import.UnitPreset().Factor);
     FreePlugInItems(&items, count);
-    readSeconds += ProcessSeconds() - start;
+    readSeconds += bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
     readPeak = std::max(readPeak, StatusMB("VmHWM") - before);
   };
   const auto openAndShow = [&] {
     const double before = StartPeak();
-    const double start = ProcessSeconds();
+    const double start = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     operatorAnswers.Start();
     TmdiVectorWnd* window = frame.form.OpenVectorFile(file);
     if (!window) {
@@ -155,7 +149,7 @@ void BM_OpenGCodeProgram(benchmark::State& state) {
       state.SkipWithError("the program was not opened");
       return 0.0;
     }
-    const double painting = ProcessSeconds();
+    const double painting = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     stallOpen = std::max(stallOpen, operatorAnswers.Longest());
     // The drawing is drawn slice by slice from the event loop, as in the editor.
     QApplication::processEvents();
@@ -163,7 +157,7 @@ void BM_OpenGCodeProgram(benchmark::State& state) {
     window->View()->viewport()->repaint();
     while (window->View()->DrawingPending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     window->View()->viewport()->repaint();
-    const double end = ProcessSeconds();
+    const double end = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     stall = std::max(stall, operatorAnswers.Stop());
     openSeconds += end - start;
     paintSeconds += end - painting;
