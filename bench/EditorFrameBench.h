@@ -2,7 +2,11 @@
 // What the editor's window benchmarks share: Qt on the offscreen platform, and the editor's frame shown
 // at a fixed size with one tool on pen 1, so that every drawing they open has its tool.
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
+
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -30,14 +34,24 @@ inline ToolRecord PenOneTool() {
   return tool;
 }
 
-// The frame with its settings and clipboard, shown at 1280 x 960.
+// Processor time in seconds on a clock of clock_gettime: CLOCK_THREAD_CPUTIME_ID for this thread's,
+// CLOCK_PROCESS_CPUTIME_ID for the whole process's.
+inline double CpuSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The frame with its settings and clipboard, shown at 1280 x 960. Its program folder is the given one
+// (ending with "/"), whose plug-ins it loads; by default none.
 struct TShownFrame {
   QApplication& app = OffscreenApp();  // first: the frame needs it
   TPLTEditorConfig config;
   TGrObjClipoard clipboard;
-  viewer::TMainForm form{{config, clipboard, "/nonexistent/"}};
+  viewer::TMainForm form;
 
-  TShownFrame() {
+  explicit TShownFrame(const std::string& programFolder = "/nonexistent/") : form({config, clipboard, programFolder}) {
+    form.FormCreate();
     form.Tools().Table().Records = {PenOneTool()};
     form.resize(1280, 960);
     form.show();
@@ -64,6 +78,25 @@ inline std::unique_ptr<THGPLReader> ReadAlone(TShownFrame& frame, const std::str
   reader->ParseStatements();
   reader->BuildDrawing();
   return reader;
+}
+
+// Each iteration runs the reader alone and the open in the window, which of them first alternating so
+// that neither always finds the memory the other freed; the iteration's time is what openAndShow returns.
+template <class Read, class Open>
+void AlternateReadAndOpen(benchmark::State& state, Read&& readAlone, Open&& openAndShow) {
+  bool readFirst = true;
+  for (auto _ : state) {
+    double shown = 0;
+    if (readFirst) {
+      readAlone();
+      shown = openAndShow();
+    } else {
+      shown = openAndShow();
+      readAlone();
+    }
+    readFirst = !readFirst;
+    state.SetIterationTime(shown);
+  }
 }
 
 }  // namespace strovex::bench

@@ -30,12 +30,6 @@ using namespace strovex;
 
 namespace {
 
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 double PeakBytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -60,35 +54,22 @@ void BM_OpenAndShow(benchmark::State& state) {
   int objects = 0, renders = 0;
   // Both are timed up to the drawing read or shown; freeing them is not.
   const auto readAlone = [&] {
-    const double start = ThreadSeconds();
+    const double start = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const auto reader = bench::ReadAlone(frame, file);
-    readSeconds += ThreadSeconds() - start;
+    readSeconds += bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
     objects = reader->Document->Count();
   };
   const auto openAndShow = [&] {
-    const double start = ThreadSeconds();
+    const double start = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     TmdiVectorWnd* window = bench::OpenAndShow(form, file);
-    const double shown = ThreadSeconds() - start;
+    const double shown = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
     showSeconds += shown;
     renders = window->View()->CacheRenders();
     delete window->parentWidget();
     QApplication::processEvents();
     return shown;
   };
-  // Which of the two runs first alternates, so that neither always finds the memory the other freed.
-  bool readFirst = true;
-  for (auto _ : state) {
-    double shown = 0;
-    if (readFirst) {
-      readAlone();
-      shown = openAndShow();
-    } else {
-      shown = openAndShow();
-      readAlone();
-    }
-    readFirst = !readFirst;
-    state.SetIterationTime(shown);
-  }
+  bench::AlternateReadAndOpen(state, readAlone, openAndShow);
   const auto n = static_cast<double>(state.iterations());
   state.counters["read_ms"] = readSeconds * 1e3 / n;
   state.counters["open_show_ms"] = showSeconds * 1e3 / n;

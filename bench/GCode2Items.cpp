@@ -1,8 +1,8 @@
 // Reads a G-code program with the G-code plug-in's own reader and hands out its runs as the plug-in's
 // GetPolylines does, without the preview and the "Tools" dialog (the unit is the program's own, every
 // program tool keeps the editor's tool 0). --dump writes the items; --make LINES first writes a mixed
-// program of that many lines to the input file.
-//   gcode2items --input FILE [--dump OUT] [--make LINES]
+// program of that many lines to the input file, --circles N a program of N full circles in one run.
+//   gcode2items --input FILE [--dump OUT] [--make LINES | --circles N]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -22,7 +22,7 @@ using namespace strovex;
 
 int main(int argc, char** argv) {
   std::string input, dump;
-  long make = 0;
+  long make = 0, circles = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--input") == 0)
       input = argv[i + 1];
@@ -30,13 +30,16 @@ int main(int argc, char** argv) {
       dump = argv[i + 1];
     else if (std::strcmp(argv[i], "--make") == 0)
       make = std::atol(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--circles") == 0)
+      circles = std::atol(argv[i + 1]);
   }
   if (input.empty()) {
-    std::fprintf(stderr, "usage: %s --input FILE [--dump OUT] [--make LINES]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --input FILE [--dump OUT] [--make LINES | --circles N]\n", argv[0]);
     return 2;
   }
   try {
     if (make > 0) std::ofstream(input, std::ios::binary) << bench::MixedGCodeProgram(static_cast<std::size_t>(make));
+    if (circles > 0) std::ofstream(input, std::ios::binary) << bench::CirclesGCodeProgram(static_cast<std::size_t>(circles));
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     TGCodeImport import;

@@ -46,4 +46,14 @@ inline std::string MixedGCodeProgram(std::size_t lines) {
   return text;
 }
 
+// A program of full circles of radius 1 about (1, 0), all in one run: "G21 G90", "G0 X0 Y0", "G1 F1",
+// then one "G2I1" line per circle: 360 points per circle, and two before them (where the run starts and
+// the "G1" to the same place).
+inline std::string CirclesGCodeProgram(std::size_t circles) {
+  std::string text = "G21 G90\nG0 X0 Y0\nG1 F1\n";
+  text.reserve(text.size() + circles * 5);
+  for (std::size_t i = 0; i < circles; ++i) text += "G2I1\n";
+  return text;
+}
+
 }  // namespace strovex::bench

@@ -1,5 +1,6 @@
 // The G-code plug-in's reader on any file content: the program is read with its first pass, its runs are
-// handed out as items and released again, and its preview is drawn, as an import does. Loading either
+// handed out as items and given back (all at once, or one by one after their leading points), and its
+// preview is drawn, as an import does. Loading either
 // succeeds or raises the reader's error for the operator; every point handed out must be finite.
 #include <cmath>
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace {
 class TCheckingCanvas : public strovex::IPreviewCanvas {
  public:
   void Polyline(std::span<const strovex::TScreenPoint> points, bool) override {
-    if (points.size() < 2) std::abort();
+    if (points.size() < 2 || points.size() > strovex::TPreviewPath::PieceLength) std::abort();
   }
 };
 
@@ -45,7 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const PlugInPoint& point : std::span(item.Points, item.PointCount))
       if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(point.Z)) std::abort();
   }
-  FreePlugInItems(&items, count);
+  if (size % 2 == 0) {
+    FreePlugInItems(&items, count);
+  } else {
+    // Given back as the editor does: the leading points of each item as they are read, then the item.
+    for (uint32_t i = 0; i < count; ++i) {
+      for (uint32_t read = 1; read < items[i].PointCount; read *= 3) {
+        PlugInItem leading{items[i].ToolNumber, read, items[i].Points};
+        PlugInItem* record = &leading;
+        FreePlugInItems(&record, 1);
+      }
+      PlugInItem* item = items + i;
+      FreePlugInItems(&item, 1);
+    }
+  }
   TCheckingCanvas canvas;
   import.Reader.Draw(canvas, 380);
   return 0;

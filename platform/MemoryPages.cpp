@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -29,9 +30,17 @@ constexpr bool UseMappings = false;
 constexpr bool UseMappings = true;
 #endif
 
-// A mapping of size bytes (a multiple of 2 MiB) that starts on a 2 MiB boundary, in huge pages where
-// the kernel has them, its pages asked for at once; nullptr when the system has no memory for it.
-void* MapHugePages(std::size_t size) {
+// Below one huge page a mapping would save little: such buffers come from the heap.
+bool Mapped(std::size_t size) { return UseMappings && size >= HugePageBytes; }
+
+std::size_t PageBytes() {
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+// A mapping of size bytes (whole pages) that starts on a 2 MiB boundary, in huge pages where the kernel
+// has them, its pages asked for as the request says; nullptr when the system has no memory for it.
+void* MapHugePages(std::size_t size, TPageRequest pages = TPageRequest::AtOnce) {
   // Mapped with one huge page to spare, then trimmed to the boundary at both ends.
   void* mapped = ::mmap(nullptr, size + HugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
@@ -42,7 +51,7 @@ void* MapHugePages(std::size_t size) {
   if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
   auto* bytes = reinterpret_cast<void*>(aligned);
   ::madvise(bytes, size, MADV_HUGEPAGE);
-  ::madvise(bytes, size, MADV_POPULATE_WRITE);
+  if (pages == TPageRequest::AtOnce) ::madvise(bytes, size, MADV_POPULATE_WRITE);
   return bytes;
 }
 
@@ -135,7 +144,7 @@ bool Pooled(std::size_t bytes) { return UseMappings && bytes > PooledBlockBytes 
 void PopulatePages(void* bytes, std::size_t size) {
   constexpr std::size_t Large = std::size_t{64} * 1024;
   if (size < Large) return;
-  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto page = static_cast<std::uintptr_t>(PageBytes());
   const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) & ~(page - 1);
   const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(bytes) + size) & ~(page - 1);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
@@ -148,18 +157,31 @@ void TPageBufferFree::operator()(char* bytes) const noexcept {
     delete[] bytes;
 }
 
-TPageBuffer AllocatePageBuffer(std::size_t size) {
-  // Below one huge page a mapping would save little and waste much of its last page.
-  if (!UseMappings || size < HugePageBytes) {
+bool PageBuffersMapped() { return UseMappings; }
+
+TPageBufferFree PageBufferFreeFor(std::size_t size) {
+  if (!Mapped(size)) return {};
+  return {(size + PageBytes() - 1) & ~(PageBytes() - 1)};
+}
+
+TPageBuffer AllocatePageBuffer(std::size_t size, TPageRequest pages) {
+  if (!Mapped(size)) {
     TPageBuffer buffer(new char[size]);
-    PopulatePages(buffer.get(), size);
+    if (pages == TPageRequest::AtOnce) PopulatePages(buffer.get(), size);
     return buffer;
   }
   if (size > SIZE_MAX / 2) throw std::bad_alloc();
-  const std::size_t mapped = (size + HugePageBytes - 1) & ~(HugePageBytes - 1);
-  void* bytes = MapHugePages(mapped);
+  const TPageBufferFree free = PageBufferFreeFor(size);
+  void* bytes = MapHugePages(free.MappedBytes, pages);
   if (!bytes) throw std::bad_alloc();
-  return TPageBuffer(static_cast<char*>(bytes), TPageBufferFree{mapped});
+  return TPageBuffer(static_cast<char*>(bytes), free);
+}
+
+void ReleaseLeadingPages(char* bytes, std::size_t size, std::size_t used) noexcept {
+  if (!bytes || !Mapped(size)) return;
+  // A mapped buffer starts on a 2 MiB boundary.
+  const std::size_t whole = std::min(used, size) & ~(HugePageBytes - 1);
+  if (whole > 0) ::madvise(bytes, whole, MADV_DONTNEED);
 }
 
 void* AllocateBlock(std::size_t bytes) { return Pooled(bytes) ? Pool().Allocate() : ::operator new(bytes); }

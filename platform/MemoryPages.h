@@ -20,10 +20,27 @@ struct TPageBufferFree {
   void operator()(char* bytes) const noexcept;
 };
 
-// A buffer of bytes that is not cleared first. A large one is mapped in 2 MiB pages that are asked
-// for at once (PopulatePages); a small one comes from the heap.
+// When the pages of a large buffer are asked for: all at once when it is made, or each when it is first
+// written (for a buffer that long work fills a part at a time, handing control to the event loop in
+// between: fresh memory can be so slow in coming that asking for hundreds of megabytes in one call
+// would hold the program for seconds).
+enum class TPageRequest { AtOnce, AsWritten };
+
+// A buffer of bytes that is not cleared first. A large one is mapped in 2 MiB pages, asked for as the
+// request says (PopulatePages), its tail beyond the last whole one in small pages; a small one comes
+// from the heap.
 using TPageBuffer = std::unique_ptr<char[], TPageBufferFree>;
-TPageBuffer AllocatePageBuffer(std::size_t size);
+TPageBuffer AllocatePageBuffer(std::size_t size, TPageRequest pages = TPageRequest::AtOnce);
+// Whether large buffers are mappings of their own, whose pages can go back to the system one by one;
+// false in a build with the address sanitizer, where they come from the heap it watches.
+bool PageBuffersMapped();
+// The deleter of the buffer AllocatePageBuffer gives for size bytes: for a buffer kept by its address
+// and size alone.
+TPageBufferFree PageBufferFreeFor(std::size_t size);
+// The whole 2 MiB pages among the first `used` bytes of a mapped buffer of size bytes go back to the
+// system while the rest stays: their bytes are lost (they read as 0 if touched again). Nothing for a
+// buffer from the heap.
+void ReleaseLeadingPages(char* bytes, std::size_t size, std::size_t used) noexcept;
 
 // Memory for the blocks of about 64 KiB that the largest structures of a drawing are made of (the
 // parsed statements of a plotter file, a long polyline's vertices). Blocks of more than half of

@@ -8,6 +8,7 @@
 #include "editor/io/ToolTable.h"
 #include "editor/model/PolyLines.h"
 #include "platform/AsciiText.h"
+#include "platform/EventPacer.h"
 #include "platform/FileError.h"
 #include "platform/FolderListing.h"
 #include "platform/LogEscape.h"
@@ -52,7 +53,7 @@ TPlugIn LoadPlugIn(const std::string& path) {
 // Refuses the whole array before anything is added to the document: an item without its points or with a
 // coordinate that is no finite number or, in points, beyond the 32-bit range of the drawing's positions
 // would crash the import or poison the drawing.
-void CheckItems(const TPlugIn& plugIn, const PlugInItem* items, uint32_t count, double scale) {
+void CheckItems(const TPlugIn& plugIn, const PlugInItem* items, uint32_t count, double scale, TEventPacer& pacer) {
   const std::string source = "The plug-in " + Quoted(FileNameOf(plugIn.DllPath));
   if (count > 0 && !items) throw std::runtime_error(source + " returned " + std::to_string(count) + " items without an item array.");
   for (uint32_t i = 0; i < count; ++i) {
@@ -60,51 +61,88 @@ void CheckItems(const TPlugIn& plugIn, const PlugInItem* items, uint32_t count, 
     if (item.PointCount > 0 && !item.Points)
       throw std::runtime_error(source + " returned item " + std::to_string(i) + " with " + std::to_string(item.PointCount) +
                                " points but no point array.");
-    for (uint32_t j = 0; j < item.PointCount; ++j)
+    for (uint32_t j = 0; j < item.PointCount; ++j) {
       if (!(std::fabs(item.Points[j].X * scale) <= MaxPosition) || !(std::fabs(item.Points[j].Y * scale) <= MaxPosition))
         throw std::runtime_error(source + " returned item " + std::to_string(i) + " with point " + std::to_string(j) +
                                  " outside the numbers a drawing can hold.");
+      if (j % MaxPlugInPolyLineVertices == 0) pacer.Poll();
+    }
+    pacer.Poll();
   }
 }
 
-void AddItem(TPolyLines& document, const TToolTable& tools, const PlugInItem& item, double scale) {
+// Gives the plug-in's items back as soon as they are copied, so that a huge drawing does not stand in
+// memory twice: each item once it is in the document, and the points of a long item already copied
+// after each polyline it was split into. Whatever is left when the conversion stops goes back at the
+// end; without items the plug-in still hears FreeMemory with a count of 0, as every import ends with it.
+class TItemRelease {
+ public:
+  explicit TItemRelease(const TPlugIn& plugIn) : FPlugIn(plugIn) {}
+  ~TItemRelease() {
+    PlugInItem* rest = Items ? Items + FNext : Items;
+    if (FNext < Count || Count == 0) FPlugIn.FreeMemory(&rest, Count - FNext);
+  }
+  TItemRelease(const TItemRelease&) = delete;
+  TItemRelease& operator=(const TItemRelease&) = delete;
+
+  // The next item, which has been copied.
+  void GiveBackNext() {
+    PlugInItem* item = Items + FNext++;
+    FPlugIn.FreeMemory(&item, 1);
+  }
+  // The first `points` points of the next item have been copied and are not needed again.
+  void GiveBackLeadingPoints(uint32_t points) {
+    PlugInItem leading = Items[FNext];
+    leading.PointCount = points;
+    PlugInItem* record = &leading;
+    FPlugIn.FreeMemory(&record, 1);
+  }
+
+  PlugInItem* Items = nullptr;  // GetPolylines' outputs
+  uint32_t Count = 0;
+
+ private:
+  const TPlugIn& FPlugIn;
+  uint32_t FNext = 0;  // the first item not given back
+};
+
+// Adds the next item of release's array to the document and gives it back; piece is room for the
+// points of one polyline.
+void AddItem(TPolyLines& document, const TToolTable& tools, TItemRelease& release, uint32_t index, double scale,
+             std::vector<TRealPoint>& piece, TEventPacer& pacer) {
+  const PlugInItem& item = release.Items[index];
   const uint32_t count = item.PointCount;
-  if (count == 0) return;
   if (count == 1) {
     TGrDrill* drill = document.AddDrill();
     drill->X = scale * item.Points[0].X;
     drill->Y = scale * item.Points[0].Y;
     tools.AssignToolByNumber(*drill, item.ToolNumber);
     drill->RecalcBounds();
-    return;
+  } else if (count > 1) {
+    // Pieces of at most MaxPlugInPolyLineVertices points; each after the first starts at the point the
+    // one before it ended on, so the cut stays continuous across the split.
+    uint32_t start = 0;
+    for (;;) {
+      const uint32_t end = count - start > MaxPlugInPolyLineVertices ? start + MaxPlugInPolyLineVertices : count;
+      TGrPolyLine* line = document.AddPolyLine();
+      tools.AssignToolByNumber(*line, item.ToolNumber);
+      // A point on the one before it adds no vertex.
+      piece.clear();
+      for (uint32_t j = start; j < end; ++j) {
+        const TRealPoint point{scale * item.Points[j].X, scale * item.Points[j].Y};
+        if (piece.empty() || !(point == piece.back())) piece.push_back(point);
+      }
+      line->AppendVertices(piece);
+      line->RecalcBounds();
+      pacer.Poll();
+      if (end == count) break;
+      start = end - 1;
+      release.GiveBackLeadingPoints(start);
+    }
   }
-  // Pieces of at most MaxPlugInPolyLineVertices points; each after the first starts at the point the one
-  // before it ended on, so the cut stays continuous across the split.
-  uint32_t start = 0;
-  for (;;) {
-    const uint32_t end = count - start > MaxPlugInPolyLineVertices ? start + MaxPlugInPolyLineVertices : count;
-    TGrPolyLine* line = document.AddPolyLine();
-    tools.AssignToolByNumber(*line, item.ToolNumber);
-    for (uint32_t j = start; j < end; ++j) line->AddVertex(-1, scale * item.Points[j].X, scale * item.Points[j].Y);
-    line->RecalcBounds();
-    if (end == count) break;
-    start = end - 1;
-  }
+  release.GiveBackNext();
+  pacer.Poll();
 }
-
-// Hands the items back to the plug-in that allocated them, however the conversion ended.
-class TItemRelease {
- public:
-  TItemRelease(const TPlugIn& plugIn, PlugInItem*& items, uint32_t& count) : FPlugIn(plugIn), FItems(items), FCount(count) {}
-  ~TItemRelease() { FPlugIn.FreeMemory(&FItems, FCount); }
-  TItemRelease(const TItemRelease&) = delete;
-  TItemRelease& operator=(const TItemRelease&) = delete;
-
- private:
-  const TPlugIn& FPlugIn;
-  PlugInItem*& FItems;
-  uint32_t& FCount;
-};
 
 }  // namespace
 
@@ -155,14 +193,15 @@ const TPlugIn* TPlugInList::FindPlugInForFile(std::string_view fileName) const {
   return nullptr;
 }
 
-bool TPlugInList::ImportFile(TPolyLines& document, const TToolTable& tools, const std::string& fileName) const {
+bool TPlugInList::ImportFile(TPolyLines& document, const TToolTable& tools, const std::string& fileName,
+                             TEventPacer pacer) const {
   const TPlugIn* plugIn = FindPlugInForFile(fileName);
   if (!plugIn) throw std::runtime_error(FormatNotSupported);
-  return ImportWithPlugIn(*plugIn, document, tools, fileName);
+  return ImportWithPlugIn(*plugIn, document, tools, fileName, 100, std::move(pacer));
 }
 
 bool ImportWithPlugIn(const TPlugIn& plugIn, TPolyLines& document, const TToolTable& tools, const std::string& fileName,
-                      int32_t percent) {
+                      int32_t percent, TEventPacer pacer) {
   CheckPointsPerMm(document.PointsPerMm);
   ScaleFromPercent(percent);  // refuses a scale of 0 before the plug-in sees it
   const double scale = document.PointsPerMm;
@@ -170,15 +209,14 @@ bool ImportWithPlugIn(const TPlugIn& plugIn, TPolyLines& document, const TToolTa
   if (plugIn.LoadFile(fileName.c_str(), percent) == 0) return false;
   const std::vector<uint8_t> block = tools.CopyToolTable();
   plugIn.SetTools(block.data(), static_cast<int32_t>(tools.Records.size()));
-  PlugInItem* items = nullptr;
-  uint32_t count = 0;
   {
-    TItemRelease release(plugIn, items, count);
-    plugIn.GetPolylines(&items, &count);
+    TItemRelease release(plugIn);
+    plugIn.GetPolylines(&release.Items, &release.Count);
     // The plug-in has told the operator why its import ends; nothing more is said.
-    if (PlugInImportEnded(items, count)) return false;
-    CheckItems(plugIn, items, count, scale);
-    for (uint32_t i = 0; i < count; ++i) AddItem(document, tools, items[i], scale);
+    if (PlugInImportEnded(release.Items, release.Count)) return false;
+    CheckItems(plugIn, release.Items, release.Count, scale, pacer);
+    std::vector<TRealPoint> piece;
+    for (uint32_t i = 0; i < release.Count; ++i) AddItem(document, tools, release, i, scale, piece, pacer);
   }
   // An item whose points were all one point leaves a polyline of one vertex: nothing to cut.
   document.DeleteShortPolyLines();

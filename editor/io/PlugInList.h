@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/EventPacer.h"
 #include "plugins/common/PlugInInterface.h"
 
 namespace strovex {
@@ -62,7 +63,8 @@ class TPlugInList {
 
   // Imports the file through the plug-in that reads its extension (see ImportWithPlugIn). Without one
   // raises "Format not supported!".
-  bool ImportFile(TPolyLines& document, const TToolTable& tools, const std::string& fileName) const;
+  bool ImportFile(TPolyLines& document, const TToolTable& tools, const std::string& fileName,
+                  TEventPacer pacer = {}) const;
 
  private:
   std::vector<TPlugIn> FEntries;
@@ -75,16 +77,18 @@ bool FileTypesContainExtension(std::string_view fileTypes, std::string_view file
 
 // Imports fileName through plugIn into document, inside one update of the document: LoadFile(name,
 // percent), and when that returned non-zero, SetTools with the whole tool table, GetPolylines, the
-// conversion of the items, and FreeMemory (called whenever GetPolylines has run, also when the items are
-// refused). Items of two or more points become polylines of at most MaxPlugInPolyLineVertices vertices
-// (a longer item continues in the next polyline from the joint point), items of one point drill points,
-// items without points nothing; X and Y are millimetres, scaled by the document's PointsPerMm. Returns
-// false when LoadFile returned 0 (the file could not be read or the operator cancelled) or GetPolylines
-// marked the import as ended (the plug-in told the operator why itself); the caller then adds no
-// message of its own. A document
-// without a usable PointsPerMm, a percent of 0 and items that are not sound (no point array for their
-// points, coordinates that are not finite numbers) raise errors; refused items add nothing.
+// conversion of the items, and FreeMemory. The items go back to the plug-in as they are copied (each
+// item, and the leading points of a long one while it is split; see PlugInInterface.h), and whatever is
+// left whenever GetPolylines has run, also when the items are refused. Items of two or more points
+// become polylines of at most MaxPlugInPolyLineVertices vertices (a longer item continues in the next
+// polyline from the joint point), items of one point drill points, items without points nothing; X and
+// Y are millimetres, scaled by the document's PointsPerMm. The check and the conversion hand control to
+// the event loop through pacer now and then. Returns false when LoadFile returned 0 (the file could not
+// be read or the operator cancelled) or GetPolylines marked the import as ended (the plug-in told the
+// operator why itself); the caller then adds no message of its own. A document without a usable
+// PointsPerMm, a percent of 0 and items that are not sound (no point array for their points,
+// coordinates that are not finite numbers) raise errors; refused items add nothing.
 bool ImportWithPlugIn(const TPlugIn& plugIn, TPolyLines& document, const TToolTable& tools,
-                      const std::string& fileName, int32_t percent = 100);
+                      const std::string& fileName, int32_t percent = 100, TEventPacer pacer = {});
 
 }  // namespace strovex

@@ -8,7 +8,26 @@
 
 namespace strovex {
 
+namespace {
+
+// Bounds that every vertex widens.
+TObjectBounds NoBounds() {
+  constexpr double least = 2147483647.0, greatest = -2147483647.0;
+  return {least, least, greatest, greatest};
+}
+
+void Widen(TObjectBounds& bounds, const TGrVertex& vertex) {
+  bounds.Left = std::min(bounds.Left, vertex.X);
+  bounds.Right = std::max(bounds.Right, vertex.X);
+  bounds.Top = std::min(bounds.Top, vertex.Y);
+  bounds.Bottom = std::max(bounds.Bottom, vertex.Y);
+}
+
+}  // namespace
+
 TGrVertex* TGrPolyLine::AppendVertex(double x, double y) { return FVertices.Insert(this, FVertices.size(), x, y); }
+
+void TGrPolyLine::AppendVertices(std::span<const TRealPoint> points) { FVertices.Append(this, points); }
 
 TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
   if (!FVertices.empty() && FVertices.back()->X == x && FVertices.back()->Y == y) return FVertices.back();
@@ -96,11 +115,15 @@ TRealPoint TGrPolyLine::GetLastPoint() const {
 }
 
 void TGrPolyLine::MoveBy(double dx, double dy) {
+  // The bounds are taken in the same pass (RecalcBounds would make a second one over a drawing that
+  // may hold millions of vertices).
+  TObjectBounds bounds = NoBounds();
   for (TGrVertex* vertex : FVertices) {
     vertex->X += dx;
     vertex->Y += dy;
+    Widen(bounds, *vertex);
   }
-  RecalcBounds();
+  if (VertexCount() >= 2) LayOut(bounds);
 }
 
 std::unique_ptr<TGrObj> TGrPolyLine::CreateSameKind() const { return std::make_unique<TGrPolyLine>(nullptr); }
@@ -157,15 +180,9 @@ void TGrPolyLine::AssignObject(TGrObj& source) {
 }
 
 TObjectBounds TGrPolyLine::RecalcBounds() {
-  constexpr double least = 2147483647.0, greatest = -2147483647.0;
-  TObjectBounds bounds{least, least, greatest, greatest};
+  TObjectBounds bounds = NoBounds();
   if (VertexCount() < 2) return bounds;
-  for (TGrVertex* vertex : FVertices) {
-    bounds.Left = std::min(bounds.Left, vertex->X);
-    bounds.Right = std::max(bounds.Right, vertex->X);
-    bounds.Top = std::min(bounds.Top, vertex->Y);
-    bounds.Bottom = std::max(bounds.Bottom, vertex->Y);
-  }
+  for (TGrVertex* vertex : FVertices) Widen(bounds, *vertex);
   LayOut(bounds);
   return bounds;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "editor/model/GrObj.h"
@@ -21,6 +22,8 @@ class TGrPolyLine : public TGrObj {
   TGrVertex* AddVertex(int index, double x, double y);
   // Appends a vertex without the duplicate check (job files repeat points on purpose).
   TGrVertex* AppendVertex(double x, double y);
+  // Appends a vertex at each point, in order, without the duplicate check: many at a time.
+  void AppendVertices(std::span<const TRealPoint> points);
   void ClearVertices();
   // Removes the vertices whose flag is set (one flag per vertex), keeping the order of the rest.
   void DeleteVertices(const std::vector<bool>& remove);

@@ -59,6 +59,31 @@ TGrVertex* TVertexStore::Insert(TGrPolyLine* owner, std::size_t index, double x,
   return vertex;
 }
 
+void TVertexStore::Append(TGrPolyLine* owner, std::span<const TRealPoint> points) {
+  if (FOrder || FReversed) {
+    for (const TRealPoint& point : points) Insert(owner, FSize, point.X, point.Y);
+    return;
+  }
+  if (points.size() > UINT32_MAX - FSize) throw std::length_error("The polyline has too many vertices");
+  Reserve(FSize + points.size());
+  // Without a path order every slot handed out holds a vertex, in path order: the points fill the
+  // rest of the last block, then new blocks of the geometry.
+  std::size_t done = 0;
+  while (done < points.size()) {
+    const TSlotPlace next = PlaceOf(FSlots, FFirstShift);
+    if (next.Offset == 0) AddBlock(owner, next.Block);
+    TVertexSlot* block = next.Block == 0 ? FBlock : FTable[next.Block];
+    const std::size_t count = std::min(points.size() - done, BlockSlots(next.Block, FFirstShift) - next.Offset);
+    for (std::size_t i = 0; i < count; ++i) {
+      const TRealPoint& point = points[done + i];
+      ::new (static_cast<void*>(&block[next.Offset + i].Vertex)) TGrVertex(static_cast<uint32_t>(next.Offset + i), point.X, point.Y);
+    }
+    done += count;
+    FSlots += static_cast<uint32_t>(count);
+    FSize += static_cast<uint32_t>(count);
+  }
+}
+
 TVertexSlot* TVertexStore::TakeSlot(TGrPolyLine* owner, uint32_t& place) {
   if (FOrder && FOrder->Free) {
     TVertexSlot* slot = FOrder->Free;

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "editor/model/EditorFunctions.h"
 #include "editor/model/GrVertex.h"
 
 namespace strovex {
@@ -109,6 +111,9 @@ class TVertexStore {
 
   // A new vertex (PenDown, no commands) of the owner at index in the path order; size() appends.
   TGrVertex* Insert(TGrPolyLine* owner, std::size_t index, double x, double y);
+  // New vertices (PenDown, no commands) of the owner at the points, appended in their order. While
+  // the path order is the slot order they are made a block at a time.
+  void Append(TGrPolyLine* owner, std::span<const TRealPoint> points);
   // Frees the vertex at index.
   void Erase(std::size_t index);
   // Frees the vertices whose flag is set (one flag per vertex), keeping the order of the rest.

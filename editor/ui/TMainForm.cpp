@@ -32,6 +32,7 @@
 #include "editor/ui/ToolBarIcons.h"
 #include "editor/view/RealVertex.h"
 #include "editor/view/VectorsView.h"
+#include "foundation/EventHandOver.h"
 #include "foundation/TAboutBox.h"
 #include "foundation/TUiServices.h"
 #include "platform/FreeMemory.h"
@@ -303,6 +304,7 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
   } closeUnlessOpened{window, opened};
   window->ShowLoadingPicture(true);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  TEventPacer pacer = MainThreadPacer();
   TPolyLines& document = window->Document();
   THGPLReader& reader = window->Reader();
   {
@@ -335,8 +337,10 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
         break;
       case TOpenFileKind::PlugIn:
         update.End();
-        if (!FPlugIns.ImportFile(document, FTools->Table(), fileName)) return nullptr;
+        if (!FPlugIns.ImportFile(document, FTools->Table(), fileName, pacer)) return nullptr;
         FitWorkSpace(document);
+        // The drawing is still hidden behind the loading picture: the windows may paint.
+        pacer.Look();
         break;
     }
     if (document.Count() == 0) throw std::runtime_error(NothingToDrawText(fileName, kind));

@@ -84,12 +84,19 @@ void WhenShown(std::function<void(D&)> script) {
   });
 }
 
-// Once the next modal window is up (its event loop runs), hands it to the operator's answer.
-inline void WhenModal(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget* window = QApplication::activeModalWidget();
-    ASSERT_NE(window, nullptr) << "no modal window";
-    RunOnWindow<QWidget>(*window, [&answer](QWidget& shown) { answer(&shown); });
+// Once the next modal window is up (its event loop runs), hands it to the operator's answer. The
+// program may handle events before the window comes up (a long read hands control to the event loop
+// now and then): the answer waits for it, a few seconds at most.
+inline void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 1000) {
+  QTimer::singleShot(triesLeft == 1000 ? 0 : 5, [answer, triesLeft] {
+    if (QWidget* window = QApplication::activeModalWidget(); window && window->isVisible()) {
+      RunOnWindow<QWidget>(*window, [&answer](QWidget& shown) { answer(&shown); });
+      return;
+    }
+    if (triesLeft > 0)
+      WhenModal(answer, triesLeft - 1);
+    else
+      ADD_FAILURE() << "no modal window";
   });
 }
 

@@ -2,6 +2,7 @@
 #include "platform/AsciiText.h"
 #include "platform/Counters.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/EventPacer.h"
 #include "platform/LittleEndian.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileLease.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -148,6 +150,27 @@ TEST(MemoryPagesDeathTest, UnderTheAddressSanitizerAnAccessBeyondABlockIsReporte
         static_cast<volatile char*>(buffer.get())[large] = 1;
       },
       "heap-buffer-overflow");
+}
+
+TEST(EventPacer, HandsOverOnceTheIntervalHasPassedSinceTheLastTime) {
+  int handOvers = 0;
+  TEventPacer often([&handOvers] { ++handOvers; }, std::chrono::nanoseconds(0));
+  for (int i = 0; i < 1000; ++i) often.Poll();
+  EXPECT_GT(handOvers, 0);
+  EXPECT_LT(handOvers, 1000) << "the clock is read only every few steps";
+  const int polled = handOvers;
+  often.Look();
+  EXPECT_EQ(handOvers, polled + 1) << "a long step looks at once";
+
+  handOvers = 0;
+  TEventPacer seldom([&handOvers] { ++handOvers; }, std::chrono::hours(1));
+  for (int i = 0; i < 1000; ++i) seldom.Poll();
+  seldom.Look();
+  EXPECT_EQ(handOvers, 0);
+
+  TEventPacer none;
+  for (int i = 0; i < 1000; ++i) none.Poll();
+  none.Look();
 }
 
 TEST(LogEscape, ControlCharactersAndBytesThatAreNotUtf8BecomeVisible) {

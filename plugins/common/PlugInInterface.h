@@ -15,7 +15,22 @@
  * told the operator itself why the import ends (a drawing refused after its "Tools" dialog, in its own
  * message box), GetPolylines sets *count to 0 and *items to an address of its own that is no item array
  * (PlugInMarkImportEnded): the editor then ends the import without a message, as after a LoadFile
- * result of 0. FreeMemory with a count of 0 releases nothing, so that address is never read or freed. */
+ * result of 0. FreeMemory with a count of 0 releases nothing, so that address is never read or freed.
+ *
+ * Giving the items back. FreeMemory(items, count) may be called any number of times after GetPolylines,
+ * so that a huge drawing is not held twice, once in the plug-in's items and once in the editor's copy:
+ * - *items pointing at an item of the array GetPolylines returned: the count items from there are given
+ *   back and their points freed; an item given back before is passed over. The array itself is freed
+ *   once every one of its items is back. FreeMemory(&array, count) with GetPolylines' own outputs, as
+ *   a host that copies everything first calls it, gives everything back at once.
+ * - *items pointing at records of the host's own: each names the leading points of an item not yet given
+ *   back, by that item's Points and the number of its points the host has read and needs no more. The
+ *   plug-in may release them at once, so their values are lost; the rest of the item stays readable
+ *   until the item is given back.
+ * - count 0, a null pointer, or points no item holds: nothing happens.
+ * The editor copies the items one after another and gives each back once it is copied, and while it
+ * splits a long item into polylines it names the points already copied after each piece. Every import
+ * ends with all items given back (with a count of 0 when there were none). */
 
 #include <stddef.h>
 #include <stdint.h>

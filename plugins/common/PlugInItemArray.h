@@ -1,6 +1,11 @@
 #pragma once
-// The item array an import plug-in hands the editor from GetPolylines, and its release in FreeMemory.
+// The item array an import plug-in hands the editor from GetPolylines, and its return through FreeMemory.
 // Both use the plug-in's own allocator: memory a plug-in hands out is freed only by that plug-in.
+//
+// The plug-in keeps account of every array it handed out, so that the host can give the items back as
+// it copies them (see FreeMemory in PlugInInterface.h): each item by itself, the leading points of a long
+// item while it is still being copied, or the whole array at once. A huge drawing thus never stands in
+// memory twice, once in the plug-in's items and once in the editor's document.
 
 #include <cstdint>
 
@@ -19,10 +24,12 @@ class TPlugInItemArray {
 
   uint32_t Count() const { return FCount; }
   PlugInItem& operator[](uint32_t index);
-  // Gives the item count points, all zero, in place of any it had, and returns them.
+  // Gives the item room for count points in place of any it had, and returns it. The points are not
+  // cleared: the caller writes every one of them. A large array lies in pages of its own, which can go
+  // back to the system while the host copies it.
   PlugInPoint* AllocatePoints(uint32_t index, uint32_t count);
   // GetPolylines' outputs: *count := Count(); *items := the array, which then belongs to the host until
-  // FreeMemory. With no items nothing is allocated and *items stays as the host set it.
+  // it gives the items back. With no items nothing is allocated and *items stays as the host set it.
   void HandOver(PlugInItem** items, uint32_t* count);
 
  private:
@@ -30,8 +37,12 @@ class TPlugInItemArray {
   uint32_t FCount = 0;
 };
 
-// FreeMemory's work: the point arrays of the first count items of *items (null ones passed over), then,
-// when count is not 0, the item array. *items is not reset.
+// FreeMemory's work. When *items points into an array this plug-in handed out, the count records from
+// there are items given back: their points are freed (an item given back before is passed over), and
+// the array itself once all of its items are back. Otherwise each record is the host's own and names
+// the leading points of an item not yet given back, by the item's Points and the number of points read:
+// the whole pages among those points may go back to the system at once, the rest of the item stays.
+// Anything else is passed over. *items is not reset.
 void FreePlugInItems(PlugInItem** items, uint32_t count) noexcept;
 
 }  // namespace strovex

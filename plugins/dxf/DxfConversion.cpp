@@ -386,8 +386,7 @@ void TConverter::ConvertItem(const TDxfEntityRecord& entity) {
     const TDxfXY xy = FPlace.Apply(FScratch[i].X, FScratch[i].Y);
     if (!(std::fabs(xy.X) <= MaxDxfCoordinate) || !(std::fabs(xy.Y) <= MaxDxfCoordinate))
       throw EDxfError(OutOfRange(entity));
-    points[i].X = xy.X;
-    points[i].Y = xy.Y;
+    points[i] = {xy.X, xy.Y, 0};
   }
   FPoints += FScratch.size();
 }

@@ -34,6 +34,7 @@ void TGCodeImport::GetPolylines(PlugInItem** items, uint32_t* count, double fact
       point.X = ScaleFactor * point.X;
       point.Y = -(ScaleFactor * point.Y);
     }
+    Reader.Pacer.Poll();
   }
   array.HandOver(items, count);
 }

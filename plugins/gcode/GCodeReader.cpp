@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 
 namespace strovex {
 namespace {
@@ -151,27 +153,25 @@ class CGCodeReader::TSecondPass {
 class CGCodeReader::TThirdPass {
  public:
   TThirdPass(IPreviewCanvas& canvas, double scale, double minX, double maxY)
-      : FCanvas(canvas), FScale(scale), FMinX(minX), FMaxY(maxY) {}
+      : FPath(canvas), FScale(scale), FMinX(minX), FMaxY(maxY) {}
 
-  void Start(const CGCodeReader& reader) { FStroke.assign(1, Screen(reader.Position)); }
+  void Start(const CGCodeReader& reader) { FPath.MoveTo(Screen(reader.Position)); }
   void ToolChange(CGCodeReader&) {}
   void RunStart(CGCodeReader&) {}
-  void Rapid(CGCodeReader&, const TGCodePoint& to) {
-    Flush();
-    const TScreenPoint rapid[] = {FStroke.back(), Screen(to)};
-    if (rapid[0] != rapid[1]) FCanvas.Polyline(rapid, true);
-    FStroke.assign(1, rapid[1]);
-  }
-  void Line(CGCodeReader&, const TGCodePoint& to) { FStroke.push_back(Screen(to)); }
+  void Rapid(CGCodeReader&, const TGCodePoint& to) { FPath.Rapid(Screen(to)); }
+  void Line(CGCodeReader&, const TGCodePoint& to) { FPath.Feed(Screen(to)); }
   void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
+    // The same arc from the same place gives the same pixels, all of them drawn already: the path
+    // only moves on to its end.
+    if (!FArcsDrawn.Insert(reader.Position, arc, to)) {
+      FPath.MoveTo(Screen(to));
+      return;
+    }
     FArc.resize(ArcPointCount(arc));
     ArcPoints(arc, reader.Position, to, FArc.data());
-    for (const PlugInPoint& point : FArc) FStroke.push_back(Screen({point.X, point.Y, point.Z}));
+    for (const PlugInPoint& point : FArc) FPath.Feed(Screen({point.X, point.Y, point.Z}));
   }
-  void Flush() {
-    if (FStroke.size() >= 2) FCanvas.Polyline(FStroke, false);
-    FStroke.erase(FStroke.begin(), FStroke.end() - 1);
-  }
+  void Finish() { FPath.Finish(); }
 
  private:
   TScreenPoint Screen(const TGCodePoint& point) const {
@@ -179,10 +179,33 @@ class CGCodeReader::TThirdPass {
     return {Pixel(FScale * (px - FMinX)), Pixel(FScale * (FMaxY - py))};
   }
 
-  IPreviewCanvas& FCanvas;
+  // The arcs drawn so far, up to MaxArcs of them.
+  class TArcSet {
+   public:
+    bool Insert(const TGCodePoint& from, const TGCodeArc& arc, const TGCodePoint& to) {
+      const TKey key{from[0], from[1], from[2], arc.CentreX, arc.CentreY, arc.Radius, arc.StartAngle, arc.Sweep,
+                     to[0], to[1], to[2]};
+      if (FArcs.size() < MaxArcs) return FArcs.insert(key).second;
+      return !FArcs.contains(key);
+    }
+
+   private:
+    static constexpr std::size_t MaxArcs = 65536;
+    using TKey = std::array<double, 11>;
+    struct THash {
+      std::size_t operator()(const TKey& key) const {
+        uint64_t hash = 0xcbf29ce484222325ULL;
+        for (const double value : key) hash = (hash ^ std::bit_cast<uint64_t>(value)) * 0x100000001b3ULL;
+        return static_cast<std::size_t>(hash);
+      }
+    };
+    std::unordered_set<TKey, THash> FArcs;
+  };
+
+  TPreviewPath FPath;
   double FScale, FMinX, FMaxY;
-  std::vector<TScreenPoint> FStroke;
   std::vector<PlugInPoint> FArc;
+  TArcSet FArcsDrawn;
 };
 
 bool CGCodeReader::Load(const std::string& name) {
@@ -202,6 +225,7 @@ bool CGCodeReader::Load(const std::string& name) {
     std::string_view text(buffer, static_cast<std::size_t>(length));
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     if (!TakeLine(text, ++line)) break;
+    Pacer.Poll();
   }
   if (std::ferror(file.get())) {
     Reset(true);
@@ -488,7 +512,10 @@ void CGCodeReader::BuildPolylines(TPlugInItemArray& items) {
   EndRunCount();
   Reset(false);
   TSecondPass pass(items, RunPoints);
-  for (const TGCodeStatement& statement : StatementList) Step(statement, pass);
+  for (const TGCodeStatement& statement : StatementList) {
+    Step(statement, pass);
+    Pacer.Poll();
+  }
   pass.Emit(*this);
 }
 
@@ -499,8 +526,11 @@ void CGCodeReader::Draw(IPreviewCanvas& canvas, int width) {
   if (!(span > 0) || width <= 0) return;  // a program whose whole path projects onto one point
   TThirdPass pass(canvas, width / span, ViewMinX, ViewMaxY);
   pass.Start(*this);
-  for (const TGCodeStatement& statement : StatementList) Step(statement, pass);
-  pass.Flush();
+  for (const TGCodeStatement& statement : StatementList) {
+    Step(statement, pass);
+    Pacer.Poll();
+  }
+  pass.Finish();
 }
 
 }  // namespace strovex

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/EventPacer.h"
 #include "plugins/common/PlugInInterface.h"
 #include "plugins/common/PlugInItemArray.h"
 #include "plugins/common/ToolAssignment.h"
 #include "plugins/gcode/GCodeBlock.h"
 #include "plugins/gcode/GCodeGeometry.h"
 #include "plugins/gcode/GCodeStatementList.h"
+#include "plugins/gcode/PreviewPath.h"
 
 namespace strovex {
 
@@ -27,20 +29,6 @@ namespace strovex {
 class EGCodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-struct TScreenPoint {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const TScreenPoint&) const = default;
-};
-
-// Where the third pass draws: each stretch of the path as a polyline in pixels of the preview area,
-// rapid moves apart from feed moves.
-class IPreviewCanvas {
- public:
-  virtual ~IPreviewCanvas() = default;
-  virtual void Polyline(std::span<const TScreenPoint> points, bool rapid) = 0;
 };
 
 class CGCodeReader {
@@ -61,7 +49,8 @@ class CGCodeReader {
   // written straight into its item, allocated with the count the first pass found.
   void BuildPolylines(TPlugInItemArray& items);
   // The third pass: the toolpath in the isometric view, scaled so that the extents' larger side fills
-  // `width` pixels. Nothing is drawn when the program has no statements or its extents are a point.
+  // `width` pixels, drawn through a TPreviewPath. Nothing is drawn when the program has no statements or
+  // its extents are a point.
   void Draw(IPreviewCanvas& canvas, int width);
 
   // The end point of a move, in program units with the work offsets applied.
@@ -94,6 +83,8 @@ class CGCodeReader {
   // outside its rules), and the first of them (0: none).
   int32_t SkippedLines = 0;
   uint32_t FirstSkippedLine = 0;
+  // Reading and every pass hand control to it after each line or statement.
+  TEventPacer Pacer;
 
  private:
   class TFirstPass;

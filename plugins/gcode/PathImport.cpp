@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 
+#include "foundation/EventHandOver.h"
 #include "plugins/common/ExportGuard.h"
 #include "plugins/common/PlugInInterface.h"
 #include "plugins/common/PlugInItemArray.h"
@@ -45,6 +46,7 @@ const char* GetFileTypes() { return FileTypes; }
 
 int32_t LoadFile(const char* fileName, int32_t percent) {
   return GuardExport("LoadFile", 0, [&] {
+    Import.Reader.Pacer = MainThreadPacer();
     try {
       if (!fileName || !Import.Load(fileName, percent)) {
         ShowMessage("LoadFile", "File could not be opened.");

@@ -34,26 +34,22 @@ class TPainterCanvas : public IPreviewCanvas {
 
 }  // namespace
 
-TPreviewArea::TPreviewArea(CGCodeReader& reader, QWidget* parent) : QWidget(parent), FReader(reader) {
+TPreviewArea::TPreviewArea(CGCodeReader& reader, QWidget* parent) : QWidget(parent) {
   setObjectName("Preview");
   // 256 × 223 dialog units of the original layout.
   setFixedSize(384, 362);
+  FDrawing = QImage(size(), QImage::Format_RGB32);
+  FDrawing.fill(Qt::white);
+  QPainter painter(&FDrawing);
+  TPainterCanvas canvas(painter);
+  try {
+    reader.Draw(canvas, width());
+  } catch (const std::exception&) {
+    // The program loaded with the same passes; what is drawn so far stays.
+  }
 }
 
-void TPreviewArea::paintEvent(QPaintEvent*) {
-  if (FDrawing.size() != size()) {
-    FDrawing = QPixmap(size());
-    FDrawing.fill(Qt::white);
-    QPainter painter(&FDrawing);
-    TPainterCanvas canvas(painter);
-    try {
-      FReader.Draw(canvas, width());
-    } catch (const std::exception&) {
-      // The program loaded with the same passes; what is drawn so far stays.
-    }
-  }
-  QPainter(this).drawPixmap(0, 0, FDrawing);
-}
+void TPreviewArea::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, FDrawing); }
 
 CPreviewDialog::CPreviewDialog(CGCodeReader& reader, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {

@@ -4,15 +4,15 @@
 // of the program were not read.
 
 #include <QDialog>
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 #include "plugins/gcode/GCodeReader.h"
 
 namespace strovex {
 
-// The area the toolpath is drawn on. The drawing is kept until the area's size changes, so that a
-// repaint does not run the whole program again.
+// The area the toolpath is drawn on, of a fixed size. Its picture is drawn once, when the area is made,
+// and a repaint only shows it again.
 class TPreviewArea : public QWidget {
  public:
   TPreviewArea(CGCodeReader& reader, QWidget* parent);
@@ -21,8 +21,7 @@ class TPreviewArea : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  CGCodeReader& FReader;
-  QPixmap FDrawing;
+  QImage FDrawing;
 };
 
 class CPreviewDialog : public QDialog {

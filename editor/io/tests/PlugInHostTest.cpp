@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -124,8 +126,10 @@ class PlugInImport : public ::testing::Test {
 
 TEST_F(PlugInImport, ItemsBecomePolylinesAndDrillsWithTheirToolsInPoints) {
   ASSERT_TRUE(Import("items"));
+  // Each item goes back to the plug-in as soon as it is copied.
   EXPECT_EQ(Calls(),
-            "LoadFile 100\nSetTools 3 3:Tool 3 5:Tool 5 7:Tool 7\nGetPolylines\nGetPolylines returned 4\nFreeMemory 4\n");
+            "LoadFile 100\nSetTools 3 3:Tool 3 5:Tool 5 7:Tool 7\nGetPolylines\nGetPolylines returned 4\n"
+            "FreeMemory item 0\nFreeMemory item 1\nFreeMemory item 2\nFreeMemory item 3\n");
   ASSERT_EQ(document.Count(), 3);  // the item without points adds nothing
 
   auto* line = Object<TGrPolyLine>(0);
@@ -169,6 +173,22 @@ TEST_F(PlugInImport, ALongItemIsSplitAtTenThousandVerticesAndContinuesFromTheJoi
     EXPECT_NEAR(piece->Width - 2 * piece->Margin, 0.4 * (expected[i] - 1), 1.0) << i;
   }
   EXPECT_NEAR(lastX, 0.4 * 24999, 1e-6);
+  // While the item is split, the points already copied and not needed for the next piece go back.
+  EXPECT_TRUE(Calls().ends_with("GetPolylines returned 1\nFreeMemory 9999 points of item 0\n"
+                                "FreeMemory 19998 points of item 0\nFreeMemory item 0\n"))
+      << Calls();
+}
+
+// The editor's windows are served while a large drawing is copied: the check and the conversion hand
+// control to the event loop as they go, not only before or after.
+TEST_F(PlugInImport, TheConversionHandsControlToTheEventLoopAsItGoes) {
+  std::vector<int> objectsSeen;
+  const TEventPacer pacer([&] { objectsSeen.push_back(document.Count()); }, std::chrono::nanoseconds(0));
+  const std::string fileName = WriteTemp("drawing.tst", "many\n");
+  ASSERT_TRUE(ImportWithPlugIn(*list.FindPlugInForFile(fileName), document, tools, fileName, 100, pacer));
+  EXPECT_EQ(document.Count(), 1000);
+  EXPECT_TRUE(std::any_of(objectsSeen.begin(), objectsSeen.end(), [](int count) { return count > 0 && count < 1000; }))
+      << objectsSeen.size() << " hand-overs";
 }
 
 TEST_F(PlugInImport, ACancelledLoadEndsTheImportWithoutFurtherCalls) {
@@ -203,8 +223,8 @@ TEST_F(PlugInImport, UnsoundItemsAreRefusedWithAMessageAndStillFreed) {
     const char* message;
     const char* freed;
   } cases[] = {
-      {"nan", "\" returned item 1 with point 1 outside the numbers a drawing can hold.", "FreeMemory 2\n"},
-      {"nopoints", "\" returned item 0 with 2 points but no point array.", "FreeMemory 1\n"},
+      {"nan", "\" returned item 1 with point 1 outside the numbers a drawing can hold.", "FreeMemory items 0-1\n"},
+      {"nopoints", "\" returned item 0 with 2 points but no point array.", "FreeMemory item 0\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(logName);

@@ -3,6 +3,7 @@
 // calling order and what the editor handed over.
 //   items   four items: a polyline of tool 3, a drill of tool 7, an empty item, a line of tool 99
 //   long    one item of 25,000 distinct points with tool 5
+//   many    1,000 lines of two points with tool 3
 //   throw   GetPolylines fails inside
 //   refused GetPolylines marks the import as ended, as after the plug-in's own message
 //   nan     an item with a coordinate that is not a number
@@ -30,6 +31,9 @@ namespace {
 std::string Scenario;
 double Scale = 0;
 std::vector<strovex::ToolRecord> Tools;
+// The last item array handed out, to tell in the log what the editor gives back.
+const PlugInItem* HandedOut = nullptr;
+uint32_t HandedOutCount = 0;
 
 void Log(const std::string& line) {
   if (const char* name = std::getenv("STROVEX_TEST_PLUGIN_LOG")) std::ofstream(name, std::ios::app) << line << "\n";
@@ -85,6 +89,10 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
       PlugInPoint* points = result.AllocatePoints(0, 25000);
       for (uint32_t i = 0; i < 25000; ++i) points[i] = {Scale * 0.01 * i, -(Scale * std::fmod(i, 7.0)), 0};
       result.HandOver(items, count);
+    } else if (Scenario == "many") {
+      strovex::TPlugInItemArray result(1000);
+      for (uint32_t i = 0; i < 1000; ++i) SetLine(result, i, 3, {{0, 1.0 * i, 0}, {1, 1.0 * i, 0}});
+      result.HandOver(items, count);
     } else if (Scenario == "dialog") {
       strovex::TToolAssignmentMap map{{2, 0}, {1, 0}};
       const strovex::TUnitChoice unit = strovex::RunToolsDialog(map, Tools, strovex::TToolRowKind::ColorNumbers);
@@ -105,12 +113,31 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
       result.HandOver(items, count);
     }
   });
-  strovex::GuardExport("GetPolylines", [&] { Log("GetPolylines returned " + std::to_string(*count)); });
+  strovex::GuardExport("GetPolylines", [&] {
+    Log("GetPolylines returned " + std::to_string(*count));
+    HandedOut = *count > 0 ? *items : nullptr;
+    HandedOutCount = *count;
+  });
 }
 
 #ifndef TEST_PLUGIN_WITHOUT_FREEMEMORY
+// Logs "FreeMemory 0", "FreeMemory item I" or "FreeMemory items I-J" for items of the array handed out,
+// and "FreeMemory N points of item I" for a record of the editor's naming an item's leading points.
 void FreeMemory(PlugInItem** items, uint32_t count) {
-  strovex::GuardExport("FreeMemory", [&] { Log("FreeMemory " + std::to_string(count)); });
+  strovex::GuardExport("FreeMemory", [&] {
+    const PlugInItem* first = count > 0 ? *items : nullptr;
+    std::string line = "FreeMemory " + std::to_string(count);
+    if (first && first >= HandedOut && first < HandedOut + HandedOutCount) {
+      const auto index = static_cast<uint32_t>(first - HandedOut);
+      line = count == 1 ? "FreeMemory item " + std::to_string(index)
+                        : "FreeMemory items " + std::to_string(index) + "-" + std::to_string(index + count - 1);
+    } else if (first) {
+      for (uint32_t i = 0; i < HandedOutCount; ++i)
+        if (HandedOut[i].Points == first->Points)
+          line = "FreeMemory " + std::to_string(first->PointCount) + " points of item " + std::to_string(i);
+    }
+    Log(line);
+  });
   strovex::FreePlugInItems(items, count);
 }
 #endif

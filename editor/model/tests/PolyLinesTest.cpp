@@ -177,10 +177,14 @@ TEST_F(Document, VerticesKeepTheirAddressAndOwnerThroughInsertsDeletionsAndRever
 
 // A polyline that was only appended to reads its path from its slots, forwards or, after a reversal,
 // backwards, across blocks of every size; the first change in the middle keeps every vertex where it is.
+// Vertices come one at a time or many at once (chunk: how many a call).
 TEST_F(Document, AppendedVerticesAreReadInOrderAcrossBlocksAndAfterReversals) {
   const struct {
-    std::size_t reserved, count;
-  } cases[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4097}, {0, 9000}, {3, 3}, {3, 70}, {2048, 2049}, {5000, 9000}};
+    std::size_t reserved, count, chunk;
+  } cases[] = {{0, 1, 0},       {0, 2, 0},      {0, 3, 0},       {0, 4097, 0},   {0, 9000, 0},
+               {3, 3, 0},       {3, 70, 0},     {2048, 2049, 0}, {5000, 9000, 0}, {0, 1, 1},
+               {0, 9000, 1000}, {0, 4097, 4097}, {0, 10000, 10000}, {3, 70, 7},   {2048, 2049, 10000},
+               {5000, 9000, 2500}};
   for (const auto& c : cases) {
     TGrPolyLine source(nullptr);
     for (std::size_t i = 0; i < c.reserved; ++i) source.AppendVertex(-1.0 - static_cast<double>(i), 0);
@@ -190,15 +194,25 @@ TEST_F(Document, AppendedVerticesAreReadInOrderAcrossBlocksAndAfterReversals) {
       line.AssignObject(source);  // a copy sizes its first block to the source and holds it reversed
       for (int i = 0; i < line.VertexCount(); ++i) expected.emplace_back(line.Vertex(i), -static_cast<double>(c.reserved - i));
     }
-    for (std::size_t i = 0; i < c.count; ++i) {
-      const double x = static_cast<double>(i);
-      expected.emplace_back(line.AppendVertex(x, 0), x);
-    }
+    const auto append = [&](std::size_t count, double from) {
+      if (c.chunk == 0) {
+        for (std::size_t i = 0; i < count; ++i) expected.emplace_back(line.AppendVertex(from + i, 0), from + i);
+        return;
+      }
+      for (std::size_t done = 0; done < count;) {
+        std::vector<TRealPoint> points;
+        for (; done < count && points.size() < c.chunk; ++done) points.push_back({from + done, 0});
+        line.AppendVertices(points);
+        for (std::size_t i = 0; i < points.size(); ++i)
+          expected.emplace_back(line.Vertex(line.VertexCount() - static_cast<int>(points.size() - i)), points[i].X);
+      }
+    };
+    append(c.count, 0);
     auto check = [&](const char* step) {
-      ASSERT_EQ(line.VertexCount(), static_cast<int>(expected.size())) << step << " " << c.count;
+      ASSERT_EQ(line.VertexCount(), static_cast<int>(expected.size())) << step << " " << c.count << " " << c.chunk;
       for (int i = 0; i < line.VertexCount(); ++i) {
         const auto& [vertex, x] = expected[static_cast<std::size_t>(i)];
-        ASSERT_EQ(line.Vertex(i), vertex) << step << " " << c.count << " " << i;
+        ASSERT_EQ(line.Vertex(i), vertex) << step << " " << c.count << " " << c.chunk << " " << i;
         ASSERT_EQ(vertex->X, x) << step << " " << c.count << " " << i;
         ASSERT_EQ(vertex->Owner(), &line) << step << " " << c.count << " " << i;
       }
@@ -207,7 +221,7 @@ TEST_F(Document, AppendedVerticesAreReadInOrderAcrossBlocksAndAfterReversals) {
     line.ReverseVertices();
     std::reverse(expected.begin(), expected.end());
     check("reversed");
-    expected.emplace_back(line.AppendVertex(0.5, 0), 0.5);
+    append(2, 0.5);
     check("appended after the reversal");
     line.ReverseVertices();
     std::reverse(expected.begin(), expected.end());

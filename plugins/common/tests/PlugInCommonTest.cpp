@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/MemoryPages.h"
 #include "platform/testing/TestSupport.h"
 #include "plugins/common/ExportGuard.h"
 #include "plugins/common/PlugInItemArray.h"
@@ -31,7 +39,7 @@ TEST(ExportGuard, AnErrorBecomesTheFailureValueAndItsMessageGoesToStderr) {
   EXPECT_EQ(GuardExport("LoadFile", 0, [] { return 1; }), 1);
 }
 
-TEST(PlugInItemArray, HandsOverZeroedItemsAndNothingForNone) {
+TEST(PlugInItemArray, HandsOverZeroedItemsWithThePointsWrittenAndNothingForNone) {
   PlugInItem sentinel{};
   PlugInItem* items = &sentinel;
   uint32_t count = 7;
@@ -42,7 +50,7 @@ TEST(PlugInItemArray, HandsOverZeroedItemsAndNothingForNone) {
 
   TPlugInItemArray array(3);
   PlugInPoint* points = array.AllocatePoints(1, 4);
-  points[3].X = 2.5;
+  for (int i = 0; i < 4; ++i) points[i] = {i + 0.5, -i - 0.5, 0};
   array[2].ToolNumber = 9;
   EXPECT_THROW(array[3], std::out_of_range);
   array.HandOver(&items, &count);
@@ -50,11 +58,119 @@ TEST(PlugInItemArray, HandsOverZeroedItemsAndNothingForNone) {
   EXPECT_EQ(items[0].Points, nullptr);
   EXPECT_EQ(items[0].PointCount, 0u);
   EXPECT_EQ(items[1].PointCount, 4u);
-  EXPECT_EQ(items[1].Points[0].X, 0.0);
-  EXPECT_EQ(items[1].Points[3].X, 2.5);
+  EXPECT_EQ(items[1].Points[3].X, 3.5);
   EXPECT_EQ(items[2].ToolNumber, 9);
   FreePlugInItems(&items, count);
   EXPECT_EQ(array.Count(), 0u);  // the array went to the host; its destructor frees nothing twice
+}
+
+// Point arrays of many megabytes lie in pages of their own, which can go back while the host copies;
+// a sanitizer build takes them from the heap, where it watches every access.
+const bool PagesOfTheirOwn = PageBuffersMapped();
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// How many pages of the range are in memory; -1 when the range is no longer mapped.
+long ResidentPages(const void* bytes, std::size_t size) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(bytes) & ~(page - 1);
+  const std::size_t length = reinterpret_cast<std::uintptr_t>(bytes) + size - first;
+  std::vector<unsigned char> pages((length + page - 1) / page);
+  if (mincore(reinterpret_cast<void*>(first), length, pages.data()) != 0) return -1;
+  return std::count_if(pages.begin(), pages.end(), [](unsigned char state) { return state & 1; });
+}
+
+// Item 1 holds LargeCount points, several megabytes; the others a few points or none.
+constexpr uint32_t LargeCount = 5 * HugePage / sizeof(PlugInPoint) + 1;
+
+PlugInPoint Pattern(uint32_t item, uint32_t i) { return {item + i * 0.25, -(i * 0.5), 0}; }
+
+void HandOverFourItems(PlugInItem** items, uint32_t* count) {
+  TPlugInItemArray array(4);
+  const uint32_t counts[] = {3, LargeCount, 0, 1};
+  for (uint32_t item = 0; item < 4; ++item) {
+    array[item].ToolNumber = static_cast<int32_t>(item);
+    PlugInPoint* points = array.AllocatePoints(item, counts[item]);
+    for (uint32_t i = 0; i < counts[item]; ++i) points[i] = Pattern(item, i);
+  }
+  array.HandOver(items, count);
+}
+
+bool HoldsPattern(const PlugInItem& item, uint32_t index, uint32_t from = 0) {
+  for (uint32_t i = from; i < item.PointCount; ++i)
+    if (item.Points[i].X != Pattern(index, i).X || item.Points[i].Y != Pattern(index, i).Y) return false;
+  return true;
+}
+
+TEST(PlugInItemArray, TheHostGivesTheItemsBackInAnyOrderEachOnce) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<uint32_t, uint32_t>> calls;  // first item, count
+  } cases[] = {
+      {"all at once", {{0, 4}}},
+      {"one by one", {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+      {"backwards, one of them twice", {{3, 1}, {3, 1}, {1, 2}, {1, 1}, {0, 1}}},
+      {"a count past the end", {{2, 9}, {0, 2}}},
+  };
+  for (const auto& c : cases) {
+    PlugInItem* items = nullptr;
+    uint32_t count = 0;
+    HandOverFourItems(&items, &count);
+    ASSERT_EQ(count, 4u);
+    const PlugInItem large = items[1];
+    std::vector<bool> back(4);
+    for (const auto& [first, n] : c.calls) {
+      PlugInItem* at = items + first;
+      FreePlugInItems(&at, n);
+      for (uint32_t i = first; i < std::min(first + n, 4u); ++i) back[i] = true;
+      if (std::count(back.begin(), back.end(), true) == 4) break;  // the array itself is gone now
+      // What the host holds still reads as it was written; the large item's pages go with it.
+      for (uint32_t i = 0; i < 4; ++i)
+        if (!back[i]) {
+          EXPECT_TRUE(HoldsPattern(items[i], i)) << c.name << ", item " << i;
+        }
+      if (PagesOfTheirOwn) {
+        EXPECT_EQ(ResidentPages(large.Points, large.PointCount * sizeof(PlugInPoint)) < 0, back[1]) << c.name;
+      }
+    }
+    if (PagesOfTheirOwn) {
+      EXPECT_LT(ResidentPages(large.Points, large.PointCount * sizeof(PlugInPoint)), 0) << c.name;
+    }
+  }
+}
+
+TEST(PlugInItemArray, TheHostsRecordOfLeadingPointsReadReleasesTheirWholePages) {
+  PlugInItem* items = nullptr;
+  uint32_t count = 0;
+  HandOverFourItems(&items, &count);
+  const PlugInItem& large = items[1];
+  const std::size_t bytes = large.PointCount * sizeof(PlugInPoint);
+  const auto release = [](PlugInItem record) {
+    PlugInItem* host = &record;
+    FreePlugInItems(&host, 1);
+  };
+  // 2.5 huge pages of points read: the first two pages go, the rest of the item stays as it was.
+  const auto read = static_cast<uint32_t>(5 * HugePage / 2 / sizeof(PlugInPoint));
+  release({1, read, large.Points});
+  const auto kept = static_cast<uint32_t>(2 * HugePage / sizeof(PlugInPoint)) + 1;
+  EXPECT_TRUE(HoldsPattern(large, 1, kept));
+  if (PagesOfTheirOwn) {
+    EXPECT_EQ(ResidentPages(large.Points, 2 * HugePage), 0);
+    EXPECT_GT(ResidentPages(reinterpret_cast<const char*>(large.Points) + 2 * HugePage, bytes - 2 * HugePage), 0);
+  }
+  // Fewer points than before, points no item holds, and an item's own small array change nothing.
+  const PlugInPoint stranger[2] = {};
+  release({1, 10, large.Points});
+  release({0, 2, const_cast<PlugInPoint*>(stranger)});
+  release({0, 3, items[0].Points});
+  EXPECT_TRUE(HoldsPattern(items[0], 0));
+  EXPECT_TRUE(HoldsPattern(large, 1, kept));
+  // Every point read: only the tail short of a whole page stays until the item is given back.
+  release({1, large.PointCount, large.Points});
+  if (PagesOfTheirOwn) {
+    EXPECT_EQ(ResidentPages(large.Points, 5 * HugePage), 0);
+  }
+  FreePlugInItems(&items, count);
 }
 
 TEST(ToolBlock, DecodesTheRecordsSetToolsReceives) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <tuple>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -347,21 +351,27 @@ TEST_F(GCodeReader, ThePreviewDrawsTheIsometricViewScaledToItsWidth) {
   }
 }
 
+// The pixels of a run's points in a preview `width` pixels wide, a point on the pixel of the one before
+// left out, as the preview draws them.
+std::vector<TScreenPoint> PreviewPixels(const CGCodeReader& reader, const std::vector<PlugInPoint>& points, int width) {
+  const double scale = width / std::max(reader.ViewMaxX - reader.ViewMinX, reader.ViewMaxY - reader.ViewMinY);
+  std::vector<TScreenPoint> pixels;
+  for (const PlugInPoint& point : points) {
+    const auto [px, py] = Project({point.X, point.Y, point.Z});
+    const TScreenPoint pixel{static_cast<int>(scale * (px - reader.ViewMinX)), static_cast<int>(scale * (reader.ViewMaxY - py))};
+    if (pixels.empty() || !(pixel == pixels.back())) pixels.push_back(pixel);
+  }
+  return pixels;
+}
+
 TEST_F(GCodeReader, InIncrementalModeThePreviewFollowsTheImportedPath) {
   Load("G91\nG0 X5 Y5\nG1 X10\nG3 X-5 Y5 R5\nG1 Y-5");
   const auto runs = BuildRuns(reader);
   TRecordingCanvas canvas;
   reader.Draw(canvas, 500);
   ASSERT_EQ(canvas.lines.size(), 2u);
-  const double scale = 500 / std::max(reader.ViewMaxX - reader.ViewMinX, reader.ViewMaxY - reader.ViewMinY);
   ASSERT_EQ(runs.size(), 1u);
-  const auto& points = runs[0].Points;
-  ASSERT_EQ(canvas.lines[1].size(), points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto [px, py] = Project({points[i].X, points[i].Y, points[i].Z});
-    EXPECT_EQ(canvas.lines[1][i].X, static_cast<int>(scale * (px - reader.ViewMinX))) << i;
-    EXPECT_EQ(canvas.lines[1][i].Y, static_cast<int>(scale * (reader.ViewMaxY - py))) << i;
-  }
+  EXPECT_EQ(canvas.lines[1], PreviewPixels(reader, runs[0].Points, 500));
 }
 
 // The end of an arc given by its centre must lie on the circle through its start, within rounding in
@@ -410,7 +420,7 @@ TEST_F(GCodeReader, ACentreArcMustEndOnItsCircle) {
     TRecordingCanvas canvas;
     reader.Draw(canvas, 200);
     ASSERT_FALSE(canvas.lines.empty()) << c.program;
-    EXPECT_EQ(canvas.lines.back().size(), points.size()) << c.program << ": the preview draws the arc";
+    EXPECT_EQ(canvas.lines.back(), PreviewPixels(reader, points, 200)) << c.program << ": the preview draws the arc";
   }
 }
 
@@ -430,6 +440,113 @@ TEST_F(GCodeReader, AnArcWithoutCentreOrRadiusIsAnErrorOfItsLine) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, c.program); }), c.error) << c.program;
+}
+
+// The segments of recorded polylines, rapid ones marked, in the order drawn.
+using TSegment = std::tuple<int, int, int, int, bool>;
+std::vector<TSegment> Segments(const TRecordingCanvas& canvas) {
+  std::vector<TSegment> segments;
+  for (std::size_t i = 0; i < canvas.lines.size(); ++i)
+    for (std::size_t j = 1; j < canvas.lines[i].size(); ++j) {
+      const TScreenPoint a = canvas.lines[i][j - 1], b = canvas.lines[i][j];
+      segments.emplace_back(a.X, a.Y, b.X, b.Y, canvas.rapids[i]);
+    }
+  return segments;
+}
+
+// The preview's path keeps nothing but the strokes still to draw: whatever the moves, the canvas gets
+// each stretch between two pixels once, in polylines of bounded length that join where the path does.
+TEST(PreviewPath, EachStretchIsDrawnOnceInPiecesOfBoundedLength) {
+  // A path of moves and rapids (r) that revisits itself, stays on pixels and jumps far out of the area.
+  const struct {
+    const char* name;
+    std::vector<std::pair<TScreenPoint, bool>> moves;  // to, rapid
+  } cases[] = {
+      {"a square twice round, the second time over the same pixels",
+       {{{10, 0}, false}, {{10, 10}, false}, {{0, 10}, false}, {{0, 0}, false},
+        {{10, 0}, false}, {{10, 10}, false}, {{0, 10}, false}, {{0, 0}, false}, {{5, 5}, false}}},
+      {"moves that stay on their pixel add nothing", {{{0, 0}, false}, {{3, 0}, false}, {{3, 0}, false}, {{3, 4}, false}}},
+      {"the same rapid twice, and back", {{{7, 7}, true}, {{0, 0}, true}, {{7, 7}, true}, {{0, 0}, true}, {{1, 1}, false}}},
+      {"far away and back", {{{1000000, -1000000}, false}, {{0, 0}, false}, {{1000000, -1000000}, false}, {{2, 2}, false}}},
+  };
+  for (const auto& c : cases) {
+    TRecordingCanvas canvas;
+    TPreviewPath path(canvas);
+    path.MoveTo({0, 0});
+    std::vector<TSegment> expected;
+    TScreenPoint at{0, 0};
+    for (const auto& [to, rapid] : c.moves) {
+      if (rapid)
+        path.Rapid(to);
+      else
+        path.Feed(to);
+      const TSegment segment{at.X, at.Y, to.X, to.Y, rapid};
+      // A stretch beyond the reach of the record of drawn stretches is drawn each time.
+      const bool far = std::abs(at.X) > 10000 || std::abs(to.X) > 10000;
+      if (!(to == at) && (far || std::find(expected.begin(), expected.end(), segment) == expected.end()))
+        expected.push_back(segment);
+      at = to;
+    }
+    path.Finish();
+    EXPECT_EQ(Segments(canvas), expected) << c.name;
+  }
+
+  // A long stroke arrives in pieces, each starting where the one before ended.
+  TRecordingCanvas canvas;
+  TPreviewPath path(canvas);
+  path.MoveTo({0, 0});
+  const int points = 3 * static_cast<int>(TPreviewPath::PieceLength);
+  for (int i = 1; i <= points; ++i) path.Feed({i % 300, i / 300});
+  path.Finish();
+  ASSERT_GE(canvas.lines.size(), 3u);
+  std::size_t drawn = 0;
+  for (std::size_t i = 0; i < canvas.lines.size(); ++i) {
+    EXPECT_LE(canvas.lines[i].size(), TPreviewPath::PieceLength) << i;
+    if (i > 0) {
+      EXPECT_EQ(canvas.lines[i].front(), canvas.lines[i - 1].back()) << i;
+    }
+    drawn += canvas.lines[i].size() - 1;
+  }
+  EXPECT_EQ(drawn, static_cast<std::size_t>(points));
+}
+
+// An arc the program cuts over and over from the same place is drawn once; a different arc still is.
+TEST_F(GCodeReader, ThePreviewDrawsARepeatedArcOnce) {
+  std::string program = "G21 G90\nG0 X0 Y0\nG1 F1\n";
+  for (int i = 0; i < 1000; ++i) program += "G2I1\n";
+  program += "G2I2\n";
+  Load(program);
+  TRecordingCanvas canvas;
+  reader.Draw(canvas, 384);
+  const std::vector<TSegment> segments = Segments(canvas);
+  // Two circles of 360 points each, as pixels; fewer where neighbouring points share one.
+  EXPECT_GT(segments.size(), 300u);
+  EXPECT_LE(segments.size(), 720u);
+  EXPECT_EQ(std::set<TSegment>(segments.begin(), segments.end()).size(), segments.size());
+
+  // The same as drawing the program of one circle each.
+  Load("G21 G90\nG0 X0 Y0\nG1 F1\nG2I1\nG2I2\n");
+  TRecordingCanvas single;
+  reader.Draw(single, 384);
+  const std::vector<TSegment> once = Segments(single);
+  EXPECT_EQ(std::set<TSegment>(segments.begin(), segments.end()), std::set<TSegment>(once.begin(), once.end()));
+}
+
+// Reading and each pass hand control to the reader's pacer as they go.
+TEST_F(GCodeReader, ReadingAndEveryPassHandControlToThePacer) {
+  int handOvers = 0;
+  reader.Pacer = TEventPacer([&handOvers] { ++handOvers; }, std::chrono::nanoseconds(0));
+  std::string program = "G21\n";
+  for (int i = 0; i < 100; ++i) program += "G0 X" + std::to_string(i) + " Y0\nG1 X" + std::to_string(i) + " Y10\n";
+  Load(program);
+  EXPECT_GT(handOvers, 0) << "reading";
+  handOvers = 0;
+  TRecordingCanvas canvas;
+  reader.Draw(canvas, 384);
+  EXPECT_GT(handOvers, 0) << "the preview";
+  handOvers = 0;
+  EXPECT_EQ(BuildRuns(reader).size(), 100u);
+  EXPECT_GT(handOvers, 0) << "the runs";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <chrono>
 #include <span>
 #include <string>
 #include <thread>
@@ -79,6 +80,25 @@ TEST(PreviewDialog, AProgramWithoutMovesShowsAnEmptyPage) {
   });
   EXPECT_TRUE(RunPreview(reader));
   EXPECT_FALSE(drew);
+}
+
+// The picture is drawn once, when the window is made: showing and repainting it do not run the program
+// again (the reader's pacer, called as a pass goes, tells when one runs).
+TEST(PreviewDialog, ThePictureIsDrawnOnceAndRepaintsOnlyShowIt) {
+  CGCodeReader reader;
+  std::string program = "G21\n";
+  for (int i = 0; i < 50; ++i) program += "G1 X" + std::to_string(i % 7) + " Y" + std::to_string(i % 5) + "\n";
+  ASSERT_TRUE(gcode_test::LoadProgram(reader, program));
+  int passSteps = 0;
+  reader.Pacer = TEventPacer([&passSteps] { ++passSteps; }, std::chrono::nanoseconds(0));
+  CPreviewDialog dialog(reader);
+  const int drawn = passSteps;
+  EXPECT_GT(drawn, 0);
+  dialog.show();
+  QWidget* area = dialog.findChild<QWidget*>("Preview");
+  for (int i = 0; i < 3; ++i) area->repaint();
+  EXPECT_TRUE(DrawsSomething(&dialog));
+  EXPECT_EQ(passSteps, drawn);
 }
 
 class PathImportLibrary : public ::testing::Test {

@@ -1,0 +1,19 @@
+#include "platform/EventPacer.h"
+
+#include <utility>
+
+namespace strovex {
+
+TEventPacer::TEventPacer(std::function<void()> handOver, TClock::duration interval)
+    : FHandOver(std::move(handOver)), FInterval(interval), FLast(TClock::now()) {}
+
+void TEventPacer::Look() {
+  FCalls = 0;
+  if (!FHandOver) return;
+  if (TClock::now() - FLast < FInterval) return;
+  FHandOver();
+  // The interval counts from the end of the hand-over: the work gets its share whatever the loop took.
+  FLast = TClock::now();
+}
+
+}  // namespace strovex
