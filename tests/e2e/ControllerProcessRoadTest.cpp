@@ -244,6 +244,9 @@ TEST_F(ControllerProcessRoad, TheJogKeysMoveZWithAndWithoutShiftAndOnTheNumericP
   keyboard.SendKey(keyboard.ShownWindows("Strovex Manager").front(), XK_F12, 0);
   ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows("Jog screen").empty(); }, milliseconds(10000)));
   const unsigned long jog = keyboard.ShownWindows("Jog screen").front();
+  // The window takes the keyboard as a click into it gives it: a key sent before the program has seen
+  // the window come forward goes to the main window, which the jog screen blocks.
+  keyboard.Focus(jog);
   const struct {
     const char* key;
     unsigned long keysym;
@@ -298,6 +301,7 @@ TEST_F(ControllerProcessRoad, ThePauseWindowOpensDuringAMoveAndClosesOnlyByItsAn
   EXPECT_FALSE(keyboard.ShownWindows("Pause and moving...").empty()) << "the close request closed the pause";
   EXPECT_EQ(TraceWrites(), held) << "the machine moved on without Continue";
 
+  keyboard.Focus(pause);
   keyboard.SendCtrlKey(pause, "Return");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(program / "ArchiveSool" / "long.kf"); }, milliseconds(30000))) << Log();
   EXPECT_EQ(AxesText(Positions()), AxesText({steps, 0, 0}));
