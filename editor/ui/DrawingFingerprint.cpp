@@ -1,7 +1,6 @@
 #include "editor/ui/DrawingFingerprint.h"
 
 #include <bit>
-#include <cstring>
 
 #include "editor/model/PolyLines.h"
 #include "jobs/JobCommandTable.h"
@@ -9,27 +8,36 @@
 namespace strovex {
 namespace {
 
-// FNV-1a over 64-bit words: order-sensitive, and fast enough to run over a million vertices when a
-// file has been read.
+// Three chains of 64-bit words, one for the X of every vertex, one for its Y, one for everything else,
+// so that the processor runs them side by side over millions of vertices. Each step mixes a word into
+// its chain by a bijection of the chain's state (xor, multiplication by an odd number, xor with itself
+// shifted right): a change of any single word always changes the result, and a change of several
+// words leaves it as it was only by chance. The chains are joined by the same step.
 class THash {
  public:
-  void Add(uint64_t word) {
-    FValue ^= word;
-    FValue *= 0x100000001b3ULL;
-  }
-  void Add(double value) { Add(std::bit_cast<uint64_t>(value == 0 ? 0.0 : value)); }
-  void Add(int value) { Add(static_cast<uint64_t>(static_cast<int64_t>(value))); }
+  enum TChain { Other, X, Y };
+
+  void Add(TChain chain, uint64_t word) { FChains[chain] = Step(FChains[chain], word); }
+  void Add(TChain chain, double value) { Add(chain, std::bit_cast<uint64_t>(value == 0 ? 0.0 : value)); }
+  void Add(int value) { Add(Other, static_cast<uint64_t>(static_cast<int64_t>(value))); }
+  void Add(double value) { Add(Other, value); }
   void Add(const TAdditionalList& commands) {
+    if (commands.Empty()) return;
     commands.ForEach([this](const THandCommand& command) {
       if (command.CommandId == cmdPowerXYZ) return;
-      Add(static_cast<uint64_t>(0xC0DE00ULL + command.CommandId));
+      Add(Other, static_cast<uint64_t>(0xC0DE00ULL + command.CommandId));
       for (double param : command.Params) Add(param);
     });
   }
-  uint64_t Value() const { return FValue; }
+  uint64_t Value() const { return Step(Step(FChains[Other], FChains[X]), FChains[Y]); }
 
  private:
-  uint64_t FValue = 0xcbf29ce484222325ULL;
+  static uint64_t Step(uint64_t state, uint64_t word) {
+    state = (state ^ word) * 0x9E3779B97F4A7C15ULL;
+    return state ^ (state >> 32);
+  }
+
+  uint64_t FChains[3] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x100000001b3ULL};
 };
 
 }  // namespace
@@ -58,13 +66,12 @@ uint64_t DrawingFingerprint(const TPolyLines& document) {
     } else if (const auto* polyline = dynamic_cast<const TGrPolyLine*>(&object)) {
       hash.Add(2);
       hash.Add(polyline->VertexCount());
-      for (int v = 0; v < polyline->VertexCount(); ++v) {
-        const TGrVertex& vertex = *polyline->Vertex(v);
-        hash.Add(vertex.X);
-        hash.Add(vertex.Y);
+      polyline->Vertices().ForEach([&hash](const TGrVertex& vertex) {
+        hash.Add(THash::X, vertex.X);
+        hash.Add(THash::Y, vertex.Y);
         hash.Add(vertex.PenDown ? 1 : 0);
         hash.Add(vertex.Commands);
-      }
+      });
     }
   }
   return hash.Value();
