@@ -109,15 +109,15 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
   const double zoom = ZoomOf(line);
   bool penDown = false;
   std::size_t i = 0;
-  for (const TGrVertex* vertex : line.Vertices()) {
-    Points[i] = QPoint(PixelRound(vertex->X * zoom) - origin.x(), PixelRound(vertex->Y * zoom) - origin.y());
+  line.Vertices().ForEach([&](const TGrVertex& vertex) {
+    Points[i] = QPoint(PixelRound(vertex.X * zoom) - origin.x(), PixelRound(vertex.Y * zoom) - origin.y());
     if (i > 0) {
-      Cut[i - 1] = vertex->PenDown || penDown;
+      Cut[i - 1] = vertex.PenDown || penDown;
       RunCount += i == 1 || Cut[i - 1] != Cut[i - 2];
     }
-    penDown = vertex->PenDown;
+    penDown = vertex.PenDown;
     ++i;
-  }
+  });
 }
 
 void TPolyLineStrokes::ListRuns() {
