@@ -14,6 +14,7 @@
 
 namespace strovex {
 
+class TDrawingPrint;
 class TPolyLines;
 class IDocumentView;
 class TObjectControl;
@@ -72,6 +73,8 @@ class TGrObj {
 
   virtual void StretchToFrame(const TFrameStretch& frame) = 0;
   virtual void MoveBy(double dx, double dy) = 0;
+  // MoveBy, and the object's geometry as moved added to print, in one pass.
+  virtual void MoveAndPrint(double dx, double dy, TDrawingPrint& print);
   virtual std::unique_ptr<TGrObj> CreateSameKind() const = 0;
   virtual void ScaleAndShift(double sx, double sy, double shift) = 0;
   // Copies the tool fields (not ZStep, not OffsetCount); the kinds add their geometry.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "editor/model/DrawingFingerprint.h"
 #include "editor/model/PolyLines.h"
 
 namespace strovex {
@@ -165,6 +166,15 @@ void TGrPolyLine::MoveBy(double dx, double dy) {
   MoveVertices([dx, dy](TGrVertex& vertex) {
     vertex.X += dx;
     vertex.Y += dy;
+  });
+}
+
+void TGrPolyLine::MoveAndPrint(double dx, double dy, TDrawingPrint& print) {
+  print.BeginPolyLine(VertexCount());
+  MoveVertices([dx, dy, &print](TGrVertex& vertex) {
+    vertex.X += dx;
+    vertex.Y += dy;
+    print.Add(vertex);
   });
 }
 

@@ -37,6 +37,7 @@ class TGrPolyLine : public TGrObj {
 
   void StretchToFrame(const TFrameStretch& frame) override;
   void MoveBy(double dx, double dy) override;
+  void MoveAndPrint(double dx, double dy, TDrawingPrint& print) override;
   std::unique_ptr<TGrObj> CreateSameKind() const override;
   void ScaleAndShift(double sx, double sy, double shift) override;
   void AssignObject(TGrObj& source) override;

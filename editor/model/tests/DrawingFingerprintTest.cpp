@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/model/PolyLines.h"
-#include "editor/ui/DrawingFingerprint.h"
+#include "editor/model/DrawingFingerprint.h"
 #include "jobs/JobCommandTable.h"
 
 namespace strovex {
