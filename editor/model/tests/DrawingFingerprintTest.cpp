@@ -99,6 +99,19 @@ TEST_F(Fingerprint, EveryChangeOfTheSavedDataCountsAndUndoingItCountsNoMore) {
   }
 }
 
+// The geometry taken while the page is laid around the drawing is the drawing's as moved: with the tools
+// given afterwards, the fingerprint is the one walked from scratch.
+TEST_F(Fingerprint, TheGeometryTakenWhileTheWorkSpaceIsLaidOutIsTheDrawingsAsMoved) {
+  TDrawingPrint geometry;
+  doc.FitPage(20, 20, 250, 300, doc.GetBounds(), &geometry);
+  Line(0).ToolNumber = 4;
+  Drill().ToolDiameter = 3;
+  EXPECT_EQ(DrawingFingerprint(doc, geometry), DrawingFingerprint(doc));
+  // Taken before a later change of a point, it no longer is.
+  Line(2).Vertex(1)->SetX(Line(2).Vertex(1)->X + 1);
+  EXPECT_NE(DrawingFingerprint(doc, geometry), DrawingFingerprint(doc));
+}
+
 // What the writer sets anew each time it writes, and how the drawing is looked at, do not count.
 TEST_F(Fingerprint, PowerCommandsSelectionZoomAndEditModeDoNotCount) {
   const uint64_t original = DrawingFingerprint(doc);
