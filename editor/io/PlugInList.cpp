@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
@@ -50,25 +51,31 @@ TPlugIn LoadPlugIn(const std::string& path) {
   return plugIn;
 }
 
-// Refuses the whole array before anything is added to the document: an item without its points or with a
-// coordinate that is no finite number or, in points, beyond the 32-bit range of the drawing's positions
-// would crash the import or poison the drawing.
-void CheckItems(const TPlugIn& plugIn, const PlugInItem* items, uint32_t count, double scale, TEventPacer& pacer) {
-  const std::string source = "The plug-in " + Quoted(FileNameOf(plugIn.DllPath));
+std::string PlugInSource(const TPlugIn& plugIn) { return "The plug-in " + Quoted(FileNameOf(plugIn.DllPath)); }
+
+// Refuses the whole array before anything is added to the document when an item has no points to read:
+// that would crash the import.
+void CheckItems(const TPlugIn& plugIn, const PlugInItem* items, uint32_t count) {
+  const std::string source = PlugInSource(plugIn);
   if (count > 0 && !items) throw std::runtime_error(source + " returned " + std::to_string(count) + " items without an item array.");
-  for (uint32_t i = 0; i < count; ++i) {
-    const PlugInItem& item = items[i];
-    if (item.PointCount > 0 && !item.Points)
-      throw std::runtime_error(source + " returned item " + std::to_string(i) + " with " + std::to_string(item.PointCount) +
+  for (uint32_t i = 0; i < count; ++i)
+    if (items[i].PointCount > 0 && !items[i].Points)
+      throw std::runtime_error(source + " returned item " + std::to_string(i) + " with " + std::to_string(items[i].PointCount) +
                                " points but no point array.");
-    for (uint32_t j = 0; j < item.PointCount; ++j) {
-      if (!(std::fabs(item.Points[j].X * scale) <= MaxPosition) || !(std::fabs(item.Points[j].Y * scale) <= MaxPosition))
-        throw std::runtime_error(source + " returned item " + std::to_string(i) + " with point " + std::to_string(j) +
-                                 " outside the numbers a drawing can hold.");
-      if (j % MaxPlugInPolyLineVertices == 0) pacer.Poll();
-    }
-    pacer.Poll();
-  }
+}
+
+// A coordinate that is no finite number or, in points, beyond the 32-bit range of the drawing's
+// positions would poison the drawing. The points are checked as they are copied, a piece at a time
+// without a branch per point (a NaN fails the comparison too), so that a huge array is read once; the
+// point to name is looked for only when a piece holds one, and the import then takes back what it
+// added.
+bool Inside(const TRealPoint& point) { return (std::fabs(point.X) <= MaxPosition) & (std::fabs(point.Y) <= MaxPosition); }
+
+[[noreturn]] void RefuseOutsidePoint(const TPlugIn& plugIn, uint32_t index, const PlugInItem& item, uint32_t start, double scale) {
+  uint32_t j = start;
+  while (j + 1 < item.PointCount && Inside({scale * item.Points[j].X, scale * item.Points[j].Y})) ++j;
+  throw std::runtime_error(PlugInSource(plugIn) + " returned item " + std::to_string(index) + " with point " + std::to_string(j) +
+                           " outside the numbers a drawing can hold.");
 }
 
 // Gives the plug-in's items back as soon as they are copied, so that a huge drawing does not stand in
@@ -108,14 +115,16 @@ class TItemRelease {
 
 // Adds the next item of release's array to the document and gives it back; piece is room for the
 // points of one polyline.
-void AddItem(TPolyLines& document, const TToolTable& tools, TItemRelease& release, uint32_t index, double scale,
-             std::vector<TRealPoint>& piece, TEventPacer& pacer) {
+void AddItem(const TPlugIn& plugIn, TPolyLines& document, const TToolTable& tools, TItemRelease& release, uint32_t index,
+             double scale, std::vector<TRealPoint>& piece, TEventPacer& pacer) {
   const PlugInItem& item = release.Items[index];
   const uint32_t count = item.PointCount;
   if (count == 1) {
+    const TRealPoint at{scale * item.Points[0].X, scale * item.Points[0].Y};
+    if (!Inside(at)) RefuseOutsidePoint(plugIn, index, item, 0, scale);
     TGrDrill* drill = document.AddDrill();
-    drill->X = scale * item.Points[0].X;
-    drill->Y = scale * item.Points[0].Y;
+    drill->X = at.X;
+    drill->Y = at.Y;
     tools.AssignToolByNumber(*drill, item.ToolNumber);
     drill->RecalcBounds();
   } else if (count > 1) {
@@ -124,14 +133,17 @@ void AddItem(TPolyLines& document, const TToolTable& tools, TItemRelease& releas
     uint32_t start = 0;
     for (;;) {
       const uint32_t end = count - start > MaxPlugInPolyLineVertices ? start + MaxPlugInPolyLineVertices : count;
-      TGrPolyLine* line = document.AddPolyLine();
-      tools.AssignToolByNumber(*line, item.ToolNumber);
       // A point on the one before it adds no vertex.
       piece.clear();
+      bool inside = true;
       for (uint32_t j = start; j < end; ++j) {
         const TRealPoint point{scale * item.Points[j].X, scale * item.Points[j].Y};
+        inside &= Inside(point);
         if (piece.empty() || !(point == piece.back())) piece.push_back(point);
       }
+      if (!inside) RefuseOutsidePoint(plugIn, index, item, start, scale);
+      TGrPolyLine* line = document.AddPolyLine();
+      tools.AssignToolByNumber(*line, item.ToolNumber);
       line->AppendVertices(piece);
       line->RecalcBounds();
       pacer.Poll();
@@ -214,9 +226,18 @@ bool ImportWithPlugIn(const TPlugIn& plugIn, TPolyLines& document, const TToolTa
     plugIn.GetPolylines(&release.Items, &release.Count);
     // The plug-in has told the operator why its import ends; nothing more is said.
     if (PlugInImportEnded(release.Items, release.Count)) return false;
-    CheckItems(plugIn, release.Items, release.Count, scale, pacer);
-    std::vector<TRealPoint> piece;
-    for (uint32_t i = 0; i < release.Count; ++i) AddItem(document, tools, release, i, scale, piece, pacer);
+    CheckItems(plugIn, release.Items, release.Count);
+    const int before = document.Count();
+    try {
+      std::vector<TRealPoint> piece;
+      for (uint32_t i = 0; i < release.Count; ++i) AddItem(plugIn, document, tools, release, i, scale, piece, pacer);
+    } catch (...) {
+      // The document is left as it was before the import.
+      std::unordered_set<const TGrObj*> added;
+      for (int i = before; i < document.Count(); ++i) added.insert(document.Objects(i));
+      document.DeleteObjectsIf([&added](const TGrObj& object) { return added.contains(&object); });
+      throw;
+    }
   }
   // An item whose points were all one point leaves a polyline of one vertex: nothing to cut.
   document.DeleteShortPolyLines();

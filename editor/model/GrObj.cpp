@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/model/DrawingFingerprint.h"
 #include "editor/model/PolyLines.h"
 #include "jobs/JobCommandTable.h"
 
@@ -55,6 +56,11 @@ void TGrObj::AssignObject(TGrObj& source) {
 }
 
 void TGrObj::Offset(int) {}
+
+void TGrObj::MoveAndPrint(double dx, double dy, TDrawingPrint& print) {
+  MoveBy(dx, dy);
+  print.Add(*this);
+}
 
 void TGrObj::LayOut(const TObjectBounds& bounds) {
   const double zoom = FDocument ? FDocument->Zoom : 1.0;

@@ -14,6 +14,7 @@
 
 namespace strovex {
 
+class TDrawingPrint;
 class TPolyLines;
 class IDocumentView;
 class TObjectControl;
@@ -43,16 +44,14 @@ class TGrObj {
   TGrObj& operator=(const TGrObj&) = delete;
 
   // Tool data, copied from a tool record when a tool is assigned. A drawing may hold a million
-  // objects: the byte fields sit together, so that the object packs without holes.
-  int Margin = 0;  // free pixels around the geometry inside the control
-  uint8_t ToolNumber = 0;
-  uint8_t Flags = 0;  // ofEditing | ofDragging | ofSelected
-  uint8_t OffsetCount = 1;
+  // objects: the fields go from the widest to the narrowest (the byte fields at the end of the class,
+  // after the private ones), so that the object packs without holes.
   double ToolDiameter = 0.1;  // mm
-  TColor Color = 0;
-  int PenNumber = 0;
   double ToolDepth = 0;  // mm
   double ZStep = -1.0;   // mm; not above 0: one pass
+  int Margin = 0;  // free pixels around the geometry inside the control
+  TColor Color = 0;
+  int PenNumber = 0;
   float ZToolOffset = 0;  // mm, approach height above the work
 
   // Control rectangle on the drawing surface, in pixels, and the view's control, if it made one.
@@ -74,6 +73,8 @@ class TGrObj {
 
   virtual void StretchToFrame(const TFrameStretch& frame) = 0;
   virtual void MoveBy(double dx, double dy) = 0;
+  // MoveBy, and the object's geometry as moved added to print, in one pass.
+  virtual void MoveAndPrint(double dx, double dy, TDrawingPrint& print);
   virtual std::unique_ptr<TGrObj> CreateSameKind() const = 0;
   virtual void ScaleAndShift(double sx, double sy, double shift) = 0;
   // Copies the tool fields (not ZStep, not OffsetCount); the kinds add their geometry.
@@ -123,6 +124,11 @@ class TGrObj {
   TPolyLines* FDocument;
   const TObjectSelection* FSelection = nullptr;  // the selection that holds it
   int FIndexHint = -1;  // the object's index in its document when last known
+
+ public:
+  uint8_t ToolNumber = 0;
+  uint8_t Flags = 0;  // ofEditing | ofDragging | ofSelected
+  uint8_t OffsetCount = 1;
 };
 
 // The relative move between two job points; raises when it does not fit a 32-bit number rather than

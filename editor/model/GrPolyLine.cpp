@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "editor/model/DrawingFingerprint.h"
 #include "editor/model/PolyLines.h"
 
 namespace strovex {
@@ -16,23 +17,49 @@ TObjectBounds NoBounds() {
   return {least, least, greatest, greatest};
 }
 
-void Widen(TObjectBounds& bounds, const TGrVertex& vertex) {
-  bounds.Left = std::min(bounds.Left, vertex.X);
-  bounds.Right = std::max(bounds.Right, vertex.X);
-  bounds.Top = std::min(bounds.Top, vertex.Y);
-  bounds.Bottom = std::max(bounds.Bottom, vertex.Y);
+void Widen(TObjectBounds& bounds, double x, double y) {
+  bounds.Left = std::min(bounds.Left, x);
+  bounds.Right = std::max(bounds.Right, x);
+  bounds.Top = std::min(bounds.Top, y);
+  bounds.Bottom = std::max(bounds.Bottom, y);
 }
 
 }  // namespace
 
-TGrVertex* TGrPolyLine::AppendVertex(double x, double y) { return FVertices.Insert(this, FVertices.size(), x, y); }
+void TGrPolyLine::KeepBounds(const TObjectBounds& bounds) {
+  if (VertexCount() < MinKeptBoundsVertices) return;
+  if (!FKeptBounds) FKeptBounds = std::make_unique<TKeptBounds>();
+  FKeptBounds->Bounds = bounds;
+  FKeptBounds->Known = true;
+}
 
-void TGrPolyLine::AppendVertices(std::span<const TRealPoint> points) { FVertices.Append(this, points); }
+void TGrPolyLine::WidenKeptBounds(double x, double y) {
+  if (FKeptBounds && FKeptBounds->Known) Widen(FKeptBounds->Bounds, x, y);
+}
+
+TGrVertex* TGrPolyLine::AppendVertex(double x, double y) {
+  TGrVertex* vertex = FVertices.Insert(this, FVertices.size(), x, y);
+  WidenKeptBounds(x, y);
+  return vertex;
+}
+
+void TGrPolyLine::AppendVertices(std::span<const TRealPoint> points) {
+  // The points are still at hand: the bounds come from them, not from another walk over the vertices.
+  const bool empty = FVertices.empty();
+  const bool widen = empty || (FKeptBounds && FKeptBounds->Known);
+  TObjectBounds bounds = empty || !FKeptBounds ? NoBounds() : FKeptBounds->Bounds;
+  VertexMoved();  // until all the points are in
+  FVertices.Append(this, points);
+  if (!widen) return;
+  for (const TRealPoint& point : points) Widen(bounds, point.X, point.Y);
+  KeepBounds(bounds);
+}
 
 TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
   if (!FVertices.empty() && FVertices.back()->X == x && FVertices.back()->Y == y) return FVertices.back();
   const bool append = index < 0 || index >= VertexCount();
   TGrVertex* vertex = FVertices.Insert(this, append ? FVertices.size() : static_cast<std::size_t>(index), x, y);
+  WidenKeptBounds(x, y);
   TPolyLines* document = Document();
   if (document && document->EditMode) {
     // A new vertex continues the pen state of the vertex it is inserted before.
@@ -44,9 +71,15 @@ TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
   return vertex;
 }
 
-void TGrPolyLine::ClearVertices() { FVertices.Clear(); }
+void TGrPolyLine::ClearVertices() {
+  FVertices.Clear();
+  FKeptBounds.reset();
+}
 
-void TGrPolyLine::DeleteVertices(const std::vector<bool>& remove) { FVertices.EraseFlagged(remove); }
+void TGrPolyLine::DeleteVertices(const std::vector<bool>& remove) {
+  VertexMoved();
+  FVertices.EraseFlagged(remove);
+}
 
 void TGrPolyLine::ReverseVertices() { FVertices.Reverse(); }
 
@@ -70,6 +103,7 @@ void TGrPolyLine::DeleteVertex(TGrVertex* vertex) {
   }
   const int index = IndexOfVertex(vertex);
   if (index < 0) return;
+  VertexMoved();
   FVertices.Erase(static_cast<std::size_t>(index));
   if (!editing || FVertices.empty()) return;
   TGrVertex* neighbour;
@@ -114,16 +148,34 @@ TRealPoint TGrPolyLine::GetLastPoint() const {
   return {FVertices.back()->X, FVertices.back()->Y};
 }
 
-void TGrPolyLine::MoveBy(double dx, double dy) {
-  // The bounds are taken in the same pass (RecalcBounds would make a second one over a drawing that
-  // may hold millions of vertices).
+// The bounds are taken in the same pass (RecalcBounds would make a second one over a drawing that may
+// hold millions of vertices).
+template <class Move>
+void TGrPolyLine::MoveVertices(Move&& move) {
+  VertexMoved();  // until every vertex has moved
   TObjectBounds bounds = NoBounds();
-  for (TGrVertex* vertex : FVertices) {
-    vertex->X += dx;
-    vertex->Y += dy;
-    Widen(bounds, *vertex);
-  }
+  FVertices.ForEach([&](TGrVertex& vertex) {
+    move(vertex);
+    Widen(bounds, vertex.X, vertex.Y);
+  });
+  KeepBounds(bounds);
   if (VertexCount() >= 2) LayOut(bounds);
+}
+
+void TGrPolyLine::MoveBy(double dx, double dy) {
+  MoveVertices([dx, dy](TGrVertex& vertex) {
+    vertex.X += dx;
+    vertex.Y += dy;
+  });
+}
+
+void TGrPolyLine::MoveAndPrint(double dx, double dy, TDrawingPrint& print) {
+  print.BeginPolyLine(VertexCount());
+  MoveVertices([dx, dy, &print](TGrVertex& vertex) {
+    vertex.X += dx;
+    vertex.Y += dy;
+    print.Add(vertex);
+  });
 }
 
 std::unique_ptr<TGrObj> TGrPolyLine::CreateSameKind() const { return std::make_unique<TGrPolyLine>(nullptr); }
@@ -132,12 +184,11 @@ void TGrPolyLine::ScaleAndShift(double sx, double sy, double shift) {
   const double zoom = Document() ? Document()->Zoom : 1.0;
   const double ox = (Left + Margin) / zoom;
   const double oy = (Top + Margin) / zoom;
-  for (TGrVertex* vertex : FVertices) {
-    vertex->X = (vertex->X - ox) * sx + ox + shift;
-    vertex->Y = (vertex->Y - oy) * sy + oy + shift;
-    vertex->UpdateHandle();
-  }
-  RecalcBounds();
+  MoveVertices([=](TGrVertex& vertex) {
+    vertex.X = (vertex.X - ox) * sx + ox + shift;
+    vertex.Y = (vertex.Y - oy) * sy + oy + shift;
+    vertex.UpdateHandle();
+  });
 }
 
 void TGrPolyLine::Offset(int n) {
@@ -161,11 +212,10 @@ void TGrPolyLine::Offset(int n) {
 
 void TGrPolyLine::StretchToFrame(const TFrameStretch& frame) {
   const double zoom = Document() ? Document()->Zoom : 1.0;
-  for (TGrVertex* vertex : FVertices) {
-    vertex->X = ((vertex->X * zoom - frame.OldLeft) * frame.NewWidth / frame.OldWidth + frame.NewLeft) / zoom;
-    vertex->Y = ((vertex->Y * zoom - frame.OldTop) * frame.NewHeight / frame.OldHeight + frame.NewTop) / zoom;
-  }
-  RecalcBounds();
+  MoveVertices([&](TGrVertex& vertex) {
+    vertex.X = ((vertex.X * zoom - frame.OldLeft) * frame.NewWidth / frame.OldWidth + frame.NewLeft) / zoom;
+    vertex.Y = ((vertex.Y * zoom - frame.OldTop) * frame.NewHeight / frame.OldHeight + frame.NewTop) / zoom;
+  });
 }
 
 void TGrPolyLine::AssignObject(TGrObj& source) {
@@ -176,13 +226,18 @@ void TGrPolyLine::AssignObject(TGrObj& source) {
   polyline->GenerateCommands(nullptr, nullptr);
   FVertices.Reserve(FVertices.size() + polyline->FVertices.size());
   for (auto it = polyline->FVertices.rbegin(); it != polyline->FVertices.rend(); ++it)
-    AppendVertex(0, 0)->AssignVertex(**it);
+    AppendVertex((*it)->X, (*it)->Y)->AssignVertex(**it);
 }
 
 TObjectBounds TGrPolyLine::RecalcBounds() {
+  if (VertexCount() < 2) return NoBounds();
   TObjectBounds bounds = NoBounds();
-  if (VertexCount() < 2) return bounds;
-  for (TGrVertex* vertex : FVertices) Widen(bounds, *vertex);
+  if (FKeptBounds && FKeptBounds->Known) {
+    bounds = FKeptBounds->Bounds;
+  } else {
+    FVertices.ForEach([&bounds](const TGrVertex& vertex) { Widen(bounds, vertex.X, vertex.Y); });
+    KeepBounds(bounds);
+  }
   LayOut(bounds);
   return bounds;
 }

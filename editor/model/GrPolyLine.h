@@ -16,7 +16,8 @@ class TGrPolyLine : public TGrObj {
 
   int VertexCount() const { return static_cast<int>(FVertices.size()); }
   TGrVertex* Vertex(int index) const { return FVertices.at(static_cast<std::size_t>(index)); }
-  // The vertices in path order, for walking all of them without an index check each.
+  // The vertices in path order, for walking all of them without an index check each (ForEach walks
+  // them fastest).
   const TVertexStore& Vertices() const { return FVertices; }
   // Appends (index -1) or inserts a vertex; a point equal to the last vertex returns that vertex.
   TGrVertex* AddVertex(int index, double x, double y);
@@ -36,13 +37,20 @@ class TGrPolyLine : public TGrObj {
 
   void StretchToFrame(const TFrameStretch& frame) override;
   void MoveBy(double dx, double dy) override;
+  void MoveAndPrint(double dx, double dy, TDrawingPrint& print) override;
   std::unique_ptr<TGrObj> CreateSameKind() const override;
   void ScaleAndShift(double sx, double sy, double shift) override;
   void AssignObject(TGrObj& source) override;
   void Offset(int n) override;
   TRealPoint GetLastPoint() const override;
   TRealPoint GetFirstPoint() const override;
+  // The bounds of the vertices (no bounds with fewer than 2), and the control laid out from them. A
+  // polyline of at least MinKeptBoundsVertices vertices keeps its bounds once they are taken, and keeps
+  // them right as vertices are added and moved by its own operations; any other change of a vertex's
+  // position (TGrVertex::SetX, SetY, AssignVertex) or a deletion makes the next call walk the vertices
+  // again. So a huge drawing is walked once, not at every change of zoom or look at its bounds.
   TObjectBounds RecalcBounds() override;
+  static constexpr int MinKeptBoundsVertices = 64;
 
   void GenerateJobLines(const TGrObj* previous, TLineOutput out) override;
   void GenerateHpglLines(const TGrObj* previous, TLineOutput out) const override;
@@ -57,7 +65,24 @@ class TGrPolyLine : public TGrObj {
   // command set or removed first.
   void EmitVertexCommands(TGrVertex& vertex, TJobPoint move, TLineOutput out) const;
   void UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list);
+  friend class TGrVertex;
+  // A vertex's position changed other than through the polyline's operations.
+  void VertexMoved() {
+    if (FKeptBounds) FKeptBounds->Known = false;
+  }
+  // A long polyline's bounds, once known; widened as vertices are added.
+  void KeepBounds(const TObjectBounds& bounds);
+  void WidenKeptBounds(double x, double y);
+  // Applies move to every vertex and takes the bounds in the same pass; then lays the control out.
+  template <class Move>
+  void MoveVertices(Move&& move);
+
+  struct TKeptBounds {
+    TObjectBounds Bounds;
+    bool Known = false;
+  };
   TVertexStore FVertices;
+  std::unique_ptr<TKeptBounds> FKeptBounds;
 };
 
 }  // namespace strovex

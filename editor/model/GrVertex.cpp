@@ -7,14 +7,21 @@ namespace strovex {
 
 void TGrVertex::AssignVertex(const TGrVertex& source) {
   PenDown = source.PenDown;
+  if (X != source.X || Y != source.Y) Owner()->VertexMoved();
   X = source.X;
   Y = source.Y;
   Commands.AppendCopies(source.Commands);
 }
 
-void TGrVertex::SetX(double value) { X = value; }
+void TGrVertex::SetX(double value) {
+  X = value;
+  Owner()->VertexMoved();
+}
 
-void TGrVertex::SetY(double value) { Y = value; }
+void TGrVertex::SetY(double value) {
+  Y = value;
+  Owner()->VertexMoved();
+}
 
 void TGrVertex::UpdateHandle() {
   TPolyLines* document = Owner()->Document();

@@ -17,6 +17,8 @@ class TGrVertex {
   TGrVertex(const TGrVertex&) = delete;
   TGrVertex& operator=(const TGrVertex&) = delete;
 
+  // A position changes through SetX and SetY or the polyline's operations, which keep the polyline's
+  // bounds right (TGrPolyLine::RecalcBounds); never by assigning X or Y.
   double X;
   double Y;
   TAdditionalList Commands;

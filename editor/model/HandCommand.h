@@ -49,9 +49,13 @@ class TAdditionalList {
   TAdditionalList(TAdditionalList&& other) noexcept;
   TAdditionalList& operator=(const TAdditionalList& other);
   TAdditionalList& operator=(TAdditionalList&& other) noexcept;
-  ~TAdditionalList() { Clear(); }
+  ~TAdditionalList() {
+    if (FWord != 0) Clear();
+  }
 
   int Count() const;
+  // Without the call Count makes: a drawing has millions of lists, nearly all empty.
+  bool Empty() const { return FWord == 0 || Count() == 0; }
   THandCommand& Commands(int index) { return Vector().at(static_cast<std::size_t>(index)); }
   const THandCommand& Commands(int index) const { return Vector().at(static_cast<std::size_t>(index)); }
   // Calls visit with each command's id and text in order, without turning a packed list into a

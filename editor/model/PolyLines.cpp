@@ -269,14 +269,19 @@ TIntRect TPolyLines::GetBounds() {
   return {RoundToInt(all.Left), RoundToInt(all.Top), RoundToInt(all.Right), RoundToInt(all.Bottom)};
 }
 
-void TPolyLines::FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds) {
+void TPolyLines::FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds,
+                         TDrawingPrint* print) {
   TDocumentUpdate update(*this);
   TScrollRangesUpdate ranges(FView);
   const double dx = static_cast<double>(xMargin) - bounds.Left;
   const double dy = static_cast<double>(yMargin) - bounds.Top;
   SetPageWidth(2 * xMargin + drawingWidth);
   SetPageHeight(2 * yMargin + drawingHeight);
-  for (auto& object : FItems) object->MoveBy(dx, dy);
+  for (auto& object : FItems)
+    if (print)
+      object->MoveAndPrint(dx, dy, *print);
+    else
+      object->MoveBy(dx, dy);
   XOffset = xMargin;
   YOffset = yMargin;
 }

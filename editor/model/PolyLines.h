@@ -84,7 +84,9 @@ class TPolyLines {
   void SetEditMode(bool on);
   void LeaveEditing();
   TIntRect GetBounds();
-  void FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds);
+  // With print, the geometry of the objects as moved goes into it in the same pass.
+  void FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds,
+               TDrawingPrint* print = nullptr);
   bool IsPlotDialect() const { return FView && FView->IsPlotDialect(); }
 
  private:

@@ -12,17 +12,10 @@ namespace strovex {
 
 namespace {
 
-std::size_t BlockSlots(std::size_t block, unsigned firstShift) {
-  constexpr unsigned MaxShift = TVertexStore::MaxShift;
-  if (block == 0) return std::size_t{1} << firstShift;
-  if (block <= MaxShift - firstShift + 1) return std::size_t{1} << (firstShift + block - 1);
-  return std::size_t{1} << MaxShift;
-}
-
 // A block's memory: its header and its slots. The largest blocks are blocks of MemoryPages.h.
 static_assert(sizeof(TVertexBlockHeader) + (std::size_t{1} << TVertexStore::MaxShift) * sizeof(TVertexSlot) <= PooledBlockBytes);
 std::size_t BlockBytes(std::size_t block, unsigned firstShift) {
-  return sizeof(TVertexBlockHeader) + BlockSlots(block, firstShift) * sizeof(TVertexSlot);
+  return sizeof(TVertexBlockHeader) + TVertexStore::BlockSlots(block, firstShift) * sizeof(TVertexSlot);
 }
 
 TVertexBlockHeader* HeaderOf(TVertexSlot* firstSlot) { return reinterpret_cast<TVertexBlockHeader*>(firstSlot) - 1; }
@@ -179,7 +172,7 @@ void TVertexStore::Reserve(std::size_t count) {
 }
 
 void TVertexStore::Clear() {
-  for (std::size_t i = 0; i < FSize; ++i) (*this)[i]->~TGrVertex();
+  ForEach([](TGrVertex& vertex) { vertex.~TGrVertex(); });
   const std::size_t blocks = BlockCount();
   for (std::size_t block = 0; block < blocks; ++block) FreeBlock(HeaderOf(Block(block)), BlockBytes(block, FFirstShift));
   if (blocks > 1) delete[] FTable;

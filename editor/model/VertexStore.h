@@ -11,6 +11,7 @@
 // deletion gives it a vector of pointers in path order, and the slots of deleted vertices are
 // reused. The blocks are freed when the polyline is cleared or freed.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +105,34 @@ class TVertexStore {
   TGrVertex* at(std::size_t index) const;
   TGrVertex* front() const { return (*this)[0]; }
   TGrVertex* back() const { return (*this)[FSize - 1]; }
+  // Calls visit(TGrVertex&) for every vertex in path order. While the path order is the slot order it
+  // goes a block at a time, without finding each slot from its number: the walk every pass over a huge
+  // drawing makes.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    if (FOrder) {
+      for (TGrVertex* vertex : FOrder->Vertices) visit(*vertex);
+      return;
+    }
+    // Without a path order every slot handed out holds a vertex: FSlots == FSize.
+    const std::size_t blocks = BlockCount();
+    if (!FReversed) {
+      std::size_t left = FSize;
+      for (std::size_t block = 0; block < blocks; ++block) {
+        TVertexSlot* cells = Block(block);
+        const std::size_t count = std::min(left, BlockSlots(block, FFirstShift));
+        for (std::size_t i = 0; i < count; ++i) visit(cells[i].Vertex);
+        left -= count;
+      }
+      return;
+    }
+    for (std::size_t block = blocks; block-- > 0;) {
+      TVertexSlot* cells = Block(block);
+      const std::size_t first = FirstSlotOf(block, FFirstShift);
+      for (std::size_t i = std::min<std::size_t>(FSize - first, BlockSlots(block, FFirstShift)); i-- > 0;) visit(cells[i].Vertex);
+    }
+  }
+
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, FSize}; }
   auto rbegin() const { return std::reverse_iterator(end()); }
@@ -123,6 +152,18 @@ class TVertexStore {
   void Reserve(std::size_t count);
   // Frees every vertex and all storage.
   void Clear();
+
+  // The slots of a block and the number of its first slot, in the block geometry.
+  static std::size_t BlockSlots(std::size_t block, unsigned firstShift) {
+    if (block == 0) return std::size_t{1} << firstShift;
+    if (block <= MaxShift - firstShift + 1) return std::size_t{1} << (firstShift + block - 1);
+    return std::size_t{1} << MaxShift;
+  }
+  static std::size_t FirstSlotOf(std::size_t block, unsigned firstShift) {
+    if (block == 0) return 0;
+    if (block <= MaxShift - firstShift + 2) return std::size_t{1} << (firstShift + block - 1);
+    return (std::size_t{2} << MaxShift) + ((block - (MaxShift - firstShift + 2)) << MaxShift);
+  }
 
  private:
   // The path order once it is no longer the slot order, and the slots of deleted vertices.

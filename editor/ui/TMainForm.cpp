@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "editor/io/HGPLReader.h"
+#include "editor/model/DrawingFingerprint.h"
 #include "editor/model/EditorConfig.h"
 #include "editor/model/PolyLines.h"
 #include "editor/ui/FocusReturn.h"
@@ -309,13 +310,18 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
   THGPLReader& reader = window->Reader();
   {
     // Whatever happens: the picture goes, the update ends, the drawing is shown as far as it was read,
-    // and that counts as the drawing as it was opened.
+    // and that counts as the drawing as it was opened. The work space laid around an imported drawing
+    // is the last change of its geometry here: the pass that moves it takes the geometry for that.
     TOpenUpdate update(document);
     bool shown = false;
+    TDrawingPrint geometry;
+    bool fitted = false;
     struct TCleanUp {
       TmdiVectorWnd* window;
       TOpenUpdate& update;
       const bool& shown;
+      const TDrawingPrint& geometry;
+      const bool& fitted;
       ~TCleanUp() {
         window->ShowLoadingPicture(false);
         update.End();
@@ -323,9 +329,9 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
             window->ShowDocument();
           } catch (const std::exception&) {
           }
-        window->MarkSaved();
+        window->MarkSaved(fitted ? &geometry : nullptr);
       }
-    } cleanUp{window, update, shown};
+    } cleanUp{window, update, shown, geometry, fitted};
     switch (kind) {
       case TOpenFileKind::JobFile:
         reader.LoadJobFile(fileName);
@@ -338,7 +344,8 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
       case TOpenFileKind::PlugIn:
         update.End();
         if (!FPlugIns.ImportFile(document, FTools->Table(), fileName, pacer)) return nullptr;
-        FitWorkSpace(document);
+        FitWorkSpace(document, &geometry);
+        fitted = true;
         // The drawing is still hidden behind the loading picture: the windows may paint.
         pacer.Look();
         break;

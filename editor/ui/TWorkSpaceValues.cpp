@@ -74,12 +74,12 @@ void ApplyWorkSpaceValues(const TWorkSpaceValues& v, TPolyLines& document, TEdit
   document.MaxSpeedZ = StrToRealDef(v.MaxSpeedZ, FallbackSpeed);
 }
 
-void FitWorkSpace(TPolyLines& document) {
+void FitWorkSpace(TPolyLines& document, TDrawingPrint* print) {
   const TIntRect bounds = document.GetBounds();
   const TDrawingSize size = DrawingSize(bounds);
   PageSize(2 * int64_t{document.XOffset} + size.Width);
   PageSize(2 * int64_t{document.YOffset} + size.Height);
-  document.FitPage(document.XOffset, document.YOffset, PageSize(size.Height), PageSize(size.Width), bounds);
+  document.FitPage(document.XOffset, document.YOffset, PageSize(size.Height), PageSize(size.Width), bounds, print);
 }
 
 }  // namespace strovex

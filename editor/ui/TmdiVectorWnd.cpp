@@ -25,7 +25,7 @@
 #include "editor/model/EditorConfig.h"
 #include "editor/model/ObjectClipboard.h"
 #include "editor/model/PolyLines.h"
-#include "editor/ui/DrawingFingerprint.h"
+#include "editor/model/DrawingFingerprint.h"
 #include "editor/ui/FocusReturn.h"
 #include "editor/ui/GlyphIcons.h"
 #include "editor/ui/SelectionProperties.h"
@@ -730,7 +730,9 @@ bool TmdiVectorWnd::SaveCommands() {
 
 bool TmdiVectorWnd::Changed() const { return DrawingFingerprint(Document()) != FSavedFingerprint; }
 
-void TmdiVectorWnd::MarkSaved() { FSavedFingerprint = DrawingFingerprint(Document()); }
+void TmdiVectorWnd::MarkSaved(const TDrawingPrint* geometry) {
+  FSavedFingerprint = geometry ? DrawingFingerprint(Document(), *geometry) : DrawingFingerprint(Document());
+}
 
 void TmdiVectorWnd::closeEvent(QCloseEvent* event) {
   if (Changed()) {

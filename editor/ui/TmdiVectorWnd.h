@@ -28,6 +28,7 @@ class QToolBar;
 namespace strovex {
 
 class TCommandListPanel;
+class TDrawingPrint;
 class TfToolsOptions;
 class TGrObjClipoard;
 class TPLTEditorConfig;
@@ -96,8 +97,9 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   bool SaveCommands();
   // The drawing changed since it was opened, created or last saved.
   bool Changed() const;
-  // The drawing as it is now counts as saved.
-  void MarkSaved();
+  // The drawing as it is now counts as saved. geometry: the drawing's geometry as it is now, when a
+  // pass that moved every object took it (TPolyLines::FitPage); otherwise it is walked here.
+  void MarkSaved(const TDrawingPrint* geometry = nullptr);
 
   // IPathToolsHost
   QWidget* HostWidget() override { return this; }

@@ -259,17 +259,19 @@ bool TDrawingPainter::PolyLineMet(std::size_t item) {
   // decides, the hash only has to spread.
   uint64_t hash = Mix(Mix(Mix(PointValue(offset), FStrokes.Color), static_cast<uint32_t>(FStrokes.Width)), points.size());
   uint64_t other = (hash ^ PointValue(points[0])) * 0x9E3779B97F4A7C15ULL;  // two chains, so that they overlap
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const uint64_t value = PointValue(points[i]) + FStrokes.Cut[i - 1];
-    if (i % 2)
-      hash = (hash ^ value) * 0x9E3779B97F4A7C15ULL;
-    else
-      other = (other ^ value) * 0xC2B2AE3D27D4EB4FULL;
+  const auto value = [&](std::size_t i) { return PointValue(points[i]) + FStrokes.Cut[i - 1]; };
+  std::size_t i = 1;
+  for (; i + 1 < points.size(); i += 2) {
+    hash = (hash ^ value(i)) * 0x9E3779B97F4A7C15ULL;
+    other = (other ^ value(i + 1)) * 0xC2B2AE3D27D4EB4FULL;
   }
+  if (i < points.size()) hash = (hash ^ value(i)) * 0x9E3779B97F4A7C15ULL;
   hash = Mix(Mix(hash, other), hash >> 29);
+  // Points are pairs of ints: equal exactly when their bytes are.
+  static_assert(sizeof(QPoint) == 2 * sizeof(int));
   const auto same = [&](const std::vector<QPoint>& otherPoints, const std::vector<uint8_t>& otherCut, std::size_t first) {
-    return std::equal(points.begin(), points.end(), otherPoints.begin() + static_cast<std::ptrdiff_t>(first)) &&
-           std::equal(FStrokes.Cut.begin(), FStrokes.Cut.end(), otherCut.begin() + static_cast<std::ptrdiff_t>(first));
+    return std::memcmp(points.data(), otherPoints.data() + first, points.size() * sizeof(QPoint)) == 0 &&
+           std::memcmp(FStrokes.Cut.data(), otherCut.data() + first, FStrokes.Cut.size()) == 0;
   };
   const auto [begin, end] = FDrawnIndex.equal_range(hash);
   for (auto found = begin; found != end; ++found) {

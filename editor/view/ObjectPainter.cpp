@@ -109,15 +109,35 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
   const double zoom = ZoomOf(line);
   bool penDown = false;
   std::size_t i = 0;
-  for (const TGrVertex* vertex : line.Vertices()) {
-    Points[i] = QPoint(PixelRound(vertex->X * zoom) - origin.x(), PixelRound(vertex->Y * zoom) - origin.y());
+  line.Vertices().ForEach([&](const TGrVertex& vertex) {
+    Points[i] = QPoint(PixelRound(vertex.X * zoom) - origin.x(), PixelRound(vertex.Y * zoom) - origin.y());
     if (i > 0) {
-      Cut[i - 1] = vertex->PenDown || penDown;
+      Cut[i - 1] = vertex.PenDown || penDown;
       RunCount += i == 1 || Cut[i - 1] != Cut[i - 2];
     }
-    penDown = vertex->PenDown;
+    penDown = vertex.PenDown;
     ++i;
+  });
+}
+
+// A wide stroke is made of pieces that each depend only on the points they join: a band along each
+// segment, a round join at each inner vertex from the segments on both sides, a cap at each end (or,
+// when the ends meet, a join there). Every piece is filled the same way round, so the stroke covers
+// the pixels of their union, whatever number of times a piece is repeated. When points p[0..n] go
+// round a lap of T points over and over (p[i] == p[i - T]), the first m + 1 points with
+// m = T + 1 + (n - T - 1) mod T give the same set of pieces: every segment and join of a later lap is
+// one of the first lap's or the join at p[T], the last point and segment are the same as p[n]'s, and
+// so the ends meet in both or in neither. Returns m + 1 (or count when the points do not repeat so).
+std::size_t RepeatedLapsCut(const QPoint* points, std::size_t count) {
+  const std::size_t n = count - 1;
+  constexpr int MaxTries = 16;  // laps that start like the first but differ later are given up on
+  int tries = 0;
+  for (std::size_t lap = 1; 2 * lap + 1 < n && tries < MaxTries; ++lap) {
+    if (points[lap] != points[0] || points[lap + 1] != points[1]) continue;
+    ++tries;
+    if (std::equal(points + lap, points + count, points)) return lap + 1 + (n - lap - 1) % lap + 1;
   }
+  return count;
 }
 
 void TPolyLineStrokes::ListRuns() {
@@ -136,6 +156,8 @@ void TPolyLineStrokes::ListRuns() {
       RunPoints.resize(first);
       RunPoints.insert(RunPoints.end(), Points.begin() + static_cast<std::ptrdiff_t>(start),
                        Points.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    } else if (wide) {
+      RunPoints.resize(first + RepeatedLapsCut(RunPoints.data() + first, RunPoints.size() - first));
     }
     Runs.push_back({first, static_cast<uint32_t>(RunPoints.size()) - first, cut});
     start = end;

@@ -31,6 +31,10 @@ int StrokeWidth(const TGrObj& object, bool pathMode);
 // The chevron (-6, 3), (0, 0), (-6, -3) times scale, turned along from -> to with its tip on `to`.
 std::array<QPoint, 3> ArrowPoints(QPointF from, QPointF to, double scale);
 
+// The points of a wide stroke's run cut down to those that give the same pixels when the run goes
+// round one lap over and over: how many of them to keep.
+std::size_t RepeatedLapsCut(const QPoint* points, std::size_t count);
+
 // The drawing calls that paint a polyline in its control, listed once so that they can be made in
 // painting order (Paint) or one by one from the last back to the first beneath what is already drawn
 // (TDrawingPainter). In painting order: the runs, each one polyline call (consecutive segments of one

@@ -223,15 +223,20 @@ TEST_F(PlugInImport, UnsoundItemsAreRefusedWithAMessageAndStillFreed) {
     const char* message;
     const char* freed;
   } cases[] = {
-      {"nan", "\" returned item 1 with point 1 outside the numbers a drawing can hold.", "FreeMemory items 0-1\n"},
+      // The first item is copied before the second's points are read: it is taken back out.
+      {"nan", "\" returned item 1 with point 1 outside the numbers a drawing can hold.", "FreeMemory item 0\nFreeMemory item 1\n"},
       {"nopoints", "\" returned item 0 with 2 points but no point array.", "FreeMemory item 0\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(logName);
+    document.Clear();
+    const TGrDrill* before = document.AddDrill();
     const std::string message = test_support::ErrorOf([&] { Import(c.scenario); });
     EXPECT_EQ(message, "The plug-in \"TestImport.so" + std::string(c.message)) << c.scenario;
     EXPECT_TRUE(Calls().ends_with(c.freed)) << Calls();
-    EXPECT_EQ(document.Count(), 0) << c.scenario;
+    // The document is as it was before the import.
+    ASSERT_EQ(document.Count(), 1) << c.scenario;
+    EXPECT_EQ(document.Objects(0), before) << c.scenario;
     EXPECT_EQ(document.UpdateLock, 0);
   }
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "editor/model/ObjectClipboard.h"
 #include "editor/model/PaintingFlags.h"
@@ -216,6 +220,13 @@ TEST_F(Document, AppendedVerticesAreReadInOrderAcrossBlocksAndAfterReversals) {
         ASSERT_EQ(vertex->X, x) << step << " " << c.count << " " << i;
         ASSERT_EQ(vertex->Owner(), &line) << step << " " << c.count << " " << i;
       }
+      // The walk a block at a time meets them in the same order.
+      std::size_t next = 0;
+      line.Vertices().ForEach([&](const TGrVertex& vertex) {
+        ASSERT_LT(next, expected.size()) << step << " " << c.count;
+        ASSERT_EQ(&vertex, expected[next++].first) << step << " " << c.count << " " << next - 1;
+      });
+      ASSERT_EQ(next, expected.size()) << step << " " << c.count;
     };
     check("appended");
     line.ReverseVertices();
@@ -245,6 +256,93 @@ TEST_F(Document, BoundsOfAnEmptyDocumentAndOfObjects) {
   EXPECT_EQ(r.Top, 20);
   EXPECT_EQ(r.Right, 50);
   EXPECT_EQ(r.Bottom, 30);
+}
+
+// The bounds walked from the vertices, as RecalcBounds takes them without anything kept.
+TObjectBounds WalkedBounds(const TGrPolyLine& line) {
+  TObjectBounds bounds{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+  if (line.VertexCount() < 2) return bounds;
+  for (int i = 0; i < line.VertexCount(); ++i) {
+    bounds.Left = std::min(bounds.Left, line.Vertex(i)->X);
+    bounds.Right = std::max(bounds.Right, line.Vertex(i)->X);
+    bounds.Top = std::min(bounds.Top, line.Vertex(i)->Y);
+    bounds.Bottom = std::max(bounds.Bottom, line.Vertex(i)->Y);
+  }
+  return bounds;
+}
+
+// A long polyline keeps its bounds instead of walking its vertices at every change of zoom: after every
+// kind of change of its vertices, its bounds and its control are those walked from scratch, below and
+// above the length from which bounds are kept.
+TEST_F(Document, KeptBoundsFollowEveryChangeOfTheVertices) {
+  const struct {
+    const char* change;
+    std::function<void(TGrPolyLine&)> apply;
+  } changes[] = {
+      {"a vertex appended beyond", [](TGrPolyLine& l) { l.AppendVertex(500, 50); }},
+      {"a vertex added beyond", [](TGrPolyLine& l) { l.AddVertex(-1, 50, -300); }},
+      {"a vertex inserted beyond", [](TGrPolyLine& l) { l.AddVertex(l.VertexCount() / 2, -400, 50); }},
+      {"vertices appended at once", [](TGrPolyLine& l) {
+         const std::vector<TRealPoint> points{{1, 1}, {700, 2}, {3, 900}};
+         l.AppendVertices(points);
+       }},
+      {"the leftmost vertex deleted", [](TGrPolyLine& l) { l.DeleteVertex(l.Vertex(0)); }},
+      {"the top and bottom vertices deleted", [](TGrPolyLine& l) {
+         std::vector<bool> remove(static_cast<std::size_t>(l.VertexCount()));
+         remove[1] = remove.back() = true;
+         l.DeleteVertices(remove);
+       }},
+      {"the rightmost vertex moved in", [](TGrPolyLine& l) { l.Vertex(l.VertexCount() - 2)->SetX(50); }},
+      {"the bottom vertex moved in", [](TGrPolyLine& l) { l.Vertex(l.VertexCount() - 1)->SetY(50); }},
+      {"another vertex copied onto the leftmost", [](TGrPolyLine& l) { l.Vertex(0)->AssignVertex(*l.Vertex(3)); }},
+      {"reversed and appended to", [](TGrPolyLine& l) {
+         l.ReverseVertices();
+         l.AppendVertex(-50, -50);
+       }},
+      {"emptied and filled again", [](TGrPolyLine& l) {
+         l.ClearVertices();
+         l.AppendVertex(5, 6);
+         l.AppendVertex(7, 8);
+       }},
+      {"moved", [](TGrPolyLine& l) { l.MoveBy(13.25, -7.5); }},
+      {"offset", [](TGrPolyLine& l) { l.Offset(1); }},
+      {"stretched", [](TGrPolyLine& l) { l.StretchToFrame({0, 0, 100, 100, 10, 20, 50, 300}); }},
+      {"a copy of another appended", [](TGrPolyLine& l) {
+         TGrPolyLine other(nullptr);
+         other.AppendVertex(-1000, 3);
+         other.AppendVertex(4, 2000);
+         l.AssignObject(other);
+       }},
+  };
+  for (const int count : {10, TGrPolyLine::MinKeptBoundsVertices + 36}) {
+    for (const auto& c : changes) {
+      doc.Clear();
+      doc.SetZoom(1.0);
+      TGrPolyLine* line = doc.AppendPolyLine();
+      line->ToolDiameter = 0.25;
+      // The left end first, the top second, the right end second last, the bottom last.
+      std::vector<TRealPoint> points{{-100, 10}, {0, -100}};
+      for (int i = 2; i < count - 2; ++i) points.push_back({static_cast<double>(i), static_cast<double>(i % 7)});
+      points.push_back({200, 20});
+      points.push_back({30, 150});
+      line->AppendVertices(points);
+      line->RecalcBounds();
+      c.apply(*line);
+      const std::string what = std::string(c.change) + ", " + std::to_string(count) + " vertices";
+      doc.SetZoom(2.0);  // lays every control out again
+      TGrPolyLine twin(&doc);
+      twin.ToolDiameter = line->ToolDiameter;
+      for (int i = 0; i < line->VertexCount(); ++i) twin.AppendVertex(line->Vertex(i)->X, line->Vertex(i)->Y);
+      twin.RecalcBounds();
+      EXPECT_EQ(std::tie(line->Left, line->Top, line->Width, line->Height), std::tie(twin.Left, twin.Top, twin.Width, twin.Height)) << what;
+      const TObjectBounds kept = line->RecalcBounds(), walked = WalkedBounds(*line);
+      EXPECT_EQ(std::tie(kept.Left, kept.Top, kept.Right, kept.Bottom), std::tie(walked.Left, walked.Top, walked.Right, walked.Bottom))
+          << what;
+      const TIntRect all = doc.GetBounds();
+      EXPECT_EQ(all.Left, RoundToInt(walked.Left)) << what;
+      EXPECT_EQ(all.Bottom, RoundToInt(walked.Bottom)) << what;
+    }
+  }
 }
 
 TEST_F(Document, ControlRectangleFollowsTheBoundsAndTheZoom) {

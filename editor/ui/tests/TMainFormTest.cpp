@@ -447,11 +447,22 @@ TEST_F(EditorProgram, TheSampleDrawingsOpen) {
     Child<QPushButton>(preview, "bContinue")->click();
     WhenModal<QDialog>(AnswerToolsDialog);
   });
-  const TmdiVectorWnd* frame = form->OpenVectorFile(samples + "frame.tap");
+  TmdiVectorWnd* frame = form->OpenVectorFile(samples + "frame.tap");
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->Document().Count(), 3);  // the frame and two slots
   EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join("\n").toStdString();
   EXPECT_EQ(form->DocumentWindows().size(), 3);
+  // An imported drawing counts as saved as it was opened (its geometry taken while the work space was
+  // laid around it), and the first change of it counts.
+  EXPECT_FALSE(plate->Changed());
+  EXPECT_FALSE(bracket->Changed());
+  EXPECT_FALSE(frame->Changed());
+  TGrVertex& corner = *static_cast<TGrPolyLine*>(frame->Document().Objects(0))->Vertex(40);
+  const double x = corner.X;
+  corner.SetX(x + 0.25);
+  EXPECT_TRUE(frame->Changed());
+  corner.SetX(x);
+  EXPECT_FALSE(frame->Changed());
 }
 
 // Each new drawing's window opens whole inside the frame's area, cascaded from the one before it while

@@ -178,6 +178,18 @@ class DrawingPainter : public ViewFixture {
     Drill(300, 250, 1.0)->Color = 0xFF00FF;
   }
 
+  // Polylines that go round one lap over and over: a circle ending where it started, one ending
+  // partway round, and a square whose corners the tool's width rounds, ending mid-side.
+  void Laps() {
+    Path(Circle(150, 120, 70, 48, 6), 0.4, 0x008000);
+    auto partial = Circle(260, 160, 50, 30, 5);
+    partial.resize(partial.size() - 7);
+    Path(partial, 0.6, 0x0000C0);
+    std::vector<TRealPoint> square;
+    for (int i = 0; i < 15; ++i) square.push_back({i % 4 == 1 || i % 4 == 2 ? 380.0 : 300.0, i % 4 >= 2 ? 280.0 : 200.0});
+    Path(square, 0.8, 0xC00000);
+  }
+
   // The picture the surface shows against the reference, after a full repaint.
   void ExpectSamePicture(const std::string& what) {
     view->RepaintView();
@@ -202,7 +214,8 @@ TEST_F(DrawingPainter, EveryDrawingAtEveryZoomAndDisplayIsThePlainPainting) {
       {"circles", &DrawingPainter::Circles, 2.5, {230, 170}}, {"zigzags", &DrawingPainter::Zigzags, 1, {0, 0}},
       {"zigzags", &DrawingPainter::Zigzags, 0.37, {0, 0}},    {"zigzags", &DrawingPainter::Zigzags, 4, {290, 75}},
       {"tools", &DrawingPainter::Tools, 1, {0, 0}},           {"tools", &DrawingPainter::Tools, 0.5, {0, 0}},
-      {"tools", &DrawingPainter::Tools, 3, {310, 270}},
+      {"tools", &DrawingPainter::Tools, 3, {310, 270}},       {"laps", &DrawingPainter::Laps, 1, {0, 0}},
+      {"laps", &DrawingPainter::Laps, 0.37, {0, 0}},          {"laps", &DrawingPainter::Laps, 2.5, {180, 150}},
   };
   for (const TCase& c : cases) {
     document->Clear();
@@ -320,6 +333,25 @@ TEST_F(DrawingPainter, ResumedAfterEveryCallTheDrawingIsTheSame) {
     EXPECT_GT(runs, static_cast<int>(items.size()));
     EXPECT_EQ(stepByStep, atOnce);
   }
+}
+
+// How many points of a wide run are kept: every segment, join and end of the run is among theirs.
+TEST(RepeatedLapsCut, KeepsOneLapAndTheEndOfTheLast) {
+  const QPoint a(0, 0), b(9, 0), c(9, 9), d(0, 9), e(5, 5);
+  const struct {
+    const char* name;
+    std::vector<QPoint> points;
+    std::size_t kept;
+  } cases[] = {
+      {"square thrice, ends meet", {a, b, c, d, a, b, c, d, a, b, c, d, a}, 9},
+      {"square ending mid-lap", {a, b, c, d, a, b, c, d, a, b, c}, 7},
+      {"too short to gain", {a, b, c, d, a, b, c, d, a, b}, 10},
+      {"back and forth", {a, b, a, b, a, b, a}, 5},
+      {"the first return is no lap", {a, b, c, a, b, d, a, b, c, a, b, d, a, b, c, a, b, d, a}, 13},
+      {"the same start, then another way", {a, b, c, a, b, e, d, a, b, c, d}, 11},
+      {"no lap", {a, b, c, d, e}, 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RepeatedLapsCut(c.points.data(), c.points.size()), c.kept) << c.name;
 }
 
 TEST(PixelOf, RoundsHalvesToTheEvenNeighbourAndClampsStrayValues) {
