@@ -171,6 +171,27 @@ void TVertexStore::Reserve(std::size_t count) {
     FFirstShift = static_cast<uint8_t>(std::min<std::size_t>(std::bit_width(count - 1), MaxShift));
 }
 
+bool TVertexStore::SamePlaces(const TVertexStore& other) const {
+  if (FSize != other.FSize || FOrder || other.FOrder || FReversed != other.FReversed || FFirstShift != other.FFirstShift) return false;
+  // Without a path order every slot handed out holds a vertex, and the same slot holds the same place
+  // of the path in both.
+  std::size_t left = FSize;
+  for (std::size_t block = 0; left > 0; ++block) {
+    const TVertexSlot* mine = Block(block);
+    const TVertexSlot* theirs = other.Block(block);
+    const std::size_t count = std::min(left, BlockSlots(block, FFirstShift));
+    bool same = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      const TGrVertex& a = mine[i].Vertex;
+      const TGrVertex& b = theirs[i].Vertex;
+      same &= (a.X == b.X) & (a.Y == b.Y) & (a.PenDown == b.PenDown);
+    }
+    if (!same) return false;
+    left -= count;
+  }
+  return true;
+}
+
 void TVertexStore::Clear() {
   ForEach([](TGrVertex& vertex) { vertex.~TGrVertex(); });
   const std::size_t blocks = BlockCount();

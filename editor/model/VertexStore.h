@@ -133,6 +133,11 @@ class TVertexStore {
     }
   }
 
+  // Whether every vertex stands where other's vertex of the same place in the path stands, with the
+  // same pen state. Compared a block at a time, so only when both are laid out alike (in slot order,
+  // the same way round, with blocks of the same sizes); otherwise false, as nothing is known.
+  bool SamePlaces(const TVertexStore& other) const;
+
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, FSize}; }
   auto rbegin() const { return std::reverse_iterator(end()); }

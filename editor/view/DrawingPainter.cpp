@@ -1,6 +1,7 @@
 #include "editor/view/DrawingPainter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "editor/model/PaintingFlags.h"
@@ -31,6 +32,28 @@ uint64_t PointValue(QPoint p) { return (static_cast<uint64_t>(static_cast<uint32
 // Short calls: a skeleton segment (by the kind of its segment) or an arrow.
 enum TShortKind : int32_t { skSkeletonTravel = 1, skSkeletonCut = 2, skArrow = 3 };
 
+// The polyline of an item that is drawn call by call, or nullptr.
+const TGrPolyLine* DrawnPolyLine(const TObjectItem& item) {
+  const auto* line = dynamic_cast<const TGrPolyLine*>(&item.Object());
+  return line && PaintingEnabled && !PaintingSuspended && !line->IsEditing() ? line : nullptr;
+}
+
+// What two polylines with the same calls share, and a few of their vertices: a hash to find the
+// candidates, whose vertices are then compared whole.
+uint64_t ObjectKey(const TObjectItem& item, const TGrPolyLine& line) {
+  uint64_t key = Mix(Mix(PointValue(QPoint(item.Left(), item.Top())), line.Color), std::bit_cast<uint64_t>(line.ToolDiameter));
+  const int n = line.VertexCount();
+  key = Mix(key, static_cast<uint32_t>(n));
+  for (const int i : {0, 1, n / 4, n / 2, 3 * n / 4, n - 1}) {
+    const TGrVertex& vertex = *line.Vertex(i);
+    key = Mix(Mix(key, std::bit_cast<uint64_t>(vertex.X)), std::bit_cast<uint64_t>(vertex.Y) + vertex.PenDown);
+  }
+  return key;
+}
+
+// Candidates looked at for one polyline: equal keys of different polylines are rare.
+constexpr int MaxMetCandidates = 4;
+
 }  // namespace
 
 void TDrawingPainter::Start(QImage& picture, QPoint origin, const QRect& clip, std::vector<TObjectItem*> items,
@@ -59,6 +82,7 @@ void TDrawingPainter::Stop() {
   FShortCallCount = 0;
   FDrawnPolyLines = {};
   FDrawnIndex = {};
+  FMetIndex = {};
   FDrawnPoints = {};
   FDrawnCut = {};
   FOther = {};
@@ -144,8 +168,8 @@ bool TDrawingPainter::Run(TClock::time_point until) {
 }
 
 bool TDrawingPainter::ListPolyLine(const TObjectItem& item) {
-  const auto* line = dynamic_cast<const TGrPolyLine*>(&item.Object());
-  if (!line || !PaintingEnabled || PaintingSuspended || line->IsEditing()) return false;
+  const TGrPolyLine* line = DrawnPolyLine(item);
+  if (!line) return false;
   FOffset = QPoint(item.Left(), item.Top());
   FStrokes.List(*line, FOffset, FContext);
   return FStrokes.SegmentCount() > 0;
@@ -154,14 +178,16 @@ bool TDrawingPainter::ListPolyLine(const TObjectItem& item) {
 // Going backwards: the skeleton segments from the last, then the arrows from the last (the order of
 // the calls in painting order, reversed; calls of different kinds never repeat one another).
 void TDrawingPainter::MarkItem(std::size_t index) {
-  if (!ListPolyLine(*FItems[index])) return;
+  if (SameAsMet(index) || !ListPolyLine(*FItems[index])) return;
   TItemMarks& marks = FMarks[index];
   const int segments = FStrokes.SegmentCount();
   marks.Segments = segments;
   const int skeletonCalls = FStrokes.Skeleton ? segments : 0;
+  const int64_t calls = FStrokes.RunCount + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
+  RememberMet(index, calls);
   if (PolyLineMet(index)) {
     marks.Whole = true;
-    FSkipped += FStrokes.RunCount + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
+    FSkipped += calls;
     return;
   }
   const std::vector<QPoint>& p = FStrokes.Points;
@@ -247,6 +273,34 @@ bool TDrawingPainter::ShortCallMet(const int32_t (&values)[7]) {
     }
     if (entry.Hash == hash && std::memcmp(entry.Values, values, sizeof values) == 0) return true;
   }
+}
+
+bool TDrawingPainter::SameAsMet(std::size_t index) {
+  const TObjectItem& item = *FItems[index];
+  const TGrPolyLine* line = DrawnPolyLine(item);
+  if (!line || static_cast<std::size_t>(line->VertexCount()) < MinRemembered || FMetIndex.empty()) return false;
+  // Equal vertices and pen states, tool diameter and colour in one document at one control offset list
+  // the same points, segment kinds and pens, so every call is the same.
+  const auto [begin, end] = FMetIndex.equal_range(ObjectKey(item, *line));
+  int candidates = 0;
+  for (auto found = begin; found != end && candidates < MaxMetCandidates; ++found, ++candidates) {
+    const TObjectItem& metItem = *FItems[found->second.Item];
+    const auto* met = dynamic_cast<const TGrPolyLine*>(&metItem.Object());
+    if (!met || met->Document() != line->Document() || metItem.Left() != item.Left() || metItem.Top() != item.Top() ||
+        met->Color != line->Color || met->ToolDiameter != line->ToolDiameter || !line->Vertices().SamePlaces(met->Vertices()))
+      continue;
+    FMarks[index].Whole = true;
+    FSkipped += found->second.Calls;
+    return true;
+  }
+  return false;
+}
+
+void TDrawingPainter::RememberMet(std::size_t index, int64_t calls) {
+  const TObjectItem& item = *FItems[index];
+  const TGrPolyLine* line = DrawnPolyLine(item);
+  if (!line || static_cast<std::size_t>(line->VertexCount()) < MinRemembered || FMetIndex.size() >= MaxRememberedPolyLines) return;
+  FMetIndex.emplace(ObjectKey(item, *line), TMetPolyLine{index, calls});
 }
 
 // A polyline is remembered by its hash and its item. Its points are kept only once a later polyline

@@ -11,7 +11,9 @@
 //   polyline all of whose calls were met already is marked whole;
 // - drawing, in painting order, every call that is not marked.
 // A program that cuts one contour over and over thus draws it once. Only polylines are marked: the
-// other objects are few and cheap. What is remembered is bounded; a call not remembered is drawn.
+// other objects are few and cheap. A polyline whose vertices, pen states and tool are exactly those of
+// one met before is marked whole by comparing the two, without working out its pixels. What is
+// remembered is bounded; a call not remembered is drawn.
 
 #include <QImage>
 #include <QPainter>
@@ -71,6 +73,12 @@ class TDrawingPainter {
   };
   enum class TPhase : uint8_t { Marking, NextItem, Runs, Arrows, Skeleton };
 
+  // Whether the item is a polyline whose vertices, pen states, tool and control are those of one met
+  // before, so that every call it makes was met too: then it is marked whole without listing its
+  // pixels. A huge drawing that repeats its polylines exactly is marked at the speed of a comparison.
+  bool SameAsMet(std::size_t index);
+  // Remembers the polyline just listed, which makes `calls` calls, for SameAsMet.
+  void RememberMet(std::size_t index, int64_t calls);
   // Whether the call was met before; otherwise it is remembered if there is room.
   bool ShortCallMet(const int32_t (&values)[7]);
   // For the polyline listed in FStrokes, item `item`.
@@ -101,6 +109,11 @@ class TDrawingPainter {
   std::size_t FShortCallCount = 0;
   std::vector<TDrawnPolyLine> FDrawnPolyLines;
   std::unordered_multimap<uint64_t, std::size_t> FDrawnIndex;  // by hash, into FDrawnPolyLines
+  struct TMetPolyLine {
+    std::size_t Item;  // in FItems
+    int64_t Calls;
+  };
+  std::unordered_multimap<uint64_t, TMetPolyLine> FMetIndex;  // by a hash of the object (SameAsMet)
   std::vector<QPoint> FDrawnPoints;
   std::vector<uint8_t> FDrawnCut;
   int64_t FMade = 0;

@@ -345,6 +345,46 @@ TEST_F(Document, KeptBoundsFollowEveryChangeOfTheVertices) {
   }
 }
 
+// Two polylines stand in the same places only when every vertex of the one is where the other's is,
+// with the same pen state; a vertex far into the last block counts, and a polyline laid out in another
+// way is never taken for the same.
+TEST_F(Document, SamePlacesComparesEveryVertexOrSaysNothingIsKnown) {
+  const int count = 5000;  // several blocks
+  const auto fill = [&](TGrPolyLine& line) {
+    std::vector<TRealPoint> points;
+    for (int i = 0; i < count; ++i) points.push_back({i * 0.5, (i % 13) * 1.25});
+    line.AppendVertices(points);
+  };
+  const struct {
+    const char* name;
+    std::function<void(TGrPolyLine&)> change;
+    bool same;
+  } cases[] = {
+      {"an exact copy", [](TGrPolyLine&) {}, true},
+      {"a zero of the other sign", [](TGrPolyLine& l) { l.Vertex(0)->SetX(-0.0); }, true},
+      {"X of the next to last vertex", [](TGrPolyLine& l) { l.Vertex(count - 2)->SetX(1e-9 + l.Vertex(count - 2)->X); }, false},
+      {"Y of a vertex in the middle", [](TGrPolyLine& l) { l.Vertex(count / 2)->SetY(-1); }, false},
+      {"a pen lifted", [](TGrPolyLine& l) { l.Vertex(count / 3)->PenDown = false; }, false},
+      {"a vertex more", [](TGrPolyLine& l) { l.AppendVertex(1, 1); }, false},
+      {"reversed", [](TGrPolyLine& l) { l.ReverseVertices(); }, false},
+      {"a vertex taken out and put back", [](TGrPolyLine& l) {
+         TGrVertex* vertex = l.Vertex(10);
+         const double x = vertex->X, y = vertex->Y;
+         l.DeleteVertex(vertex);
+         l.AddVertex(10, x, y);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    TGrPolyLine original(nullptr), other(nullptr);
+    fill(original);
+    fill(other);
+    c.change(other);
+    EXPECT_EQ(other.Vertices().SamePlaces(original.Vertices()), c.same) << c.name;
+    EXPECT_EQ(original.Vertices().SamePlaces(other.Vertices()), c.same) << c.name;
+  }
+}
+
 TEST_F(Document, ControlRectangleFollowsTheBoundsAndTheZoom) {
   TGrPolyLine* line = Line({{10, 20}, {110, 70}});
   line->ToolDiameter = 0.25;  // 10 points at 40 points per mm

@@ -178,6 +178,19 @@ class DrawingPainter : public ViewFixture {
     Drill(300, 250, 1.0)->Color = 0xFF00FF;
   }
 
+  // Copies of a zigzag: an exact one at the back, which the front one repeats, and one whose vertex 700
+  // (none that a quick look at a polyline samples) is moved below the rest, behind a bar that the
+  // front copy is drawn over.
+  void NearCopies() {
+    std::vector<TRealPoint> zigzag;
+    for (int i = 0; i < 1500; ++i) zigzag.push_back({40.0 + (i % 60) * 5, 30 + i * 0.15 + (i % 3) * 0.2});
+    Path(zigzag, 0.25, 0xC000C0);
+    TGrPolyLine* moved = Path(zigzag, 0.25, 0xC000C0);
+    moved->Vertex(700)->SetY(285);
+    moved->RecalcBounds();
+    Path({{30, 120}, {380, 130}}, 0.5, 0xFF0000);
+    Path(zigzag, 0.25, 0xC000C0);
+  }
   // Polylines that go round one lap over and over: a circle ending where it started, one ending
   // partway round, and a square whose corners the tool's width rounds, ending mid-side.
   void Laps() {
@@ -216,6 +229,7 @@ TEST_F(DrawingPainter, EveryDrawingAtEveryZoomAndDisplayIsThePlainPainting) {
       {"tools", &DrawingPainter::Tools, 1, {0, 0}},           {"tools", &DrawingPainter::Tools, 0.5, {0, 0}},
       {"tools", &DrawingPainter::Tools, 3, {310, 270}},       {"laps", &DrawingPainter::Laps, 1, {0, 0}},
       {"laps", &DrawingPainter::Laps, 0.37, {0, 0}},          {"laps", &DrawingPainter::Laps, 2.5, {180, 150}},
+      {"near copies", &DrawingPainter::NearCopies, 1, {0, 0}}, {"near copies", &DrawingPainter::NearCopies, 0.37, {0, 0}},
   };
   for (const TCase& c : cases) {
     document->Clear();
