@@ -133,14 +133,22 @@ void AddItem(const TPlugIn& plugIn, TPolyLines& document, const TToolTable& tool
     uint32_t start = 0;
     for (;;) {
       const uint32_t end = count - start > MaxPlugInPolyLineVertices ? start + MaxPlugInPolyLineVertices : count;
-      // A point on the one before it adds no vertex.
-      piece.clear();
-      bool inside = true;
-      for (uint32_t j = start; j < end; ++j) {
+      // A point on the one before it adds no vertex. Every point is written and kept by moving on, the
+      // last one kept held aside: nothing waits for a comparison or for the point just stored.
+      piece.resize(end - start);
+      TRealPoint* kept = piece.data();
+      TRealPoint last{scale * item.Points[start].X, scale * item.Points[start].Y};
+      bool inside = Inside(last);
+      *kept++ = last;
+      for (uint32_t j = start + 1; j < end; ++j) {
         const TRealPoint point{scale * item.Points[j].X, scale * item.Points[j].Y};
         inside &= Inside(point);
-        if (piece.empty() || !(point == piece.back())) piece.push_back(point);
+        *kept = point;
+        const bool moved = !(point == last);
+        kept += moved;
+        last = moved ? point : last;
       }
+      piece.resize(static_cast<std::size_t>(kept - piece.data()));
       if (!inside) RefuseOutsidePoint(plugIn, index, item, start, scale);
       TGrPolyLine* line = document.AddPolyLine();
       tools.AssignToolByNumber(*line, item.ToolNumber);

@@ -151,6 +151,10 @@ TEST_F(PlugInImport, ItemsBecomePolylinesAndDrillsWithTheirToolsInPoints) {
   ASSERT_NE(unknown, nullptr);
   EXPECT_EQ(unknown->ToolNumber, 99);
   EXPECT_EQ(unknown->Color, static_cast<TColor>(tools.Records[0].ToolColor));
+  // A point on the one before it adds no vertex.
+  ASSERT_EQ(unknown->VertexCount(), 3);
+  EXPECT_EQ(unknown->Vertex(1)->X, 80);
+  EXPECT_EQ(unknown->Vertex(2)->X, 120);
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(document.UpdateLock, 0);
 }

@@ -81,7 +81,7 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
       SetLine(result, 0, 3, {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
       SetLine(result, 1, 7, {{10, 5, 0}});
       result[2].ToolNumber = 3;
-      SetLine(result, 3, 99, {{1, 1, 0}, {2, 2, 0}});
+      SetLine(result, 3, 99, {{1, 1, 0}, {1, 1, 0}, {2, 2, 0}, {2, 2, 0}, {2, 2, 0}, {3, 1, 0}});
       result.HandOver(items, count);
     } else if (Scenario == "long") {
       strovex::TPlugInItemArray result(1);
