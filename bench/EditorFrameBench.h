@@ -6,11 +6,10 @@
 
 #include <QApplication>
 
-#include <time.h>
-
 #include <memory>
 #include <string>
 
+#include "CpuClock.h"
 #include "OffscreenApp.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
@@ -32,14 +31,6 @@ inline ToolRecord PenOneTool() {
   tool.ToolDepth = 1;
   tool.ZToolOffset = 1;
   return tool;
-}
-
-// Processor time in seconds on a clock of clock_gettime: CLOCK_THREAD_CPUTIME_ID for this thread's,
-// CLOCK_PROCESS_CPUTIME_ID for the whole process's.
-inline double CpuSeconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The frame with its settings and clipboard, shown at 1280 x 960. Its program folder is the given one

@@ -22,14 +22,14 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <time.h>
-
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "CpuClock.h"
+#include "GCodeSample.h"
 #include "OffscreenApp.h"
 #include "editor/io/PlugInList.h"
 #include "editor/io/ToolTable.h"
@@ -111,11 +111,7 @@ QImage Canvas() {
 }
 
 // Processor time of this thread, so that the ratios hold on a busy machine.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double ThreadSeconds() { return bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // The same points and pen as the surface draws, with one drawPolyline call per polyline.
 struct TBarePolylines {
@@ -262,11 +258,7 @@ struct TCircles {
 TCircles& Circles() {
   static TCircles* circles = [] {
     const std::string file = "/tmp/bench_editor_view_circles.tap";
-    {
-      std::ofstream program(file, std::ios::binary);
-      program << "G21 G90\nG0 X0 Y0\nG1 F1\n";
-      for (int i = 0; i < 100000; ++i) program << "G2I1\n";
-    }
+    std::ofstream(file, std::ios::binary) << bench::CirclesGCodeProgram(100000);
     auto* c = new TCircles;
     {
       TGCodeImport reader;

@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <sys/mman.h>
 #include <time.h>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "GCodeSample.h"
 #include "editor/model/PolyLines.h"
 #include "platform/FreeMemory.h"
+#include "platform/MemoryPages.h"
 #include "plugins/common/PlugInItemArray.h"
 #include "plugins/gcode/GCodeImport.h"
 
@@ -102,13 +102,7 @@ class TOperator {
 // Fresh memory costs far more the first time a virtual machine hands it to a process than when it
 // comes back: before anything is timed, as much memory as the open will use is touched and freed once,
 // so that neither side pays that first time for the other.
-void WarmUpMemory(std::size_t bytes) {
-  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return;
-  ::madvise(memory, bytes, MADV_HUGEPAGE);
-  ::madvise(memory, bytes, MADV_POPULATE_WRITE);
-  ::munmap(memory, bytes);
-}
+void WarmUpMemory(std::size_t bytes) { AllocatePageBuffer(bytes); }
 
 void BM_OpenGCodeProgram(benchmark::State& state) {
   const auto circles = static_cast<std::size_t>(state.range(0));

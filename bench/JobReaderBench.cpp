@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "CpuClock.h"
 #include "jobs/JobCommandTable.h"
 #include "jobs/TKFFileReader.h"
 #include "jobs/TManagerConfig.h"
@@ -75,12 +76,7 @@ long SplitLines(const std::string& file) {
   return lines;
 }
 
-// Processor time of this thread: on a shared machine it varies less than the wall clock.
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double CpuSeconds() { return bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // The fastest of a few plain splits, so that each read can be given as a multiple of it.
 double SplitSeconds() {

@@ -486,8 +486,7 @@ void TPortSender::WriteOutputLevels(const TOutputLevels& levels, bool enablesWai
   const TManagerConfig& c = Config();
   const TPulseWriter writer(c, levels, FServices.prompts);
   const uint32_t idle = IdleStepWord(c);
-  const int64_t enablesDelay = enablesWait ? c.EnablesDelay : 0;
-  const int64_t auxDelay = auxWait ? c.AuxDelay : 0;
+  const int64_t enablesDelay = c.EnablesDelay, auxDelay = c.AuxDelay;
   RunMotion([&](const TMotionControl::TWatch&) {
     writer.SendPulse(idle);
     if (enablesWait) WaitMicroseconds(enablesDelay);

@@ -78,10 +78,7 @@ class TPortSender : public TKFFileReader {
 
   // This sender jogs in the pause or jog window of jobSender's job: its moves stop when that job is
   // stopped, and run while that job's pause holds the machine.
-  void WatchStopOf(TPortSender& jobSender) {
-    FStopFlag = &jobSender.Stopped;
-    FWaitsOutHolds = false;
-  }
+  void WatchStopOf(TPortSender& jobSender) { FStopFlag = &jobSender.Stopped; }
   bool StopRequested() const { return *FStopFlag; }
   // The motions of the program's machine, which windows hold and halt.
   TMotionControl& Motion() { return FServices.motion; }
@@ -129,7 +126,6 @@ class TPortSender : public TKFFileReader {
 
   TSenderServices FServices;
   bool* FStopFlag = &Stopped;
-  bool FWaitsOutHolds = true;
 
   // Range and pass variables of the range being run.
   int FStart = 0;

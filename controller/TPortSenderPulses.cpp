@@ -63,7 +63,8 @@ void TPortSender::RunMotion(const std::function<void(const TMotionControl::TWatc
 }
 
 bool TPortSender::MayMove() {
-  if (FWaitsOutHolds) FServices.motion.WaitWhileHeld([this] { return StopRequested(); });
+  // A jog in a pause moves while the pause holds the machine; the job's own moves wait it out.
+  if (FStopFlag == &Stopped) FServices.motion.WaitWhileHeld([this] { return StopRequested(); });
   return !StopRequested();
 }
 

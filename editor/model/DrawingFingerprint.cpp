@@ -4,10 +4,8 @@
 
 namespace strovex {
 
-namespace {
-
 // The page and every object's tool data, and the geometry joined on.
-uint64_t Fingerprint(const TPolyLines& document, const TDrawingPrint& geometry) {
+uint64_t DrawingFingerprint(const TPolyLines& document, const TDrawingPrint& geometry) {
   TFingerprintChain chain(0xcbf29ce484222325ULL);
   for (int value : {document.PageWidth, document.PageHeight, document.PointsPerMm, document.XOffset, document.YOffset})
     chain.Add(value);
@@ -26,8 +24,6 @@ uint64_t Fingerprint(const TPolyLines& document, const TDrawingPrint& geometry) 
   }
   return geometry.JoinedTo(chain);
 }
-
-}  // namespace
 
 void TFingerprintChain::AddCommands(const TAdditionalList& commands) {
   commands.ForEach([this](const THandCommand& command) {
@@ -59,9 +55,7 @@ uint64_t TDrawingPrint::JoinedTo(TFingerprintChain into) const {
 uint64_t DrawingFingerprint(const TPolyLines& document) {
   TDrawingPrint geometry;
   for (int i = 0; i < document.Count(); ++i) geometry.Add(*document.Objects(i));
-  return Fingerprint(document, geometry);
+  return DrawingFingerprint(document, geometry);
 }
-
-uint64_t DrawingFingerprint(const TPolyLines& document, const TDrawingPrint& geometry) { return Fingerprint(document, geometry); }
 
 }  // namespace strovex

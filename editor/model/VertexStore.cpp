@@ -175,11 +175,11 @@ bool TVertexStore::SamePlaces(const TVertexStore& other) const {
   if (FSize != other.FSize || FOrder || other.FOrder || FReversed != other.FReversed || FFirstShift != other.FFirstShift) return false;
   // Without a path order every slot handed out holds a vertex, and the same slot holds the same place
   // of the path in both.
-  std::size_t left = FSize;
-  for (std::size_t block = 0; left > 0; ++block) {
+  const std::size_t blocks = BlockCount();
+  for (std::size_t block = 0; block < blocks; ++block) {
     const TVertexSlot* mine = Block(block);
     const TVertexSlot* theirs = other.Block(block);
-    const std::size_t count = std::min(left, BlockSlots(block, FFirstShift));
+    const std::size_t count = BlockFill(block, blocks);
     bool same = true;
     for (std::size_t i = 0; i < count; ++i) {
       const TGrVertex& a = mine[i].Vertex;
@@ -187,7 +187,6 @@ bool TVertexStore::SamePlaces(const TVertexStore& other) const {
       same &= (a.X == b.X) & (a.Y == b.Y) & (a.PenDown == b.PenDown);
     }
     if (!same) return false;
-    left -= count;
   }
   return true;
 }

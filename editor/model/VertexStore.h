@@ -117,19 +117,15 @@ class TVertexStore {
     // Without a path order every slot handed out holds a vertex: FSlots == FSize.
     const std::size_t blocks = BlockCount();
     if (!FReversed) {
-      std::size_t left = FSize;
       for (std::size_t block = 0; block < blocks; ++block) {
         TVertexSlot* cells = Block(block);
-        const std::size_t count = std::min(left, BlockSlots(block, FFirstShift));
-        for (std::size_t i = 0; i < count; ++i) visit(cells[i].Vertex);
-        left -= count;
+        for (std::size_t i = 0, count = BlockFill(block, blocks); i < count; ++i) visit(cells[i].Vertex);
       }
       return;
     }
     for (std::size_t block = blocks; block-- > 0;) {
       TVertexSlot* cells = Block(block);
-      const std::size_t first = FirstSlotOf(block, FFirstShift);
-      for (std::size_t i = std::min<std::size_t>(FSize - first, BlockSlots(block, FFirstShift)); i-- > 0;) visit(cells[i].Vertex);
+      for (std::size_t i = BlockFill(block, blocks); i-- > 0;) visit(cells[i].Vertex);
     }
   }
 
@@ -158,16 +154,11 @@ class TVertexStore {
   // Frees every vertex and all storage.
   void Clear();
 
-  // The slots of a block and the number of its first slot, in the block geometry.
+  // The slots of a block in the block geometry.
   static std::size_t BlockSlots(std::size_t block, unsigned firstShift) {
     if (block == 0) return std::size_t{1} << firstShift;
     if (block <= MaxShift - firstShift + 1) return std::size_t{1} << (firstShift + block - 1);
     return std::size_t{1} << MaxShift;
-  }
-  static std::size_t FirstSlotOf(std::size_t block, unsigned firstShift) {
-    if (block == 0) return 0;
-    if (block <= MaxShift - firstShift + 2) return std::size_t{1} << (firstShift + block - 1);
-    return (std::size_t{2} << MaxShift) + ((block - (MaxShift - firstShift + 2)) << MaxShift);
   }
 
  private:
@@ -201,6 +192,10 @@ class TVertexStore {
   // The slots handed out fit the first block, which then needs no table.
   bool OneBlock() const { return FSlots <= (std::size_t{1} << FFirstShift); }
   TVertexSlot* Block(std::size_t block) const { return OneBlock() ? FBlock : FTable[block]; }
+  // The slots handed out in a block of `blocks`: all of them but in the last one.
+  std::size_t BlockFill(std::size_t block, std::size_t blocks) const {
+    return block + 1 == blocks ? PlaceOf(FSlots - 1, FFirstShift).Offset + 1 : BlockSlots(block, FFirstShift);
+  }
   TVertexSlot& SlotAt(std::size_t position) const {
     const TSlotPlace place = PlaceOf(position, FFirstShift);
     return Block(place.Block)[place.Offset];

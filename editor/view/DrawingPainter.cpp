@@ -178,13 +178,14 @@ bool TDrawingPainter::ListPolyLine(const TObjectItem& item) {
 // Going backwards: the skeleton segments from the last, then the arrows from the last (the order of
 // the calls in painting order, reversed; calls of different kinds never repeat one another).
 void TDrawingPainter::MarkItem(std::size_t index) {
-  if (SameAsMet(index) || !ListPolyLine(*FItems[index])) return;
+  uint64_t key = 0;
+  if (SameAsMet(index, key) || !ListPolyLine(*FItems[index])) return;
   TItemMarks& marks = FMarks[index];
   const int segments = FStrokes.SegmentCount();
   marks.Segments = segments;
   const int skeletonCalls = FStrokes.Skeleton ? segments : 0;
-  const int64_t calls = FStrokes.RunCount + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
-  RememberMet(index, calls);
+  const int64_t calls = FStrokes.CountRuns() + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
+  RememberMet(index, key, calls);
   if (PolyLineMet(index)) {
     marks.Whole = true;
     FSkipped += calls;
@@ -275,13 +276,14 @@ bool TDrawingPainter::ShortCallMet(const int32_t (&values)[7]) {
   }
 }
 
-bool TDrawingPainter::SameAsMet(std::size_t index) {
+bool TDrawingPainter::SameAsMet(std::size_t index, uint64_t& key) {
   const TObjectItem& item = *FItems[index];
   const TGrPolyLine* line = DrawnPolyLine(item);
-  if (!line || static_cast<std::size_t>(line->VertexCount()) < MinRemembered || FMetIndex.empty()) return false;
+  if (!line || static_cast<std::size_t>(line->VertexCount()) < MinRemembered) return false;
+  key = ObjectKey(item, *line);
   // Equal vertices and pen states, tool diameter and colour in one document at one control offset list
   // the same points, segment kinds and pens, so every call is the same.
-  const auto [begin, end] = FMetIndex.equal_range(ObjectKey(item, *line));
+  const auto [begin, end] = FMetIndex.equal_range(key);
   int candidates = 0;
   for (auto found = begin; found != end && candidates < MaxMetCandidates; ++found, ++candidates) {
     const TObjectItem& metItem = *FItems[found->second.Item];
@@ -296,11 +298,9 @@ bool TDrawingPainter::SameAsMet(std::size_t index) {
   return false;
 }
 
-void TDrawingPainter::RememberMet(std::size_t index, int64_t calls) {
-  const TObjectItem& item = *FItems[index];
-  const TGrPolyLine* line = DrawnPolyLine(item);
-  if (!line || static_cast<std::size_t>(line->VertexCount()) < MinRemembered || FMetIndex.size() >= MaxRememberedPolyLines) return;
-  FMetIndex.emplace(ObjectKey(item, *line), TMetPolyLine{index, calls});
+void TDrawingPainter::RememberMet(std::size_t index, uint64_t key, int64_t calls) {
+  if (key == 0 || FMetIndex.size() >= MaxRememberedPolyLines) return;
+  FMetIndex.emplace(key, TMetPolyLine{index, calls});
 }
 
 // A polyline is remembered by its hash and its item. Its points are kept only once a later polyline

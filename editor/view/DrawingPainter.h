@@ -76,9 +76,10 @@ class TDrawingPainter {
   // Whether the item is a polyline whose vertices, pen states, tool and control are those of one met
   // before, so that every call it makes was met too: then it is marked whole without listing its
   // pixels. A huge drawing that repeats its polylines exactly is marked at the speed of a comparison.
-  bool SameAsMet(std::size_t index);
-  // Remembers the polyline just listed, which makes `calls` calls, for SameAsMet.
-  void RememberMet(std::size_t index, int64_t calls);
+  // key: the polyline's key for RememberMet, 0 when it is none to remember.
+  bool SameAsMet(std::size_t index, uint64_t& key);
+  // Remembers the polyline just listed under its key, which makes `calls` calls, for SameAsMet.
+  void RememberMet(std::size_t index, uint64_t key, int64_t calls);
   // Whether the call was met before; otherwise it is remembered if there is room.
   bool ShortCallMet(const int32_t (&values)[7]);
   // For the polyline listed in FStrokes, item `item`.

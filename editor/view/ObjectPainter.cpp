@@ -52,8 +52,8 @@ const QPen& TravelPen() {
 // The skeleton's pens, made once: dotted white on black over a cut segment, dotted blue on white over
 // a travel one.
 const QPen& SkeletonDots(bool cut) {
-  static const QPen cutDots = WinPen(clWhite, 1, TPenStyle::Dot), travelDots = WinPen(clBlue, 1, TPenStyle::Dot);
-  return cut ? cutDots : travelDots;
+  static const QPen cutDots = WinPen(clWhite, 1, TPenStyle::Dot);
+  return cut ? cutDots : TravelPen();
 }
 
 const QPen& SkeletonBackground(bool cut) {
@@ -96,7 +96,6 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
   Cut.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
   RunPoints.clear();
   Runs.clear();
-  RunCount = 0;
   Color = line.Color;
   ArrowColor = context.ArrowColor;
   Width = StrokeWidth(line, context.PathMode);
@@ -110,11 +109,8 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
   bool penDown = false;
   std::size_t i = 0;
   line.Vertices().ForEach([&](const TGrVertex& vertex) {
-    Points[i] = QPoint(PixelRound(vertex.X * zoom) - origin.x(), PixelRound(vertex.Y * zoom) - origin.y());
-    if (i > 0) {
-      Cut[i - 1] = vertex.PenDown || penDown;
-      RunCount += i == 1 || Cut[i - 1] != Cut[i - 2];
-    }
+    Points[i] = PixelOf(vertex.X, vertex.Y, zoom, origin);
+    if (i > 0) Cut[i - 1] = vertex.PenDown || penDown;
     penDown = vertex.PenDown;
     ++i;
   });
@@ -138,6 +134,12 @@ std::size_t RepeatedLapsCut(const QPoint* points, std::size_t count) {
     if (std::equal(points + lap, points + count, points)) return lap + 1 + (n - lap - 1) % lap + 1;
   }
   return count;
+}
+
+int TPolyLineStrokes::CountRuns() const {
+  int runs = Cut.empty() ? 0 : 1;
+  for (std::size_t s = 1; s < Cut.size(); ++s) runs += Cut[s] != Cut[s - 1];
+  return runs;
 }
 
 void TPolyLineStrokes::ListRuns() {

@@ -54,6 +54,8 @@ struct TPolyLineStrokes {
   // the runs and makes the pens, which the calls need.
   void List(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context);
   void ListRuns();
+  // The runs ListRuns makes of the listed segment kinds, without listing them.
+  int CountRuns() const;
   int SegmentCount() const { return Points.size() < 2 ? 0 : static_cast<int>(Points.size()) - 1; }
 
   // Every call in painting order, the composition mode set to draw over what is there.
@@ -71,7 +73,6 @@ struct TPolyLineStrokes {
   // length, so its outline is the same.
   std::vector<QPoint> RunPoints;
   std::vector<TRun> Runs;
-  int RunCount = 0;  // known after List
   TColor Color = 0;
   TColor ArrowColor = 0;
   int Width = 0;

@@ -357,15 +357,15 @@ bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::ti
 void TVectorsView::StartDrawing(const QRect& area) {
   ++FCacheRenders;
   FDrawingArea = area;
-  FDrawingClip = RenderBackground(area);
+  const QRect clip = RenderBackground(area);
   FDrawingGeneration = ObjectsGeneration();
   std::vector<TInternalGraphicControl*> controls;
-  if (!FDrawingClip.isEmpty()) ControlsIn(FDrawingClip, TControlLayer::Objects, controls);
+  if (!clip.isEmpty()) ControlsIn(clip, TControlLayer::Objects, controls);
   std::vector<TObjectItem*> items;
   items.reserve(controls.size());
   for (TInternalGraphicControl* control : controls) items.push_back(static_cast<TObjectItem*>(control));
   const TObjectPaintContext context{FMouseMode == mmShowPath, FLineSkeleton, static_cast<TColor>(FSettings.DirectionArrowColor)};
-  FDrawingPainter.Start(FCache, FCacheOrigin, FDrawingClip, std::move(items), context);
+  FDrawingPainter.Start(FCache, FCacheOrigin, clip, std::move(items), context);
 }
 
 QRect TVectorsView::RenderBackground(const QRect& area) {

@@ -191,9 +191,10 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void ReleaseItems();
   // Draws what the picture waits for until `until`; true when nothing is left.
   bool UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until);
-  // Draws the background of an area into the picture and begins drawing its objects; returns the
-  // part of the area on the page (where objects are drawn).
+  // Draws the background of an area into the picture and begins drawing its objects.
   void StartDrawing(const QRect& area);
+  // Draws the background of an area into the picture; returns the part of the area on the page (where
+  // objects are drawn).
   QRect RenderBackground(const QRect& area);
   void ScheduleSlice(int delay);
   void DrawSlice();
@@ -239,10 +240,9 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   std::vector<QRect> FCacheDirty;
   std::vector<QRect> FPending;
   bool FFlushScheduled = false;
-  // The drawing under way: the objects of FDrawingClip, drawn into the picture over its background.
+  // The drawing under way: the objects of the area on the page, drawn into the picture over its background.
   TDrawingPainter FDrawingPainter;
   QRect FDrawingArea;
-  QRect FDrawingClip;
   uint64_t FDrawingGeneration = 0;
   QTimer FSliceTimer;
   bool FSliceScheduled = false;

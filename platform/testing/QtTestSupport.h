@@ -84,20 +84,28 @@ void WhenShown(std::function<void(D&)> script) {
   });
 }
 
-// Once the next modal window is up (its event loop runs), hands it to the operator's answer. The
-// program may handle events before the window comes up (a long read hands control to the event loop
-// now and then): the answer waits for it, a few seconds at most.
-inline void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 1000) {
-  QTimer::singleShot(triesLeft == 1000 ? 0 : 5, [answer, triesLeft] {
-    if (QWidget* window = QApplication::activeModalWidget(); window && window->isVisible()) {
-      RunOnWindow<QWidget>(*window, [&answer](QWidget& shown) { answer(&shown); });
+// Once the next modal window of type W is up (its event loop runs; nested windows included), runs
+// script on it from inside its message loop. The program may handle events before the window comes up
+// (a long read hands control to the event loop now and then): the script waits for it, looking `tries`
+// times 5 ms apart. A window that never comes up fails the test.
+template <class W>
+void WhenModalWindow(std::function<void(W&)> script, int tries, int left = -1) {
+  if (left < 0) left = tries;
+  QTimer::singleShot(left == tries ? 0 : 5, [script, tries, left] {
+    if (auto* window = dynamic_cast<W*>(QApplication::activeModalWidget()); window && window->isVisible()) {
+      RunOnWindow(*window, script);
       return;
     }
-    if (triesLeft > 0)
-      WhenModal(answer, triesLeft - 1);
+    if (left > 0)
+      WhenModalWindow<W>(script, tries, left - 1);
     else
-      ADD_FAILURE() << "no modal window";
+      ADD_FAILURE() << "the modal window never came up";
   });
+}
+
+// Hands the next modal window to the operator's answer, waiting a few seconds at most for it.
+inline void WhenModal(std::function<void(QWidget*)> answer) {
+  WhenModalWindow<QWidget>([answer](QWidget& shown) { answer(&shown); }, 1000);
 }
 
 // With STROVEX_SCREENSHOTS naming a folder (run under Xvfb on the xcb platform), shows the window and saves

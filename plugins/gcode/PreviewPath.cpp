@@ -64,8 +64,7 @@ void TPreviewPath::Feed(TScreenPoint to) {
   if (to == FAt) return;
   if (!FDrawn.Insert(FAt, to, false)) {
     // Drawn before: the polyline ends here and the next one starts where this stretch ends.
-    Draw(false);
-    FAt = to;
+    MoveTo(to);
     return;
   }
   if (FPiece.empty()) FPiece.push_back(FAt);

@@ -141,16 +141,18 @@ TEST_F(ToolAssignment, ByPenTakesTheFirstMatchOrTheFirstToolsValues) {
 // Whether assigning by pen would change the object, for each value the assignment writes.
 TEST_F(ToolAssignment, ByPenTellsWhetherItWouldChangeAnything) {
   TGrPolyLine* line = doc.AppendPolyLine();
+  // A pen the table lacks takes the first tool's values but not its tool number.
   const struct {
     const char* what;
     std::function<void(ToolRecord&)> change;
+    bool changesPenOfTable, changesAbsentPen;
   } cases[] = {
-      {"nothing", [](ToolRecord&) {}},
-      {"tool number", [](ToolRecord& r) { r.ToolNumber = 6; }},
-      {"colour", [](ToolRecord& r) { r.ToolColor = 0x00FF00; }},
-      {"diameter", [](ToolRecord& r) { r.ToolDiameter = 0.75; }},
-      {"depth", [](ToolRecord& r) { r.ToolDepth = 3; }},
-      {"approach height", [](ToolRecord& r) { r.ZToolOffset = 2; }},
+      {"nothing", [](ToolRecord&) {}, false, false},
+      {"tool number", [](ToolRecord& r) { r.ToolNumber = 6; }, true, false},
+      {"colour", [](ToolRecord& r) { r.ToolColor = 0x00FF00; }, true, true},
+      {"diameter", [](ToolRecord& r) { r.ToolDiameter = 0.75; }, true, true},
+      {"depth", [](ToolRecord& r) { r.ToolDepth = 3; }, true, true},
+      {"approach height", [](ToolRecord& r) { r.ZToolOffset = 2; }, true, true},
   };
   for (const int pen : {7, 9}) {  // a pen of the table, and one it lacks (the first tool's values)
     for (const auto& c : cases) {
@@ -158,8 +160,7 @@ TEST_F(ToolAssignment, ByPenTellsWhetherItWouldChangeAnything) {
       table.AssignToolByPen(*line, pen);
       EXPECT_FALSE(table.AssignToolByPenChanges(*line, pen)) << pen;
       c.change(changed.Records[pen == 7 ? 1 : 0]);
-      const bool toolNumberOfAbsentPen = pen == 9 && std::string(c.what) == "tool number";
-      EXPECT_EQ(changed.AssignToolByPenChanges(*line, pen), std::string(c.what) != "nothing" && !toolNumberOfAbsentPen)
+      EXPECT_EQ(changed.AssignToolByPenChanges(*line, pen), pen == 7 ? c.changesPenOfTable : c.changesAbsentPen)
           << pen << ": " << c.what;
       changed.AssignToolByPen(*line, pen);
       EXPECT_FALSE(changed.AssignToolByPenChanges(*line, pen)) << pen << ": " << c.what;

@@ -23,20 +23,10 @@ QT_END_NAMESPACE
 
 namespace strovex::forms_test {
 
-// Runs script on the modal window of type W once it is up (nested windows included), from inside its
-// message loop. A window that never comes up fails the test.
+// Runs script on the modal window of type W once it is up, waiting a second at most for it.
 template <class W>
-void WhenModal(std::function<void(W&)> script, int triesLeft = 200) {
-  QTimer::singleShot(triesLeft == 200 ? 0 : 5, [script, triesLeft] {
-    if (auto* window = dynamic_cast<W*>(QApplication::activeModalWidget()); window && window->isVisible()) {
-      RunOnWindow(*window, script);
-      return;
-    }
-    if (triesLeft > 0)
-      WhenModal<W>(script, triesLeft - 1);
-    else
-      ADD_FAILURE() << "the modal window never came up";
-  });
+void WhenModal(std::function<void(W&)> script) {
+  WhenModalWindow<W>(std::move(script), 200);
 }
 
 // Shows the window and makes it the active one, so that its shortcuts answer keys.

@@ -510,7 +510,8 @@ TEST(PreviewPath, EachStretchIsDrawnOnceInPiecesOfBoundedLength) {
   EXPECT_EQ(drawn, static_cast<std::size_t>(points));
 }
 
-// An arc the program cuts over and over from the same place is drawn once; a different arc still is.
+// An arc the program cuts over and over from the same place is drawn once (skipped whole, or its
+// stretches found drawn already: the picture is the same); a different arc still is.
 TEST_F(GCodeReader, ThePreviewDrawsARepeatedArcOnce) {
   std::string program = "G21 G90\nG0 X0 Y0\nG1 F1\n";
   for (int i = 0; i < 1000; ++i) program += "G2I1\n";
