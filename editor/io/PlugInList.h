@@ -34,7 +34,7 @@ struct TPlugIn {
   PlugInGetPolylinesFn* GetPolylines = nullptr;
   PlugInLoadFileFn* LoadFile = nullptr;
   PlugInSetToolsFn* SetTools = nullptr;
-  PlugInReleaseItemsFn* ReleaseItems = nullptr;  // null: the plug-in takes its items back all at once
+  PlugInReleaseItemsFn* ReleaseItems = nullptr;  // null: FreeMemory takes the items back all at once
   TDynamicLibrary Library;
 };
 

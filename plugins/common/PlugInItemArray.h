@@ -1,5 +1,6 @@
 #pragma once
-// The item array an import plug-in hands the editor from GetPolylines, and its return through FreeMemory.
+// The item array an import plug-in hands the editor from GetPolylines, and its return through FreeMemory
+// and ReleaseItems.
 // Both use the plug-in's own allocator: memory a plug-in hands out is freed only by that plug-in.
 //
 // The plug-in keeps account of every array it handed out, so that FreeMemory frees only what it handed

@@ -46,11 +46,10 @@ class TDxfImport {
   // Nothing converts: *count is 0, no window is shown and *items is left alone. Otherwise *items gets an
   // array of *count items in millimetres, Y negated, to be released by FreeMemory. A drawing beyond the
   // conversion's limits (refused before the dialog when no unit would bring it within them), with a
-  // point beyond the coordinates a drawing can hold, or that cannot be had in memory (also when the array
-  // is handed over) gives *count 0 after the reason is shown, with *items marked by
-  // PlugInMarkImportEnded so that the editor shows no second message. The document's drawing
-  // is used up: its memory goes back during the conversion and by the return at the latest (the header,
-  // the tables and the warnings stay until the next LoadFile).
+  // point beyond the coordinates a drawing can hold, or that memory cannot hold gives *count 0 after the
+  // reason is shown, with *items marked by PlugInMarkImportEnded so that the editor shows no second
+  // message. The document's drawing is used up: its memory goes back during the conversion and by the
+  // return at the latest (the header, the tables and the warnings stay until the next LoadFile).
   void GetPolylines(PlugInItem** items, uint32_t* count);
   // The unit the "Tools" dialog starts on: imperial for a drawing whose header says inches ($INSUNITS 1),
   // else metric.

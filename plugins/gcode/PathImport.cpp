@@ -1,8 +1,8 @@
-// The G-code plug-in's five exports and ReleaseItems: the library's one import state, the program's preview in LoadFile
-// and the operator's "Tools" dialog in GetPolylines, around the window-free steps of TGCodeImport. No
-// error leaves an export: LoadFile shows what went wrong and returns 0, GetPolylines shows it and marks
-// the import as ended (so the editor adds no message of its own), and SetTools leaves the tools as the
-// error found them and reports it on the standard error stream.
+// The G-code plug-in's five exports and ReleaseItems: the library's one import state, the program's
+// preview in LoadFile and the operator's "Tools" dialog in GetPolylines, around the window-free steps of
+// TGCodeImport. No error leaves an export: LoadFile shows what went wrong and returns 0, GetPolylines
+// shows it and marks the import as ended (so the editor adds no message of its own), and SetTools leaves
+// the tools as the error found them and reports it on the standard error stream.
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
