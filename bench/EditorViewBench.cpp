@@ -248,6 +248,7 @@ void ReaderGetPolylines(PlugInItem** items, uint32_t* count) {
   ReaderPlugIn->GetPolylines(items, count, ReaderPlugIn->UnitPreset().Factor);
 }
 void ReaderFreeMemory(PlugInItem** items, uint32_t count) { FreePlugInItems(items, count); }
+void ReaderReleaseItems(PlugInItem** items, uint32_t count) { ReleasePlugInItems(items, count); }
 
 // The circles drawing at fit zoom, and the reader's own time for its program.
 struct TCircles {
@@ -277,6 +278,7 @@ TCircles& Circles() {
     plugIn.SetTools = ReaderSetTools;
     plugIn.GetPolylines = ReaderGetPolylines;
     plugIn.FreeMemory = ReaderFreeMemory;
+    plugIn.ReleaseItems = ReaderReleaseItems;
     TToolTable tools;
     ToolRecord mill;
     mill.ToolNumber = 1;

@@ -20,14 +20,15 @@ function(strovex_add_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# strovex_add_plugin(NAME SOURCES file... LIBS lib... [OUTPUT_DIRECTORY dir] [NO_EXPORT_CHECK])
+# strovex_add_plugin(NAME SOURCES file... LIBS lib... [OUTPUT_DIRECTORY dir] [RELEASE_ITEMS] [NO_EXPORT_CHECK])
 # An import plug-in: NAME.so (no "lib" prefix) in the program folder's PlugIns/ unless OUTPUT_DIRECTORY
 # names another folder. Hidden visibility and the plug-in version script leave the five functions of the
-# plug-in interface as its only exports, and a test reads the file's symbol table to check that. Once
-# loaded it stays in memory (-z nodelete): its dialogs create Qt objects.
+# plug-in interface, and ReleaseItems for a plug-in made with RELEASE_ITEMS, as its only exports, and a
+# test reads the file's symbol table to check that. Once loaded it stays in memory (-z nodelete): its
+# dialogs create Qt objects.
 set(STROVEX_PLUGIN_EXPORTS_MAP ${PROJECT_SOURCE_DIR}/plugins/common/PlugInExports.map)
 function(strovex_add_plugin name)
-  cmake_parse_arguments(P "NO_EXPORT_CHECK" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "NO_EXPORT_CHECK;RELEASE_ITEMS" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT P_OUTPUT_DIRECTORY)
     set(P_OUTPUT_DIRECTORY ${STROVEX_BIN_DIR}/PlugIns)
   endif()
@@ -43,6 +44,10 @@ function(strovex_add_plugin name)
   target_link_options(${name} PRIVATE -Wl,--version-script=${STROVEX_PLUGIN_EXPORTS_MAP}
     -Wl,-z,nodelete -Wl,--no-undefined)
   if(NOT P_NO_EXPORT_CHECK)
-    add_test(NAME ${name}_exports COMMAND plugin_export_check $<TARGET_FILE:${name}>)
+    set(release_items)
+    if(P_RELEASE_ITEMS)
+      set(release_items --release-items)
+    endif()
+    add_test(NAME ${name}_exports COMMAND plugin_export_check $<TARGET_FILE:${name}> ${release_items})
   endif()
 endfunction()

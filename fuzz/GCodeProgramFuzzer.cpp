@@ -46,20 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const PlugInPoint& point : std::span(item.Points, item.PointCount))
       if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(point.Z)) std::abort();
   }
-  if (size % 2 == 0) {
-    FreePlugInItems(&items, count);
-  } else {
+  if (size % 2 == 1) {
     // Given back as the editor does: the leading points of each item as they are read, then the item.
     for (uint32_t i = 0; i < count; ++i) {
       for (uint32_t read = 1; read < items[i].PointCount; read *= 3) {
         PlugInItem leading{items[i].ToolNumber, read, items[i].Points};
         PlugInItem* record = &leading;
-        FreePlugInItems(&record, 1);
+        ReleasePlugInItems(&record, 1);
       }
       PlugInItem* item = items + i;
-      FreePlugInItems(&item, 1);
+      ReleasePlugInItems(&item, 1);
     }
   }
+  FreePlugInItems(&items, count);
   TCheckingCanvas canvas;
   import.Reader.Draw(canvas, 380);
   return 0;

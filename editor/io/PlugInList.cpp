@@ -45,6 +45,7 @@ TPlugIn LoadPlugIn(const std::string& path) {
   plugIn.GetPolylines = Bind<PlugInGetPolylinesFn>(plugIn.Library, "GetPolylines");
   plugIn.LoadFile = Bind<PlugInLoadFileFn>(plugIn.Library, "LoadFile");
   plugIn.SetTools = Bind<PlugInSetToolsFn>(plugIn.Library, "SetTools");
+  plugIn.ReleaseItems = plugIn.Library.Get<PlugInReleaseItemsFn>("ReleaseItems");
   const char* fileTypes = plugIn.GetFileTypes();
   if (!fileTypes || !*fileTypes) throw std::runtime_error("names no file types");
   plugIn.FileTypes = fileTypes;
@@ -78,31 +79,30 @@ bool Inside(const TRealPoint& point) { return (std::fabs(point.X) <= MaxPosition
                            " outside the numbers a drawing can hold.");
 }
 
-// Gives the plug-in's items back as soon as they are copied, so that a huge drawing does not stand in
-// memory twice: each item once it is in the document, and the points of a long item already copied
-// after each polyline it was split into. Whatever is left when the conversion stops goes back at the
-// end; without items the plug-in still hears FreeMemory with a count of 0, as every import ends with it.
+// Ends the import with the one FreeMemory call that every plug-in expects, with GetPolylines' outputs
+// (a count of 0 when there were none). A plug-in with ReleaseItems has its items back before that, as
+// soon as they are copied, so that a huge drawing does not stand in memory twice: each item once it is
+// in the document, and the points of a long item already copied after each polyline it was split into.
 class TItemRelease {
  public:
   explicit TItemRelease(const TPlugIn& plugIn) : FPlugIn(plugIn) {}
-  ~TItemRelease() {
-    PlugInItem* rest = Items ? Items + FNext : Items;
-    if (FNext < Count || Count == 0) FPlugIn.FreeMemory(&rest, Count - FNext);
-  }
+  ~TItemRelease() { FPlugIn.FreeMemory(&Items, Count); }
   TItemRelease(const TItemRelease&) = delete;
   TItemRelease& operator=(const TItemRelease&) = delete;
 
-  // The next item, which has been copied.
-  void GiveBackNext() {
-    PlugInItem* item = Items + FNext++;
-    FPlugIn.FreeMemory(&item, 1);
+  // The item at index has been copied.
+  void GiveBack(uint32_t index) {
+    if (!FPlugIn.ReleaseItems) return;
+    PlugInItem* item = Items + index;
+    FPlugIn.ReleaseItems(&item, 1);
   }
-  // The first `points` points of the next item have been copied and are not needed again.
-  void GiveBackLeadingPoints(uint32_t points) {
-    PlugInItem leading = Items[FNext];
+  // The first `points` points of the item at index have been copied and are not needed again.
+  void GiveBackLeadingPoints(uint32_t index, uint32_t points) {
+    if (!FPlugIn.ReleaseItems) return;
+    PlugInItem leading = Items[index];
     leading.PointCount = points;
     PlugInItem* record = &leading;
-    FPlugIn.FreeMemory(&record, 1);
+    FPlugIn.ReleaseItems(&record, 1);
   }
 
   PlugInItem* Items = nullptr;  // GetPolylines' outputs
@@ -110,10 +110,9 @@ class TItemRelease {
 
  private:
   const TPlugIn& FPlugIn;
-  uint32_t FNext = 0;  // the first item not given back
 };
 
-// Adds the next item of release's array to the document and gives it back; piece is room for the
+// Adds the item at index of release's array to the document and gives it back; piece is room for the
 // points of one polyline.
 void AddItem(const TPlugIn& plugIn, TPolyLines& document, const TToolTable& tools, TItemRelease& release, uint32_t index,
              double scale, std::vector<TRealPoint>& piece, TEventPacer& pacer) {
@@ -157,10 +156,10 @@ void AddItem(const TPlugIn& plugIn, TPolyLines& document, const TToolTable& tool
       pacer.Poll();
       if (end == count) break;
       start = end - 1;
-      release.GiveBackLeadingPoints(start);
+      release.GiveBackLeadingPoints(index, start);
     }
   }
-  release.GiveBackNext();
+  release.GiveBack(index);
   pacer.Poll();
 }
 

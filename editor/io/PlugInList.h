@@ -23,8 +23,9 @@ inline constexpr const char* FormatNotSupported = "Format not supported!";
 // A polyline made from a plug-in's item holds at most this many vertices; longer items are split.
 inline constexpr uint32_t MaxPlugInPolyLineVertices = 10000;
 
-// One plug-in found by the scan, with its five functions bound. The library stays loaded until the
-// process ends, so the functions stay valid and the plug-in keeps its state from one import to the next.
+// One plug-in found by the scan, with its five functions bound, and ReleaseItems when it exports it. The
+// library stays loaded until the process ends, so the functions stay valid and the plug-in keeps its
+// state from one import to the next.
 struct TPlugIn {
   std::string DllPath;    // full path of the library
   std::string FileTypes;  // GetFileTypes' text: description and patterns joined by "|"
@@ -33,6 +34,7 @@ struct TPlugIn {
   PlugInGetPolylinesFn* GetPolylines = nullptr;
   PlugInLoadFileFn* LoadFile = nullptr;
   PlugInSetToolsFn* SetTools = nullptr;
+  PlugInReleaseItemsFn* ReleaseItems = nullptr;  // null: FreeMemory takes the items back all at once
   TDynamicLibrary Library;
 };
 
@@ -77,9 +79,10 @@ bool FileTypesContainExtension(std::string_view fileTypes, std::string_view file
 
 // Imports fileName through plugIn into document, inside one update of the document: LoadFile(name,
 // percent), and when that returned non-zero, SetTools with the whole tool table, GetPolylines, the
-// conversion of the items, and FreeMemory. The items go back to the plug-in as they are copied (each
-// item, and the leading points of a long one while it is split; see PlugInInterface.h), and whatever is
-// left whenever GetPolylines has run, also when the items are refused. Items of two or more points
+// conversion of the items, and FreeMemory, called once with GetPolylines' outputs whenever GetPolylines
+// has run, also when the items are refused. A plug-in with ReleaseItems has its items back as they are
+// copied (each item, and the leading points of a long one while it is split; see PlugInInterface.h),
+// and FreeMemory then releases what is left. Items of two or more points
 // become polylines of at most MaxPlugInPolyLineVertices vertices (a longer item continues in the next
 // polyline from the joint point), items of one point drill points, items without points nothing; X and
 // Y are millimetres, scaled by the document's PointsPerMm. The check and the conversion hand control to

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <list>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/MemoryPages.h"
 
@@ -20,12 +20,11 @@ void FreePoints(PlugInItem& item) noexcept {
   item.PointCount = 0;
 }
 
-// An array in the host's hands, and which of its items came back.
+// An array in the host's hands. An item given back has no points left (FreePoints), so a second
+// return of it frees nothing.
 struct THandedOut {
   PlugInItem* Items;
   uint32_t Count;
-  uint32_t Remaining;
-  std::vector<bool> Back;
   uint32_t Partial = 0;  // the item whose leading points the host named last
 
   bool Holds(const PlugInItem* record) const {
@@ -33,35 +32,28 @@ struct THandedOut {
   }
 };
 
-// The arrays of this plug-in in the host's hands: one while an import runs.
-std::vector<THandedOut>& HandedOut() {
-  static std::vector<THandedOut> arrays;
+// The arrays of this plug-in in the host's hands: one while an import runs. A list, so that accounting
+// for an array takes one allocation of its own, made before the host is told of the array.
+std::list<THandedOut>& HandedOut() {
+  static std::list<THandedOut> arrays;
   return arrays;
 }
 
 void GiveBackItems(THandedOut& array, uint32_t first, uint32_t count) noexcept {
   const uint32_t end = first + std::min(count, array.Count - first);
-  for (uint32_t i = first; i < end; ++i) {
-    if (array.Back[i]) continue;
-    FreePoints(array.Items[i]);
-    array.Back[i] = true;
-    --array.Remaining;
-  }
+  for (uint32_t i = first; i < end; ++i) FreePoints(array.Items[i]);
 }
 
 // The host has read the leading points of the item whose points record names; those whole pages go.
 void ReleaseLeadingPoints(const PlugInItem& record) noexcept {
   if (!record.Points) return;
   for (THandedOut& array : HandedOut()) {
-    const auto names = [&](uint32_t i) { return !array.Back[i] && array.Items[i].Points == record.Points; };
-    uint32_t index = array.Partial;
-    if (index >= array.Count || !names(index)) {
-      index = 0;
-      while (index < array.Count && !names(index)) ++index;
-      if (index == array.Count) continue;
-      array.Partial = index;
-    }
-    const PlugInItem& item = array.Items[index];
+    // The host copies the items in order: the item is looked for from the one named last onward.
+    uint32_t step = 0;
+    while (step < array.Count && array.Items[(array.Partial + step) % array.Count].Points != record.Points) ++step;
+    if (step == array.Count) continue;
+    array.Partial = (array.Partial + step) % array.Count;
+    const PlugInItem& item = array.Items[array.Partial];
     ReleaseLeadingPages(reinterpret_cast<char*>(item.Points), PointBytes(item.PointCount),
                         PointBytes(std::min(record.PointCount, item.PointCount)));
     return;
@@ -95,27 +87,32 @@ PlugInPoint* TPlugInItemArray::AllocatePoints(uint32_t index, uint32_t count) {
 }
 
 void TPlugInItemArray::HandOver(PlugInItem** items, uint32_t* count) {
+  if (FCount > 0) HandedOut().push_back({FItems, FCount});
   *count = FCount;
-  if (FCount > 0) {
-    HandedOut().push_back({FItems, FCount, FCount, std::vector<bool>(FCount)});
-    *items = FItems;
-  }
+  if (FCount > 0) *items = FItems;
   FItems = nullptr;
   FCount = 0;
 }
 
 void FreePlugInItems(PlugInItem** items, uint32_t count) noexcept {
   if (!items || !*items || count == 0) return;
-  std::vector<THandedOut>& arrays = HandedOut();
+  std::list<THandedOut>& arrays = HandedOut();
+  const auto array = std::find_if(arrays.begin(), arrays.end(), [&](const THandedOut& a) { return a.Items == *items; });
+  if (array == arrays.end()) return;
+  GiveBackItems(*array, 0, array->Count);
+  delete[] array->Items;
+  arrays.erase(array);
+}
+
+void ReleasePlugInItems(PlugInItem** items, uint32_t count) noexcept {
+  if (!items || !*items || count == 0) return;
+  std::list<THandedOut>& arrays = HandedOut();
   const auto array = std::find_if(arrays.begin(), arrays.end(), [&](const THandedOut& a) { return a.Holds(*items); });
   if (array == arrays.end()) {
     for (uint32_t i = 0; i < count; ++i) ReleaseLeadingPoints((*items)[i]);
     return;
   }
   GiveBackItems(*array, static_cast<uint32_t>(*items - array->Items), count);
-  if (array->Remaining > 0) return;
-  delete[] array->Items;
-  arrays.erase(array);
 }
 
 }  // namespace strovex

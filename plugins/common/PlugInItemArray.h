@@ -1,11 +1,12 @@
 #pragma once
-// The item array an import plug-in hands the editor from GetPolylines, and its return through FreeMemory.
+// The item array an import plug-in hands the editor from GetPolylines, and its return through FreeMemory
+// and ReleaseItems.
 // Both use the plug-in's own allocator: memory a plug-in hands out is freed only by that plug-in.
 //
-// The plug-in keeps account of every array it handed out, so that the host can give the items back as
-// it copies them (see FreeMemory in PlugInInterface.h): each item by itself, the leading points of a long
-// item while it is still being copied, or the whole array at once. A huge drawing thus never stands in
-// memory twice, once in the plug-in's items and once in the editor's document.
+// The plug-in keeps account of every array it handed out, so that FreeMemory frees only what it handed
+// out and ReleaseItems (see PlugInInterface.h) can take items back while the host copies them: each item
+// by itself, or the leading points of a long item while it is still being copied. A huge drawing thus
+// never stands in memory twice, once in the plug-in's items and once in the editor's document.
 
 #include <cstdint>
 
@@ -29,7 +30,9 @@ class TPlugInItemArray {
   // back to the system while the host copies it.
   PlugInPoint* AllocatePoints(uint32_t index, uint32_t count);
   // GetPolylines' outputs: *count := Count(); *items := the array, which then belongs to the host until
-  // it gives the items back. With no items nothing is allocated and *items stays as the host set it.
+  // its FreeMemory. With no items nothing is allocated and *items stays as the host set it. When the
+  // array cannot be accounted for (std::bad_alloc) the outputs are left as they were and the array
+  // stays this object's.
   void HandOver(PlugInItem** items, uint32_t* count);
 
  private:
@@ -37,12 +40,17 @@ class TPlugInItemArray {
   uint32_t FCount = 0;
 };
 
-// FreeMemory's work. When *items points into an array this plug-in handed out, the count records from
-// there are items given back: their points are freed (an item given back before is passed over), and
-// the array itself once all of its items are back. Otherwise each record is the host's own and names
-// the leading points of an item not yet given back, by the item's Points and the number of points read:
-// the whole pages among those points may go back to the system at once, the rest of the item stays.
-// Anything else is passed over. *items is not reset.
+// FreeMemory's work. When *items is an array this plug-in handed out and count is not 0, the points of
+// its items not given back yet are freed, then the array. Anything else is passed over: a pointer this
+// plug-in did not hand out is never freed. *items is not reset.
 void FreePlugInItems(PlugInItem** items, uint32_t count) noexcept;
+
+// ReleaseItems' work. When *items points into an array this plug-in handed out, the count records from
+// there are items given back: their points are freed (an item given back before is passed over); the
+// array stays until FreePlugInItems. Otherwise each record is the host's own and names the leading
+// points of an item not yet given back, by the item's Points and the number of points read: the whole
+// pages among those points may go back to the system at once, the rest of the item stays. Anything
+// else is passed over. *items is not reset.
+void ReleasePlugInItems(PlugInItem** items, uint32_t count) noexcept;
 
 }  // namespace strovex

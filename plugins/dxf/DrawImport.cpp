@@ -1,12 +1,14 @@
-// The DXF import plug-in, PlugIns/DrawImport.so: the library's state and its five exports. Everything
-// the exports do is TDxfImport's; this file adds the windows of an import inside the editor: the
-// "Tools" dialog and the message that tells why an import ended without a drawing.
+// The DXF import plug-in, PlugIns/DrawImport.so: the library's state, its five exports and ReleaseItems.
+// Everything the exports do is TDxfImport's and the item array's; this file adds the windows of an
+// import inside the editor: the "Tools" dialog and the message that tells why an import ended without a
+// drawing.
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
 
 #include "plugins/common/PlugInInterface.h"
+#include "plugins/common/PlugInItemArray.h"
 #include "plugins/common/ToolsDialog.h"
 #include "plugins/dxf/DxfImport.h"
 
@@ -45,6 +47,8 @@ const char* GetFileTypes(void) { return TDxfImport::FileTypes(); }
 void GetPolylines(PlugInItem** items, uint32_t* count) { PlugIn.GetPolylines(items, count); }
 
 int32_t LoadFile(const char* fileName, int32_t percent) { return PlugIn.LoadFile(fileName, percent); }
+
+void ReleaseItems(PlugInItem** items, uint32_t count) { ReleasePlugInItems(items, count); }
 
 void SetTools(const uint8_t* block, int32_t count) { PlugIn.SetTools(block, count); }
 

@@ -61,7 +61,7 @@ void TDxfImport::GetPolylines(PlugInItem** items, uint32_t* count) {
     Convert(items, count);
   } catch (...) {
     ShowCurrentError();
-    PlugInMarkImportEnded(items);  // the operator has been told: the editor adds nothing
+    PlugInMarkImportEnded(items, count);  // the operator has been told: the editor adds nothing
   }
   Document.ReleaseDrawing();  // read for this import only, however it ended
 }

@@ -45,11 +45,11 @@ class TDxfImport {
   // Counts the items (registering every colour), lets the operator assign tools and the unit, converts.
   // Nothing converts: *count is 0, no window is shown and *items is left alone. Otherwise *items gets an
   // array of *count items in millimetres, Y negated, to be released by FreeMemory. A drawing beyond the
-  // conversion's limits (refused before the dialog when no unit would bring it within them) or with a
-  // point beyond the coordinates a drawing can hold gives *count 0 after the reason is shown, with *items
-  // marked by PlugInMarkImportEnded so that the editor shows no second message. The document's drawing
-  // is used up: its memory goes back during the conversion and by the return at the latest (the header,
-  // the tables and the warnings stay until the next LoadFile).
+  // conversion's limits (refused before the dialog when no unit would bring it within them), with a
+  // point beyond the coordinates a drawing can hold, or that memory cannot hold gives *count 0 after the
+  // reason is shown, with *items marked by PlugInMarkImportEnded so that the editor shows no second
+  // message. The document's drawing is used up: its memory goes back during the conversion and by the
+  // return at the latest (the header, the tables and the warnings stay until the next LoadFile).
   void GetPolylines(PlugInItem** items, uint32_t* count);
   // The unit the "Tools" dialog starts on: imperial for a drawing whose header says inches ($INSUNITS 1),
   // else metric.

@@ -1,8 +1,8 @@
-// The G-code plug-in's five exports: the library's one import state, the program's preview in LoadFile
-// and the operator's "Tools" dialog in GetPolylines, around the window-free steps of TGCodeImport. No
-// error leaves an export: LoadFile shows what went wrong and returns 0, GetPolylines shows it and marks
-// the import as ended (so the editor adds no message of its own), and SetTools leaves the tools as the
-// error found them and reports it on the standard error stream.
+// The G-code plug-in's five exports and ReleaseItems: the library's one import state, the program's
+// preview in LoadFile and the operator's "Tools" dialog in GetPolylines, around the window-free steps of
+// TGCodeImport. No error leaves an export: LoadFile shows what went wrong and returns 0, GetPolylines
+// shows it and marks the import as ended (so the editor adds no message of its own), and SetTools leaves
+// the tools as the error found them and reports it on the standard error stream.
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -70,8 +70,7 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
   GuardExport("GetPolylines", [&] {
     const auto end = [&](const char* reason) {
       ShowMessage("GetPolylines", reason);
-      *count = 0;
-      PlugInMarkImportEnded(items);
+      PlugInMarkImportEnded(items, count);
     };
     try {
       const TUnitChoice unit =
@@ -86,5 +85,7 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
 }
 
 void FreeMemory(PlugInItem** items, uint32_t count) { FreePlugInItems(items, count); }
+
+void ReleaseItems(PlugInItem** items, uint32_t count) { ReleasePlugInItems(items, count); }
 
 }  // extern "C"

@@ -126,10 +126,10 @@ class PlugInImport : public ::testing::Test {
 
 TEST_F(PlugInImport, ItemsBecomePolylinesAndDrillsWithTheirToolsInPoints) {
   ASSERT_TRUE(Import("items"));
-  // Each item goes back to the plug-in as soon as it is copied.
+  // Each item goes back to the plug-in as soon as it is copied; the one FreeMemory call ends the import.
   EXPECT_EQ(Calls(),
             "LoadFile 100\nSetTools 3 3:Tool 3 5:Tool 5 7:Tool 7\nGetPolylines\nGetPolylines returned 4\n"
-            "FreeMemory item 0\nFreeMemory item 1\nFreeMemory item 2\nFreeMemory item 3\n");
+            "ReleaseItems item 0\nReleaseItems item 1\nReleaseItems item 2\nReleaseItems item 3\nFreeMemory items 0-3\n");
   ASSERT_EQ(document.Count(), 3);  // the item without points adds nothing
 
   auto* line = Object<TGrPolyLine>(0);
@@ -178,8 +178,8 @@ TEST_F(PlugInImport, ALongItemIsSplitAtTenThousandVerticesAndContinuesFromTheJoi
   }
   EXPECT_NEAR(lastX, 0.4 * 24999, 1e-6);
   // While the item is split, the points already copied and not needed for the next piece go back.
-  EXPECT_TRUE(Calls().ends_with("GetPolylines returned 1\nFreeMemory 9999 points of item 0\n"
-                                "FreeMemory 19998 points of item 0\nFreeMemory item 0\n"))
+  EXPECT_TRUE(Calls().ends_with("GetPolylines returned 1\nReleaseItems 9999 points of item 0\n"
+                                "ReleaseItems 19998 points of item 0\nReleaseItems item 0\nFreeMemory item 0\n"))
       << Calls();
 }
 
@@ -228,7 +228,7 @@ TEST_F(PlugInImport, UnsoundItemsAreRefusedWithAMessageAndStillFreed) {
     const char* freed;
   } cases[] = {
       // The first item is copied before the second's points are read: it is taken back out.
-      {"nan", "\" returned item 1 with point 1 outside the numbers a drawing can hold.", "FreeMemory item 0\nFreeMemory item 1\n"},
+      {"nan", "\" returned item 1 with point 1 outside the numbers a drawing can hold.", "ReleaseItems item 0\nFreeMemory items 0-1\n"},
       {"nopoints", "\" returned item 0 with 2 points but no point array.", "FreeMemory item 0\n"},
   };
   for (const auto& c : cases) {
@@ -280,6 +280,52 @@ TEST_F(PlugInImport, ThePlugInShowsItsToolsDialogInTheEditorsApplication) {
   EXPECT_EQ(Object<TGrPolyLine>(1)->ToolNumber, 5);
   EXPECT_DOUBLE_EQ(Object<TGrPolyLine>(1)->Vertex(1)->X, 25.4 * 40);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A plug-in written from the published interface alone, without ReleaseItems, stops the process on any
+// call that interface does not allow (StrictPlugIn.cpp): through it, the editor copies every item and
+// then ends the import with its one FreeMemory call, also after a cancelled load, without items, and
+// when it refuses the items.
+TEST_F(PlugInImport, APlugInWithTheFiveExportsAloneGetsItsItemsBackInOneFreeMemoryCall) {
+  const struct {
+    const char* drawing;
+    bool imported;
+    std::vector<int> vertices;  // of each polyline made
+    std::vector<int> tools;
+    const char* error;
+  } cases[] = {
+      {"cancel", false, {}, {}, "no error"},
+      {"squares", true, {5, 5, 5}, {3, 5, 7}, "no error"},
+      {"long", true, {10000, 10000, 5002}, {5, 5, 5}, "no error"},
+      {"empty", true, {}, {}, "no error"},
+      {"far", false, {}, {}, "The plug-in \"StrictImport.so\" returned item 1 with point 2 outside the numbers a drawing can hold."},
+      {"squares", true, {5, 5, 5}, {3, 5, 7}, "no error"},
+  };
+  for (const auto& c : cases) {
+    document.Clear();
+    const std::string fileName = WriteTemp("drawing.ctd", std::string(c.drawing) + "\n");
+    const TPlugIn* plugIn = list.FindPlugInForFile(fileName);
+    ASSERT_NE(plugIn, nullptr);
+    EXPECT_EQ(plugIn->ReleaseItems, nullptr);
+    bool imported = false;
+    EXPECT_EQ(test_support::ErrorOf([&] { imported = ImportWithPlugIn(*plugIn, document, tools, fileName); }), c.error)
+        << c.drawing;
+    EXPECT_EQ(imported, c.imported) << c.drawing;
+    ASSERT_EQ(document.Count(), static_cast<int>(c.vertices.size())) << c.drawing;
+    for (int i = 0; i < document.Count(); ++i) {
+      auto* line = Object<TGrPolyLine>(i);
+      ASSERT_NE(line, nullptr) << c.drawing;
+      EXPECT_EQ(line->VertexCount(), c.vertices[i]) << c.drawing << ", polyline " << i;
+      EXPECT_EQ(line->ToolNumber, c.tools[i]) << c.drawing << ", polyline " << i;
+    }
+    EXPECT_EQ(document.UpdateLock, 0);
+  }
+  // The squares' corners in points (40 a millimetre), Y downward; the last square is the third.
+  auto* third = Object<TGrPolyLine>(2);
+  EXPECT_EQ(third->Vertex(0)->X, 1600);
+  EXPECT_EQ(third->Vertex(2)->X, 2000);
+  EXPECT_EQ(third->Vertex(2)->Y, -400);
+  EXPECT_EQ(third->Vertex(4)->X, 1600);
 }
 
 TEST_F(PlugInImport, AFileNoPlugInReadsIsNotSupported) {

@@ -1,6 +1,7 @@
-// A small import plug-in for the host's tests. The first word of the file it is given chooses what it
-// returns; every call is appended to the file named by STROVEX_TEST_PLUGIN_LOG, so that tests see the
-// calling order and what the editor handed over.
+// A small import plug-in for the host's tests, which takes its items back while the editor copies them
+// (ReleaseItems). The first word of the file it is given chooses what it returns; every call is appended
+// to the file named by STROVEX_TEST_PLUGIN_LOG, so that tests see the calling order and what the editor
+// handed over.
 //   items   four items: a polyline of tool 3, a drill of tool 7, an empty item, a line of tool 99
 //   long    one item of 25,000 distinct points with tool 5
 //   many    1,000 lines of two points with tool 3
@@ -39,6 +40,21 @@ void Log(const std::string& line) {
   if (const char* name = std::getenv("STROVEX_TEST_PLUGIN_LOG")) std::ofstream(name, std::ios::app) << line << "\n";
 }
 
+// "0" for nothing, "item I" or "items I-J" for items of the array handed out, "N points of item I" for a
+// record of the editor's naming an item's leading points.
+std::string Returned(PlugInItem* const* items, uint32_t count) {
+  const PlugInItem* first = count > 0 ? *items : nullptr;
+  if (first && first >= HandedOut && first < HandedOut + HandedOutCount) {
+    const auto index = static_cast<uint32_t>(first - HandedOut);
+    return count == 1 ? "item " + std::to_string(index)
+                      : "items " + std::to_string(index) + "-" + std::to_string(index + count - 1);
+  }
+  if (first)
+    for (uint32_t i = 0; i < HandedOutCount; ++i)
+      if (HandedOut[i].Points == first->Points) return std::to_string(first->PointCount) + " points of item " + std::to_string(i);
+  return std::to_string(count);
+}
+
 void SetLine(strovex::TPlugInItemArray& items, uint32_t index, int32_t tool, std::vector<PlugInPoint> points) {
   items[index].ToolNumber = tool;
   PlugInPoint* target = items.AllocatePoints(index, static_cast<uint32_t>(points.size()));
@@ -75,7 +91,7 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
   strovex::GuardExport("GetPolylines", [&] {
     Log("GetPolylines");
     if (Scenario == "throw") throw std::runtime_error("the test plug-in fails on purpose");
-    if (Scenario == "refused") PlugInMarkImportEnded(items);
+    if (Scenario == "refused") PlugInMarkImportEnded(items, count);
     if (Scenario == "items") {
       strovex::TPlugInItemArray result(4);
       SetLine(result, 0, 3, {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
@@ -121,25 +137,15 @@ void GetPolylines(PlugInItem** items, uint32_t* count) {
 }
 
 #ifndef TEST_PLUGIN_WITHOUT_FREEMEMORY
-// Logs "FreeMemory 0", "FreeMemory item I" or "FreeMemory items I-J" for items of the array handed out,
-// and "FreeMemory N points of item I" for a record of the editor's naming an item's leading points.
 void FreeMemory(PlugInItem** items, uint32_t count) {
-  strovex::GuardExport("FreeMemory", [&] {
-    const PlugInItem* first = count > 0 ? *items : nullptr;
-    std::string line = "FreeMemory " + std::to_string(count);
-    if (first && first >= HandedOut && first < HandedOut + HandedOutCount) {
-      const auto index = static_cast<uint32_t>(first - HandedOut);
-      line = count == 1 ? "FreeMemory item " + std::to_string(index)
-                        : "FreeMemory items " + std::to_string(index) + "-" + std::to_string(index + count - 1);
-    } else if (first) {
-      for (uint32_t i = 0; i < HandedOutCount; ++i)
-        if (HandedOut[i].Points == first->Points)
-          line = "FreeMemory " + std::to_string(first->PointCount) + " points of item " + std::to_string(i);
-    }
-    Log(line);
-  });
+  strovex::GuardExport("FreeMemory", [&] { Log("FreeMemory " + Returned(items, count)); });
   strovex::FreePlugInItems(items, count);
 }
 #endif
+
+void ReleaseItems(PlugInItem** items, uint32_t count) {
+  strovex::GuardExport("ReleaseItems", [&] { Log("ReleaseItems " + Returned(items, count)); });
+  strovex::ReleasePlugInItems(items, count);
+}
 
 }  // extern "C"

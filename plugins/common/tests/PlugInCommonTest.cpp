@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "platform/MemoryPages.h"
+#include "platform/testing/AllocationFault.h"
 #include "platform/testing/TestSupport.h"
 #include "plugins/common/ExportGuard.h"
 #include "plugins/common/PlugInItemArray.h"
@@ -102,15 +104,17 @@ bool HoldsPattern(const PlugInItem& item, uint32_t index, uint32_t from = 0) {
   return true;
 }
 
-TEST(PlugInItemArray, TheHostGivesTheItemsBackInAnyOrderEachOnce) {
+// ReleaseItems takes items back in any order, each once, and the array stays until FreeMemory, which
+// frees whatever is left.
+TEST(PlugInItemArray, ItemsGivenBackInAnyOrderEachOnceThenTheRestWithTheArray) {
   const struct {
     const char* name;
-    std::vector<std::pair<uint32_t, uint32_t>> calls;  // first item, count
+    std::vector<std::pair<uint32_t, uint32_t>> released;  // first item, count
   } cases[] = {
-      {"all at once", {{0, 4}}},
+      {"all at the end", {}},
       {"one by one", {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
       {"backwards, one of them twice", {{3, 1}, {3, 1}, {1, 2}, {1, 1}, {0, 1}}},
-      {"a count past the end", {{2, 9}, {0, 2}}},
+      {"a count past the end, then a count of 0", {{2, 9}, {0, 0}}},
   };
   for (const auto& c : cases) {
     PlugInItem* items = nullptr;
@@ -119,11 +123,10 @@ TEST(PlugInItemArray, TheHostGivesTheItemsBackInAnyOrderEachOnce) {
     ASSERT_EQ(count, 4u);
     const PlugInItem large = items[1];
     std::vector<bool> back(4);
-    for (const auto& [first, n] : c.calls) {
+    for (const auto& [first, n] : c.released) {
       PlugInItem* at = items + first;
-      FreePlugInItems(&at, n);
+      ReleasePlugInItems(&at, n);
       for (uint32_t i = first; i < std::min(first + n, 4u); ++i) back[i] = true;
-      if (std::count(back.begin(), back.end(), true) == 4) break;  // the array itself is gone now
       // What the host holds still reads as it was written; the large item's pages go with it.
       for (uint32_t i = 0; i < 4; ++i)
         if (!back[i]) {
@@ -133,10 +136,45 @@ TEST(PlugInItemArray, TheHostGivesTheItemsBackInAnyOrderEachOnce) {
         EXPECT_EQ(ResidentPages(large.Points, large.PointCount * sizeof(PlugInPoint)) < 0, back[1]) << c.name;
       }
     }
+    EXPECT_EQ(items[3].ToolNumber, 3) << c.name << ": the array itself stays until FreeMemory";
+    FreePlugInItems(&items, count);
     if (PagesOfTheirOwn) {
       EXPECT_LT(ResidentPages(large.Points, large.PointCount * sizeof(PlugInPoint)), 0) << c.name;
     }
   }
+}
+
+// FreeMemory frees only an array the plug-in handed out, and only for a count that is not 0.
+TEST(PlugInItemArray, FreeMemoryPassesOverWhatItDidNotHandOut) {
+  PlugInItem* items = nullptr;
+  uint32_t count = 0;
+  HandOverFourItems(&items, &count);
+  PlugInItem stranger[2] = {};
+  PlugInItem* calls[] = {stranger, items + 1, items};
+  const uint32_t counts[] = {2, 3, 0};
+  for (int i = 0; i < 3; ++i) FreePlugInItems(&calls[i], counts[i]);
+  PlugInItem* none = nullptr;
+  FreePlugInItems(&none, 4);
+  FreePlugInItems(nullptr, 4);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(HoldsPattern(items[i], i)) << i;
+  FreePlugInItems(&items, count);
+}
+
+// An array the plug-in cannot account for is not handed out: GetPolylines' outputs stay as they were,
+// and the array is freed with the object that holds it.
+TEST(PlugInItemArray, AHandOverWithoutMemoryLeavesTheOutputsAlone) {
+  PlugInItem sentinel{};
+  PlugInItem* items = &sentinel;
+  uint32_t count = 0;
+  TPlugInItemArray array(2);
+  array.AllocatePoints(1, 3);
+  {
+    test_support::TAllocationFault fault(1);
+    EXPECT_THROW(array.HandOver(&items, &count), std::bad_alloc);
+  }
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(items, &sentinel);
+  EXPECT_EQ(array.Count(), 2u);
 }
 
 TEST(PlugInItemArray, TheHostsRecordOfLeadingPointsReadReleasesTheirWholePages) {
@@ -147,7 +185,7 @@ TEST(PlugInItemArray, TheHostsRecordOfLeadingPointsReadReleasesTheirWholePages) 
   const std::size_t bytes = large.PointCount * sizeof(PlugInPoint);
   const auto release = [](PlugInItem record) {
     PlugInItem* host = &record;
-    FreePlugInItems(&host, 1);
+    ReleasePlugInItems(&host, 1);
   };
   // 2.5 huge pages of points read: the first two pages go, the rest of the item stays as it was.
   const auto read = static_cast<uint32_t>(5 * HugePage / 2 / sizeof(PlugInPoint));

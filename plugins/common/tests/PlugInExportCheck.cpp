@@ -1,6 +1,8 @@
-// plugin_export_check FILE: reads the dynamic symbol table of an import plug-in and exits with 0 only when
-// the symbols it defines for other modules are exactly the five functions of the plug-in interface.
-// Anything else it exports could clash with the editor's or another plug-in's symbols.
+// plugin_export_check FILE [--release-items]: reads the dynamic symbol table of an import plug-in and exits
+// with 0 only when the symbols it defines for other modules are exactly the five functions of the plug-in
+// interface, and ReleaseItems with --release-items (a plug-in that takes its items back while the editor
+// copies them must keep doing so). Anything else it exports could clash with the editor's or another
+// plug-in's symbols.
 #include <elf.h>
 
 #include <cstdio>
@@ -17,8 +19,9 @@ constexpr std::size_t MaxTableSize = 64u << 20;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: plugin_export_check FILE\n");
+  const bool releaseItems = argc == 3 && std::strcmp(argv[2], "--release-items") == 0;
+  if (argc != 2 && !releaseItems) {
+    std::fprintf(stderr, "usage: plugin_export_check FILE [--release-items]\n");
     return 2;
   }
   const std::string path = argv[1];
@@ -43,7 +46,8 @@ int main(int argc, char** argv) {
     }
     exported.insert(std::string(names->c_str() + symbol.st_name));
   }
-  const std::set<std::string> expected = {"FreeMemory", "GetFileTypes", "GetPolylines", "LoadFile", "SetTools"};
+  std::set<std::string> expected = {"FreeMemory", "GetFileTypes", "GetPolylines", "LoadFile", "SetTools"};
+  if (releaseItems) expected.insert("ReleaseItems");
   int rc = 0;
   for (const std::string& name : exported)
     if (!expected.contains(name)) {
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
       std::printf("%s: missing export %s\n", path.c_str(), name.c_str());
       rc = 1;
     }
-  if (rc == 0) std::printf("%s: exports exactly the five plug-in functions\n", path.c_str());
+  if (rc == 0)
+    std::printf("%s: exports exactly the five plug-in functions%s\n", path.c_str(), releaseItems ? " and ReleaseItems" : "");
   return rc;
 }

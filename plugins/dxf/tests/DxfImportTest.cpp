@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DxfTestSupport.h"
+#include "platform/testing/AllocationFault.h"
 #include "platform/testing/TestSupport.h"
 #include "plugins/dxf/DxfImport.h"
 
@@ -29,6 +31,7 @@ class TTestUi : public IDxfImportUi {
     for (const auto& [colour, tool] : tools) KeysShown.push_back(colour);
     ToolsShown.assign(toolTable.begin(), toolTable.end());
     for (const auto& [colour, tool] : Choices) tools[colour] = tool;
+    if (RefuseFrom > 0) Fault.emplace(RefuseFrom);
     return Unit;
   }
   void ShowError(const std::string& message) override { Errors.push_back(message); }
@@ -40,6 +43,9 @@ class TTestUi : public IDxfImportUi {
   std::vector<int32_t> KeysShown;
   std::vector<ToolRecord> ToolsShown;
   std::vector<std::string> Errors;
+  // From the operator's Continue on, memory requests of at least this size are refused (0: none are).
+  std::size_t RefuseFrom = 0;
+  std::optional<test_support::TAllocationFault> Fault;
 };
 
 std::string WriteDrawing(const std::string& name, const std::string& text) {
@@ -144,6 +150,21 @@ TEST(DxfImport, APointBeyondTheDrawingsRangeEndsTheImportWithoutItems) {
   EXPECT_TRUE(polylines.MarkedEnded());
   EXPECT_EQ(ui.Errors, std::vector<std::string>{"The drawing cannot be imported: the entity at line 8 gives a point that "
                                                 "is not a number or lies beyond 2147483647 mm."});
+}
+
+// Memory that runs out after the "Tools" dialog, once the item array exists: the plug-in says so itself,
+// frees what it made, and hands out nothing but the mark that the import has ended, with a count of 0.
+TEST(DxfImport, MemoryRunningOutAfterTheDialogEndsTheImportWithoutItems) {
+  TTestUi ui;
+  TDxfImport import(ui);
+  ASSERT_EQ(import.LoadFile(WriteDrawing("memory.dxf", DrawingText({{0, "LINE"}, {0, "CIRCLE"}, {40, "100"}})).c_str(), 100), 1);
+  ui.RefuseFrom = 64;  // more than the message takes, less than the circle's points
+  TPolylines polylines(import);
+  ui.Fault.reset();
+  EXPECT_EQ(polylines.Count, 0u);
+  EXPECT_TRUE(polylines.MarkedEnded());
+  EXPECT_EQ(ui.Errors, std::vector<std::string>{"Not enough memory to import the drawing."});
+  EXPECT_TRUE(import.Document.Entities->Items.empty());
 }
 
 TEST(DxfImport, ADrawingWithoutItemsShowsNoDialogAndLeavesTheItemsAlone) {
