@@ -99,8 +99,14 @@ struct TFigures {
   std::string Error;
 };
 
-// A key where the keyboard focus is in the frame: in the active document window, else the frame.
+// A key where the keyboard focus is in the frame: in the active document window, else the frame. A
+// modal window that closed leaves no window active on the offscreen platform: the frame becomes active
+// again, as the desktop makes it.
 void PressKey(QWidget& frame, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  if (QApplication::activeWindow() != &frame) {
+    frame.activateWindow();
+    QApplication::processEvents();
+  }
   QWidget* focus = QApplication::focusWidget();
   QWidget* target = focus && (focus == &frame || frame.isAncestorOf(focus)) ? focus : &frame;
   QTest::keyClick(target, key, modifiers);
@@ -134,7 +140,7 @@ void RunUntil(const std::function<void()>& action, const std::function<bool()>& 
   QEventLoop loop;
   bool acted = false;
   QTimer poll;
-  poll.setInterval(1);
+  poll.setInterval(5);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (acted && done()) loop.quit();
   });
