@@ -7,7 +7,7 @@
 // For each, in this order, the steps an operator takes, by the frame's own keys, mouse and zoom box:
 //   open           Ctrl+O, the file picked in the Open window, the plug-in's windows answered with
 //                  Continue, until the drawing is painted;
-//   zoom_area      F5 and a drag over the middle quarter of the drawing's width;
+//   zoom_area      F5 and a drag around the view's middle, a quarter of its width and height;
 //   zoom_box_10    "10" chosen in the zoom box's list;
 //   zoom_back_100  "100" chosen there (the page's largest zoom where it allows less);
 //   zoom_typed_10  "10" typed into the zoom box, key by key (the "1" zooms to 1 % first);
@@ -51,7 +51,6 @@
 #include <time.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,7 +64,6 @@
 #include "GCodeSample.h"
 #include "PlotFileText.h"
 #include "ProcessMemory.h"
-#include "editor/model/PolyLines.h"
 #include "platform/MemoryPages.h"
 
 using namespace strovex;
@@ -86,10 +84,12 @@ const std::array<TDrawing, 4> Drawings{{
 }};
 
 enum class TStep { Open, ZoomArea, ZoomBox10, ZoomBack100, ZoomTyped10, ZoomIn, Hover, Fit, Close };
-constexpr std::array<const char*, 9> StepNames{"open",          "zoom_area", "zoom_box_10", "zoom_back_100", "zoom_typed_10",
-                                               "zoom_in",       "hover",     "fit",         "close"};
+constexpr std::array<const char*, 9> StepNames{"open",    "zoom_area", "zoom_box_10", "zoom_back_100", "zoom_typed_10",
+                                               "zoom_in", "hover",     "fit",         "close"};
 
 constexpr int SweepMs = 2000, MovePeriodMs = 10;
+// A step that takes longer is reported as failed.
+constexpr int StepLimitSeconds = 600;
 
 // What a step measured.
 struct TFigures {
@@ -135,14 +135,22 @@ void ChooseZoomItem(TmdiVectorWnd& window, const QString& text) {
   box->setFocus(Qt::PopupFocusReason);
 }
 
-// Runs the event loop, the operator's action first, until done() holds.
-void RunUntil(const std::function<void()>& action, const std::function<bool()>& done) {
+// Runs the event loop, the operator's action first, until done() holds; false when it did not within
+// StepLimitSeconds.
+bool RunUntil(const std::function<void()>& action, const std::function<bool()>& done) {
   QEventLoop loop;
-  bool acted = false;
+  bool acted = false, finished = false;
+  QElapsedTimer clock;
+  clock.start();
   QTimer poll;
   poll.setInterval(5);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (acted && done()) loop.quit();
+    if (acted && done()) {
+      finished = true;
+      loop.quit();
+    } else if (clock.elapsed() > StepLimitSeconds * 1000) {
+      loop.quit();
+    }
   });
   QTimer::singleShot(0, [&] {
     action();
@@ -150,6 +158,7 @@ void RunUntil(const std::function<void()>& action, const std::function<bool()>& 
   });
   poll.start();
   loop.exec();
+  return finished;
 }
 
 class TSession {
@@ -234,7 +243,8 @@ class TSession {
     figures.WallSeconds = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
     figures.CpuSeconds = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
     figures.PeakMB = bench::StatusMB("VmHWM");
-    figures.Error = FOperator.Message();
+    figures.Error = !FError.empty() ? FError : FOperator.Message();
+    FError.clear();
     if (step == TStep::Open) {
       if (!FWindow) figures.Error = "the drawing was not opened";
       NoteDrawing();
@@ -252,9 +262,10 @@ class TSession {
   // Takes the step as the operator does; figures, when given, get what the step itself counts.
   void Take(TStep step, TFigures* figures = nullptr) {
     QWidget& frame = FFrame.form;
+    bool finished = true;
     switch (step) {
       case TStep::Open:
-        RunUntil(
+        finished = RunUntil(
             [&] {
               PressKey(frame, Qt::Key_O, Qt::ControlModifier);
               FWindow = FFrame.form.ActiveDocument();
@@ -262,7 +273,7 @@ class TSession {
             [this] { return !FWindow || Painted(); });
         break;
       case TStep::ZoomArea:
-        RunUntil(
+        finished = RunUntil(
             [&] {
               PressKey(frame, Qt::Key_F5);
               QWidget* viewport = FWindow->View()->viewport();
@@ -275,13 +286,13 @@ class TSession {
             [this] { return Painted(); });
         break;
       case TStep::ZoomBox10:
-        RunUntil([&] { ChooseZoomItem(*FWindow, "10"); }, [this] { return Painted(); });
+        finished = RunUntil([&] { ChooseZoomItem(*FWindow, "10"); }, [this] { return Painted(); });
         break;
       case TStep::ZoomBack100:
-        RunUntil([&] { ChooseZoomItem(*FWindow, "100"); }, [this] { return Painted(); });
+        finished = RunUntil([&] { ChooseZoomItem(*FWindow, "100"); }, [this] { return Painted(); });
         break;
       case TStep::ZoomTyped10:
-        RunUntil(
+        finished = RunUntil(
             [&] {
               QLineEdit* edit = ZoomBox(*FWindow)->lineEdit();
               edit->setFocus(Qt::MouseFocusReason);
@@ -291,7 +302,7 @@ class TSession {
             [this] { return Painted(); });
         break;
       case TStep::ZoomIn:
-        RunUntil(
+        finished = RunUntil(
             [&] {
               ChooseZoomItem(*FWindow, "3000");
               TVectorsView* view = FWindow->View();
@@ -301,31 +312,32 @@ class TSession {
             [this] { return Painted(); });
         break;
       case TStep::Hover:
-        Hover(figures);
+        finished = Hover(figures);
         break;
       case TStep::Fit:
-        RunUntil([&] { PressKey(frame, Qt::Key_F7); }, [this] { return Painted(); });
+        finished = RunUntil([&] { PressKey(frame, Qt::Key_F7); }, [this] { return Painted(); });
         break;
       case TStep::Close: {
         QPointer<QMdiSubWindow> sub = FWindow ? qobject_cast<QMdiSubWindow*>(FWindow->parentWidget()) : nullptr;
-        RunUntil(
+        finished = RunUntil(
             [&] {
               FWindow->setFocus();
               PressKey(frame, Qt::Key_F4, Qt::ControlModifier);
             },
             [&] { return !sub; });
-        // The memory of the drawing goes back to the system at the next turn.
-        QApplication::processEvents();
         break;
       }
     }
-    if (step != TStep::Close) QApplication::processEvents();
+    // One more turn: the last paint shown, or a closed drawing's memory given back.
+    QApplication::processEvents();
+    if (!finished)
+      FError = std::string(StepNames[static_cast<int>(step)]) + " did not end within " + std::to_string(StepLimitSeconds) + " s";
     FNext = step == TStep::Close ? TStep::Open : static_cast<TStep>(static_cast<int>(step) + 1);
   }
 
   // F2, then the sweep: every 10 ms the mouse moves to where a steady sweep across the view would be
   // by now, so that moves handled late are not made up for.
-  void Hover(TFigures* figures) {
+  bool Hover(TFigures* figures) {
     QWidget* viewport = FWindow->View()->viewport();
     const QPoint from(viewport->width() / 10, viewport->height() * 2 / 5),
         to(viewport->width() * 9 / 10, viewport->height() * 3 / 5);
@@ -345,7 +357,7 @@ class TSession {
       swept = true;
       mover.stop();
     });
-    RunUntil(
+    const bool finished = RunUntil(
         [&] {
           PressKey(FFrame.form, Qt::Key_F2);
           clock.start();
@@ -356,6 +368,7 @@ class TSession {
       figures->Moves = moves;
       figures->BehindMs = behind;
     }
+    return finished;
   }
 
   std::filesystem::path FFolder;
@@ -366,6 +379,8 @@ class TSession {
   TStep FNext = TStep::Open;
   QPointer<TmdiVectorWnd> FWindow;
   double FBaselineMB = 0, FDrawingMB = 0;
+  // What went wrong in the last step taken.
+  std::string FError;
 };
 
 // Made at the first benchmark that runs, so that a filter that selects none makes no drawing.
