@@ -18,10 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QElapsedTimer>
-#include <QPushButton>
-#include <QTimer>
 
 #include <time.h>
 
@@ -30,8 +26,10 @@
 #include <fstream>
 #include <string>
 
+#include "DialogOperator.h"
 #include "EditorFrameBench.h"
 #include "GCodeSample.h"
+#include "ProcessMemory.h"
 #include "editor/model/PolyLines.h"
 #include "platform/FreeMemory.h"
 #include "platform/MemoryPages.h"
@@ -41,63 +39,6 @@
 using namespace strovex;
 
 namespace {
-
-// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
-double StatusMB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-  return 0;
-}
-
-// The resident memory's peak from here on is measured afresh: freed memory goes back to the system and
-// the kernel's high-water mark is set back to what is resident now. Returns that.
-double StartPeak() {
-  ReturnFreedMemory();
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusMB("VmRSS");
-}
-
-// Clicks "Continue" in every modal window that has one, and notes the longest pause between its ticks:
-// the longest time the event loop handled no event.
-class TOperator {
- public:
-  TOperator() {
-    FTimer.setInterval(5);
-    FTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
-  }
-  void Start() {
-    FLongest = 0;
-    FClock.start();
-    FTimer.start();
-  }
-  // The longest pause so far in milliseconds.
-  double Longest() {
-    Tick();
-    return static_cast<double>(FLongest) / 1e6;
-  }
-  double Stop() {
-    const double longest = Longest();
-    FTimer.stop();
-    return longest;
-  }
-
- private:
-  void Tick() {
-    FLongest = std::max(FLongest, FClock.nsecsElapsed());
-    FClock.restart();
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    if (auto* button = dialog->findChild<QPushButton*>("bContinue")) button->click();
-  }
-
-  QTimer FTimer;
-  QElapsedTimer FClock;
-  qint64 FLongest = 0;
-};
 
 // Fresh memory costs far more the first time a virtual machine hands it to a process than when it
 // comes back: before anything is timed, as much memory as the open will use is touched and freed once,
@@ -117,12 +58,12 @@ void BM_OpenGCodeProgram(benchmark::State& state) {
   // 360 points a circle; the document takes 32 bytes a vertex, the plug-in 24 a point.
   WarmUpMemory(circles * 360 * 64);
 
-  TOperator operatorAnswers;
+  bench::TOperator operatorAnswers;
   double readSeconds = 0, openSeconds = 0, paintSeconds = 0, readPeak = 0, openPeak = 0, document = 0, stall = 0,
          stallOpen = 0;
   std::size_t vertices = 0;
   const auto readAlone = [&] {
-    const double before = StartPeak();
+    const double before = bench::StartPeak();
     const double start = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     TGCodeImport import;
     if (!import.Load(file, 100)) state.SkipWithError("the program could not be read");
@@ -131,10 +72,10 @@ void BM_OpenGCodeProgram(benchmark::State& state) {
     import.GetPolylines(&items, &count, import.UnitPreset().Factor);
     FreePlugInItems(&items, count);
     readSeconds += bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
-    readPeak = std::max(readPeak, StatusMB("VmHWM") - before);
+    readPeak = std::max(readPeak, bench::StatusMB("VmHWM") - before);
   };
   const auto openAndShow = [&] {
-    const double before = StartPeak();
+    const double before = bench::StartPeak();
     const double start = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     operatorAnswers.Start();
     TmdiVectorWnd* window = frame.form.OpenVectorFile(file);
@@ -155,9 +96,9 @@ void BM_OpenGCodeProgram(benchmark::State& state) {
     stall = std::max(stall, operatorAnswers.Stop());
     openSeconds += end - start;
     paintSeconds += end - painting;
-    openPeak = std::max(openPeak, StatusMB("VmHWM") - before);
+    openPeak = std::max(openPeak, bench::StatusMB("VmHWM") - before);
     ReturnFreedMemory();
-    document = StatusMB("VmRSS") - before;
+    document = bench::StatusMB("VmRSS") - before;
     vertices = 0;
     const TPolyLines& drawing = window->Document();
     for (int i = 0; i < drawing.Count(); ++i)

@@ -1,8 +1,12 @@
 #pragma once
 // Synthetic plotter files for the editor benchmarks: a zig-zag of distinct points, either as one long
 // PD statement or as one PD statement per point; a drawing of many polylines, each a pen-up move and a
-// PD statement with its points; or nothing but pen-up statements.
+// PD statement with its points; one long PD statement of a random walk; or nothing but pen-up
+// statements.
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace strovex::bench {
@@ -46,6 +50,46 @@ inline std::string PlotFileTextInLines(long vertices, long perLine) {
     text += ";";
   }
   text += "PU;";
+  return text;
+}
+
+// One polyline of `vertices` points, each a unit step up, down, left or right of the one before, as a
+// single PD statement. The steps come from the raw output of a Mersenne twister of the given seed, so
+// that every platform writes the same file. The walk is shifted so that its lowest coordinates are
+// WalkMargin: 8,000,000 points then make a file of about 86 MB.
+inline constexpr long WalkMargin = 8800;
+
+inline std::string PlotFileTextOfWalk(long vertices, uint32_t seed) {
+  // Two passes over the same steps: the first finds how far the walk goes below its start.
+  const auto walk = [vertices, seed](auto&& visit) {
+    std::mt19937 random(seed);
+    long x = 0, y = 0;
+    for (long i = 0; i < vertices; ++i) {
+      visit(x, y);
+      switch (random() & 3) {
+        case 0: ++x; break;
+        case 1: --x; break;
+        case 2: ++y; break;
+        default: --y; break;
+      }
+    }
+  };
+  long lowestX = 0, lowestY = 0;
+  walk([&](long x, long y) {
+    lowestX = std::min(lowestX, x);
+    lowestY = std::min(lowestY, y);
+  });
+  std::string text = "IN;SP1;";
+  text.reserve(static_cast<std::size_t>(vertices) * 11 + 32);
+  long i = 0;
+  walk([&](long x, long y) {
+    text += i == 0 ? "PU" : i == 1 ? ";PD" : ",";
+    text += std::to_string(x - lowestX + WalkMargin);
+    text += ',';
+    text += std::to_string(y - lowestY + WalkMargin);
+    ++i;
+  });
+  text += ";PU;";
   return text;
 }
 
