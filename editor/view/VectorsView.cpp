@@ -422,11 +422,9 @@ void TVectorsView::mouseMoveEvent(QMouseEvent* event) {
   emit CursorMoved(point.x(), point.y());
   Guarded([&] {
     TInternalGraphicControl* target = Capture();
-    if (!target && !FViewHasMouse) {
-      // Without a button only the frames and handles can want the move; objects would pass it on.
-      target = ControlAt(point);
-      if (target && target->Layer() == TControlLayer::Objects) target = nullptr;
-    }
+    // Without a button only the frames and handles can want the move: an object would pass it on to
+    // the view, so the objects under the pointer are not looked for.
+    if (!target && !FViewHasMouse) target = OverlayAt(point);
     if (target)
       target->MouseMove(event->buttons(), point.x() - target->Left(), point.y() - target->Top());
     else
