@@ -14,13 +14,15 @@
 //   share, the drawing's time over it (target: at most 0.25), and longest_turn_ms, the longest time
 //   the event loop waited for its next turn while the editor drew it slice by slice (target: well
 //   below 500).
-// - BM_HoverCircles: that drawing at 3000 % in the arrow mode, the pointer swept twice across it
-//   (through the stroke into the circle, and down through its top; a point every 10 pixels) by mouse
-//   moves sent to the surface, and the control under each point asked for as a click asks. Counters,
-//   in processor time: longest_move_ms and mean_move_ms, of the mouse moves; first_sweep_longest_hit_ms,
-//   the longest hit test of the first sweep, in which the polylines' boxes are made as the hit tests
-//   first meet them; longest_hit_ms and mean_hit_ms, of the second sweep's hit tests (target for all:
-//   well below 200); boxes_MB, the memory of the boxes then.
+// - BM_HoverCircles: that drawing at 3000 % in the arrow mode. The pointer rests on it for a second
+//   while the event loop runs (resting_longest_turn_ms: the longest time between two turns of the loop,
+//   while the objects under the pointer prepare their hit tests), then it is swept twice across the
+//   drawing (through the stroke into the circle, and down through its top; a point every 10 pixels) by
+//   mouse moves sent to the surface, and the control under each point is asked for as a click asks.
+//   Counters, in processor time: longest_move_ms and mean_move_ms, of the mouse moves;
+//   first_sweep_longest_hit_ms, the longest hit test of the first sweep; longest_hit_ms and
+//   mean_hit_ms, of the second sweep's (target for all: well below 200); boxes_MB, the memory of the
+//   polylines' boxes then.
 // - BM_PathBoxes: the boxes of one polyline of 8 M vertices made afresh (PathBoxes.h): ns_per_vertex,
 //   and boxes_MB against vertices_MB.
 #include <benchmark/benchmark.h>
@@ -368,6 +370,25 @@ void BM_HoverCircles(benchmark::State& state) {
   view.SetMouseMode(TVectorsView::mmArrow);
   const TPolyLines& document = *c.surface.document;
   const std::vector<TSweep> sweeps = CircleSweeps(*document.Objects(0), static_cast<int>(state.range(0)));
+  // The pointer rests over the drawing for a second, as the editor's event loop runs: the objects under
+  // it prepare their hit tests meanwhile. The longest time between two turns of the loop.
+  view.SetScrollPosition(Qt::Horizontal, sweeps[0].Scroll.x());
+  view.SetScrollPosition(Qt::Vertical, sweeps[0].Scroll.y());
+  const QPoint rest = sweeps[0].Points[sweeps[0].Points.size() * 3 / 4];
+  QMouseEvent resting(QEvent::MouseMove, rest, view.viewport()->mapToGlobal(rest), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &resting);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longestTurn = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longestTurn = std::max(longestTurn, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  ticker.start(0);
+  while (clock.elapsed() < 1000) QApplication::processEvents();
+  ticker.stop();
+
   double longestMove = 0, moves = 0, firstLongestHit = 0, longestHit = 0, hits = 0;
   int count = 0, found = 0;
   bool first = true;
@@ -402,6 +423,7 @@ void BM_HoverCircles(benchmark::State& state) {
   std::size_t boxes = 0;
   for (int i = 0; i < document.Count(); ++i)
     if (const TPathBoxes* made = static_cast<const TGrPolyLine*>(document.Objects(i))->PathBoxes()) boxes += made->Bytes();
+  state.counters["resting_longest_turn_ms"] = static_cast<double>(longestTurn);
   state.counters["longest_move_ms"] = longestMove * 1e3;
   state.counters["mean_move_ms"] = moves * 1e3 / (2.0 * count);
   state.counters["first_sweep_longest_hit_ms"] = firstLongestHit * 1e3;

@@ -101,7 +101,7 @@ class TBoxBuilder {
     if (!FFirstLap.empty() && x == FFirstLap[0].X && y == FFirstLap[0].Y) {
       FLaps = TLaps::Repeating;
       FPlace = 1 % FFirstLap.size();
-    } else if (FFirstLap.size() <= TPathBoxes::MaxLap) {
+    } else if (FFirstLap.size() < TPathBoxes::MaxLap) {
       FFirstLap.push_back({x, y});
     } else {
       FLaps = TLaps::None;

@@ -104,4 +104,8 @@ bool HitTestObject(const TGrObj& object, int x, int y, QPoint origin) {
   return false;
 }
 
+void PrepareHitTest(const TGrObj& object) {
+  if (const auto* line = dynamic_cast<const TGrPolyLine*>(&object)) line->PathBoxes();
+}
+
 }  // namespace strovex
