@@ -261,6 +261,25 @@ void ReaderGetPolylines(PlugInItem** items, uint32_t* count) {
 }
 void ReaderFreeMemory(PlugInItem** items, uint32_t count) { FreePlugInItems(items, count); }
 
+// Runs start(), then the event loop as long as busy(milliseconds since the start) holds; returns the
+// longest time between two of the loop's turns in milliseconds.
+template <class Start, class Busy>
+double LongestTurn(Start&& start, Busy&& busy) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longest = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  ticker.start(0);
+  start();
+  last = clock.elapsed();
+  while (busy(clock.elapsed())) QApplication::processEvents();
+  return static_cast<double>(longest);
+}
+
 // The circles drawing at fit zoom, and the reader's own time for its program.
 struct TCircles {
   TSurface surface{1000, 1000};
@@ -323,20 +342,8 @@ void BM_PaintCircles(benchmark::State& state) {
   }
   // Once more as the editor draws it, slice by slice from the event loop: the longest time between
   // two turns of the loop, while the drawing went on.
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, longest = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  ticker.start(0);
-  c.surface.view->RepaintView();
-  last = clock.elapsed();
-  while (c.surface.view->DrawingPending()) QApplication::processEvents();
-  ticker.stop();
-  state.counters["longest_turn_ms"] = static_cast<double>(longest);
+  state.counters["longest_turn_ms"] =
+      LongestTurn([&] { c.surface.view->RepaintView(); }, [&](qint64) { return c.surface.view->DrawingPending(); });
   state.counters["import_s"] = c.importSeconds;
   state.counters["share"] = seconds / static_cast<double>(state.iterations()) / c.importSeconds;
   state.counters["zoom"] = c.surface.document->Zoom;
@@ -376,18 +383,8 @@ void BM_HoverCircles(benchmark::State& state) {
   view.SetScrollPosition(Qt::Vertical, sweeps[0].Scroll.y());
   const QPoint rest = sweeps[0].Points[sweeps[0].Points.size() * 3 / 4];
   QMouseEvent resting(QEvent::MouseMove, rest, view.viewport()->mapToGlobal(rest), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(view.viewport(), &resting);
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, longestTurn = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longestTurn = std::max(longestTurn, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  ticker.start(0);
-  while (clock.elapsed() < 1000) QApplication::processEvents();
-  ticker.stop();
+  const double restingTurn =
+      LongestTurn([&] { QApplication::sendEvent(view.viewport(), &resting); }, [](qint64 elapsed) { return elapsed < 1000; });
 
   double longestMove = 0, moves = 0, firstLongestHit = 0, longestHit = 0, hits = 0;
   int count = 0, found = 0;
@@ -423,7 +420,7 @@ void BM_HoverCircles(benchmark::State& state) {
   std::size_t boxes = 0;
   for (int i = 0; i < document.Count(); ++i)
     if (const TPathBoxes* made = static_cast<const TGrPolyLine*>(document.Objects(i))->PathBoxes()) boxes += made->Bytes();
-  state.counters["resting_longest_turn_ms"] = static_cast<double>(longestTurn);
+  state.counters["resting_longest_turn_ms"] = restingTurn;
   state.counters["longest_move_ms"] = longestMove * 1e3;
   state.counters["mean_move_ms"] = moves * 1e3 / (2.0 * count);
   state.counters["first_sweep_longest_hit_ms"] = firstLongestHit * 1e3;
