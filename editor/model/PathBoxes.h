@@ -10,6 +10,11 @@
 // over every segment would meet them, so that the first answer found is that walk's first answer.
 // A consecutive path stays close to itself, so a run's box is small for any drawing a machine cuts.
 //
+// A path that goes round one lap over and over (a contour cut in several passes, a circle programmed a
+// hundred thousand times) keeps the boxes of its first lap alone, and the walk covers only that lap's
+// segments: every later segment joins the same two points as one met before it, so a walk that takes
+// the first answer, or the first of the nearest, answers the same without it.
+//
 // Boxes are in points, so they hold at every zoom. They are floats rounded outward (a box never
 // leaves out a vertex of its run): 16 bytes a run, about one byte a vertex.
 
