@@ -14,11 +14,23 @@
 //   share, the drawing's time over it (target: at most 0.25), and longest_turn_ms, the longest time
 //   the event loop waited for its next turn while the editor drew it slice by slice (target: well
 //   below 500).
+// - BM_HoverCircles: that drawing at 3000 % in the arrow mode. The pointer rests on it for a second
+//   while the event loop runs (resting_longest_turn_ms: the longest time between two turns of the loop,
+//   while the objects under the pointer prepare their hit tests), then it is swept twice across the
+//   drawing (through the stroke into the circle, and down through its top; a point every 10 pixels) by
+//   mouse moves sent to the surface, and the control under each point is asked for as a click asks.
+//   Counters, in processor time: longest_move_ms and mean_move_ms, of the mouse moves;
+//   first_sweep_longest_hit_ms, the longest hit test of the first sweep; longest_hit_ms and
+//   mean_hit_ms, of the second sweep's (target for all: well below 200); boxes_MB, the memory of the
+//   polylines' boxes then.
+// - BM_PathBoxes: the boxes of one polyline of 8 M vertices made afresh (PathBoxes.h): ns_per_vertex,
+//   and boxes_MB against vertices_MB.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -250,6 +262,25 @@ void ReaderGetPolylines(PlugInItem** items, uint32_t* count) {
 void ReaderFreeMemory(PlugInItem** items, uint32_t count) { FreePlugInItems(items, count); }
 void ReaderReleaseItems(PlugInItem** items, uint32_t count) { ReleasePlugInItems(items, count); }
 
+// Runs start(), then the event loop as long as busy(milliseconds since the start) holds; returns the
+// longest time between two of the loop's turns in milliseconds.
+template <class Start, class Busy>
+double LongestTurn(Start&& start, Busy&& busy) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longest = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  ticker.start(0);
+  start();
+  last = clock.elapsed();
+  while (busy(clock.elapsed())) QApplication::processEvents();
+  return static_cast<double>(longest);
+}
+
 // The circles drawing at fit zoom, and the reader's own time for its program.
 struct TCircles {
   TSurface surface{1000, 1000};
@@ -313,20 +344,8 @@ void BM_PaintCircles(benchmark::State& state) {
   }
   // Once more as the editor draws it, slice by slice from the event loop: the longest time between
   // two turns of the loop, while the drawing went on.
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, longest = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  ticker.start(0);
-  c.surface.view->RepaintView();
-  last = clock.elapsed();
-  while (c.surface.view->DrawingPending()) QApplication::processEvents();
-  ticker.stop();
-  state.counters["longest_turn_ms"] = static_cast<double>(longest);
+  state.counters["longest_turn_ms"] =
+      LongestTurn([&] { c.surface.view->RepaintView(); }, [&](qint64) { return c.surface.view->DrawingPending(); });
   state.counters["import_s"] = c.importSeconds;
   state.counters["share"] = seconds / static_cast<double>(state.iterations()) / c.importSeconds;
   state.counters["zoom"] = c.surface.document->Zoom;
@@ -336,9 +355,115 @@ void BM_PaintCircles(benchmark::State& state) {
   state.counters["calls_skipped"] = static_cast<double>(c.surface.view->DrawingPainter().CallsSkipped());
 }
 
+// The points of the two sweeps at 3000 %, in pixels of the viewport scrolled to each, one every `step`
+// pixels: across the circles' left side at the height of their centre, and down through their top.
+struct TSweep {
+  QPoint Scroll;
+  std::vector<QPoint> Points;
+};
+
+std::vector<TSweep> CircleSweeps(const TGrObj& circle, int step) {
+  const int centreX = circle.Left + circle.Width / 2, centreY = circle.Top + circle.Height / 2;
+  const int radius = circle.Width / 2 - circle.Margin;
+  TSweep across{{centreX - radius - ViewWidth / 2, centreY - ViewHeight / 2}, {}};
+  for (int x = 0; x < ViewWidth; x += step) across.Points.emplace_back(x, ViewHeight / 2);
+  TSweep down{{centreX - ViewWidth / 2, centreY - radius - ViewHeight / 2}, {}};
+  for (int y = 0; y < ViewHeight; y += step) down.Points.emplace_back(ViewWidth / 2, y);
+  return {across, down};
+}
+
+void BM_HoverCircles(benchmark::State& state) {
+  TCircles& c = Circles();
+  TVectorsView& view = *c.surface.view;
+  view.Host().SetWindowZoom(view, 30);
+  view.SetMouseMode(TVectorsView::mmArrow);
+  const TPolyLines& document = *c.surface.document;
+  const std::vector<TSweep> sweeps = CircleSweeps(*document.Objects(0), static_cast<int>(state.range(0)));
+  // The pointer rests over the drawing for a second, as the editor's event loop runs: the objects under
+  // it prepare their hit tests meanwhile. The longest time between two turns of the loop.
+  view.SetScrollPosition(Qt::Horizontal, sweeps[0].Scroll.x());
+  view.SetScrollPosition(Qt::Vertical, sweeps[0].Scroll.y());
+  const QPoint rest = sweeps[0].Points[sweeps[0].Points.size() * 3 / 4];
+  QMouseEvent resting(QEvent::MouseMove, rest, view.viewport()->mapToGlobal(rest), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  const double restingTurn =
+      LongestTurn([&] { QApplication::sendEvent(view.viewport(), &resting); }, [](qint64 elapsed) { return elapsed < 1000; });
+
+  double longestMove = 0, moves = 0, firstLongestHit = 0, longestHit = 0, hits = 0;
+  int count = 0, found = 0;
+  bool first = true;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    for (const TSweep& sweep : sweeps) {
+      view.SetScrollPosition(Qt::Horizontal, sweep.Scroll.x());
+      view.SetScrollPosition(Qt::Vertical, sweep.Scroll.y());
+      for (const QPoint point : sweep.Points) {
+        double before = ThreadSeconds();
+        QMouseEvent move(QEvent::MouseMove, point, view.viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        double seconds = ThreadSeconds() - before;
+        longestMove = std::max(longestMove, seconds);
+        moves += seconds;
+        before = ThreadSeconds();
+        const bool hit = view.ControlAt(view.SurfacePoint(point)) != nullptr;
+        seconds = ThreadSeconds() - before;
+        if (first) {
+          firstLongestHit = std::max(firstLongestHit, seconds);
+          continue;
+        }
+        found += hit;
+        longestHit = std::max(longestHit, seconds);
+        hits += seconds;
+        ++count;
+      }
+    }
+    first = false;
+    state.SetIterationTime(ThreadSeconds() - start);
+  }
+  std::size_t boxes = 0;
+  for (int i = 0; i < document.Count(); ++i)
+    if (const TPathBoxes* made = static_cast<const TGrPolyLine*>(document.Objects(i))->PathBoxes()) boxes += made->Bytes();
+  state.counters["resting_longest_turn_ms"] = restingTurn;
+  state.counters["longest_move_ms"] = longestMove * 1e3;
+  state.counters["mean_move_ms"] = moves * 1e3 / (2.0 * count);
+  state.counters["first_sweep_longest_hit_ms"] = firstLongestHit * 1e3;
+  state.counters["longest_hit_ms"] = longestHit * 1e3;
+  state.counters["mean_hit_ms"] = hits * 1e3 / count;
+  state.counters["hit_share"] = static_cast<double>(found) / count;
+  state.counters["boxes_MB"] = static_cast<double>(boxes) / 1e6;
+  state.counters["stroke_px"] = StrokeWidth(*document.Objects(0), false);
+  view.ZoomToFit(true);
+}
+
+// A random walk of unit steps, or (argument 1) a circle of 360 segments gone round over and over, whose
+// first lap alone is kept.
+void BM_PathBoxes(benchmark::State& state) {
+  TEditorSettings settings;
+  TPolyLines document(settings);
+  TGrPolyLine& line = *document.AppendPolyLine();
+  constexpr std::size_t vertices = 8'000'000;
+  std::vector<TRealPoint> points(vertices);
+  std::mt19937 random(6);
+  std::uniform_real_distribution<double> step(-1, 1);
+  for (std::size_t i = 1; i < vertices; ++i)
+    points[i] = state.range(0) ? TRealPoint{std::cos(i % 360 * M_PI / 180) * 40, std::sin(i % 360 * M_PI / 180) * 40}
+                               : TRealPoint{points[i - 1].X + step(random), points[i - 1].Y + step(random)};
+  points[0] = state.range(0) ? TRealPoint{40, 0} : TRealPoint{};
+  line.AppendVertices(points);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    line.ReverseVertices();  // the path changed: its boxes are made again
+    bytes = line.PathBoxes()->Bytes();
+  }
+  state.counters["ns_per_vertex"] = benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["boxes_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["vertices_MB"] = static_cast<double>(vertices * sizeof(TGrVertex)) / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PaintCircles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverCircles)->Arg(10)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathBoxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDrawing)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossHairMove)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -38,6 +38,7 @@ void TGrPolyLine::WidenKeptBounds(double x, double y) {
 }
 
 TGrVertex* TGrPolyLine::AppendVertex(double x, double y) {
+  PathChanged();
   TGrVertex* vertex = FVertices.Insert(this, FVertices.size(), x, y);
   WidenKeptBounds(x, y);
   return vertex;
@@ -58,6 +59,7 @@ void TGrPolyLine::AppendVertices(std::span<const TRealPoint> points) {
 TGrVertex* TGrPolyLine::AddVertex(int index, double x, double y) {
   if (!FVertices.empty() && FVertices.back()->X == x && FVertices.back()->Y == y) return FVertices.back();
   const bool append = index < 0 || index >= VertexCount();
+  PathChanged();
   TGrVertex* vertex = FVertices.Insert(this, append ? FVertices.size() : static_cast<std::size_t>(index), x, y);
   WidenKeptBounds(x, y);
   TPolyLines* document = Document();
@@ -81,7 +83,10 @@ void TGrPolyLine::DeleteVertices(const std::vector<bool>& remove) {
   FVertices.EraseFlagged(remove);
 }
 
-void TGrPolyLine::ReverseVertices() { FVertices.Reverse(); }
+void TGrPolyLine::ReverseVertices() {
+  PathChanged();
+  FVertices.Reverse();
+}
 
 int TGrPolyLine::IndexOfVertex(const TGrVertex* vertex) const {
   for (int i = 0; i < VertexCount(); ++i)
@@ -227,6 +232,13 @@ void TGrPolyLine::AssignObject(TGrObj& source) {
   FVertices.Reserve(FVertices.size() + polyline->FVertices.size());
   for (auto it = polyline->FVertices.rbegin(); it != polyline->FVertices.rend(); ++it)
     AppendVertex((*it)->X, (*it)->Y)->AssignVertex(**it);
+}
+
+const TPathBoxes* TGrPolyLine::PathBoxes() const {
+  if (VertexCount() < MinKeptBoundsVertices) return nullptr;
+  if (!FKeptBounds) FKeptBounds = std::make_unique<TKeptBounds>();
+  if (!FKeptBounds->Boxes) FKeptBounds->Boxes = std::make_unique<TPathBoxes>(FVertices);
+  return FKeptBounds->Boxes.get();
 }
 
 TObjectBounds TGrPolyLine::RecalcBounds() {

@@ -6,6 +6,7 @@
 
 #include "editor/model/GrObj.h"
 #include "editor/model/GrVertex.h"
+#include "editor/model/PathBoxes.h"
 #include "editor/model/VertexStore.h"
 
 namespace strovex {
@@ -51,6 +52,10 @@ class TGrPolyLine : public TGrObj {
   // again. So a huge drawing is walked once, not at every change of zoom or look at its bounds.
   TObjectBounds RecalcBounds() override;
   static constexpr int MinKeptBoundsVertices = 64;
+  // The boxes of the runs of its segments (PathBoxes.h), for finding the segments near a point; made at
+  // the first call after any change of the path, and kept until the next one. nullptr below
+  // MinKeptBoundsVertices vertices: a short path is walked whole.
+  const TPathBoxes* PathBoxes() const;
 
   void GenerateJobLines(const TGrObj* previous, TLineOutput out) override;
   void GenerateHpglLines(const TGrObj* previous, TLineOutput out) const override;
@@ -66,8 +71,13 @@ class TGrPolyLine : public TGrObj {
   void EmitVertexCommands(TGrVertex& vertex, TJobPoint move, TLineOutput out) const;
   void UpdateOneVertexLine(TGrVertex* vertex, TCommandLineList& list);
   friend class TGrVertex;
+  // The path changed (a vertex came, went or moved, or the order turned round): its boxes are dropped.
+  void PathChanged() {
+    if (FKeptBounds) FKeptBounds->Boxes.reset();
+  }
   // A vertex's position changed other than through the polyline's operations.
   void VertexMoved() {
+    PathChanged();
     if (FKeptBounds) FKeptBounds->Known = false;
   }
   // A long polyline's bounds, once known; widened as vertices are added.
@@ -77,12 +87,15 @@ class TGrPolyLine : public TGrObj {
   template <class Move>
   void MoveVertices(Move&& move);
 
+  // With the bounds, the path's boxes once asked for.
   struct TKeptBounds {
     TObjectBounds Bounds;
     bool Known = false;
+    std::unique_ptr<TPathBoxes> Boxes;
   };
   TVertexStore FVertices;
-  std::unique_ptr<TKeptBounds> FKeptBounds;
+  // PathBoxes, though const, makes what is kept: it is taken from the vertices and changes with them.
+  mutable std::unique_ptr<TKeptBounds> FKeptBounds;
 };
 
 }  // namespace strovex

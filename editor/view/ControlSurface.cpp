@@ -6,9 +6,10 @@
 
 namespace strovex {
 
-TInternalGraphicControl* TControlSurface::ControlAt(QPoint point) {
+TInternalGraphicControl* TControlSurface::ControlAt(QPoint point, bool overlaysOnly) {
   FScratch.clear();
   FIndex.QueryPoint(point, FScratch);
+  if (overlaysOnly) std::erase_if(FScratch, [](const TInternalGraphicControl* c) { return c->FLayer != TControlLayer::Overlay; });
   std::sort(FScratch.begin(), FScratch.end(), [](const TInternalGraphicControl* a, const TInternalGraphicControl* b) {
     return a->FLayer != b->FLayer ? a->FLayer > b->FLayer : a->FZ > b->FZ;
   });

@@ -25,7 +25,10 @@ class TControlSurface {
   TControlSurface& operator=(const TControlSurface&) = delete;
 
   // The topmost showing control whose rectangle holds the point and whose hit test accepts it.
-  TInternalGraphicControl* ControlAt(QPoint point);
+  TInternalGraphicControl* ControlAt(QPoint point) { return ControlAt(point, false); }
+  // The same among the overlay controls alone, which lie above every object: what the point holds
+  // for someone whom the objects do not concern.
+  TInternalGraphicControl* OverlayAt(QPoint point) { return ControlAt(point, true); }
   // The showing controls of a layer that meet the rectangle, back to front.
   void ControlsIn(const QRect& rect, TControlLayer layer, std::vector<TInternalGraphicControl*>& out) const;
   // Paints those controls: the painter's origin is the surface point `origin`; each control is
@@ -48,6 +51,7 @@ class TControlSurface {
 
  private:
   friend class TInternalGraphicControl;
+  TInternalGraphicControl* ControlAt(QPoint point, bool overlaysOnly);
   void Attach(TInternalGraphicControl& control);
   void Detach(TInternalGraphicControl& control);
   void BoundsChanging(TInternalGraphicControl& control);

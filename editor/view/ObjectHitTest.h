@@ -33,4 +33,8 @@ bool HitTestDrill(const TGrDrill& drill, int x, int y, QPoint origin);
 // Either kind: a polyline on a segment or near a vertex, a drill inside its square.
 bool HitTestObject(const TGrObj& object, int x, int y, QPoint origin);
 
+// Makes ahead of time what the object's hit test needs and keeps (a long polyline's boxes), so that a
+// hit test later costs only what lies near its point.
+void PrepareHitTest(const TGrObj& object);
+
 }  // namespace strovex

@@ -12,6 +12,7 @@
 #include "editor/model/PolyLines.h"
 #include "editor/view/CrossHair.h"
 #include "editor/view/EditFrame.h"
+#include "editor/view/ObjectHitTest.h"
 #include "editor/view/ObjectItem.h"
 #include "editor/view/RealVertex.h"
 #include "editor/view/Selecter.h"
@@ -75,6 +76,8 @@ TVectorsView::TVectorsView(const TEditorSettings& settings, QWidget* parent) : Q
   viewport()->setCursor(ModeCursor(FMouseMode));
   FSliceTimer.setSingleShot(true);
   connect(&FSliceTimer, &QTimer::timeout, this, &TVectorsView::DrawSlice);
+  FPrepareTimer.setSingleShot(true);
+  connect(&FPrepareTimer, &QTimer::timeout, this, &TVectorsView::PrepareHitTests);
   horizontalScrollBar()->setSingleStep(33);
   verticalScrollBar()->setSingleStep(28);
   FSelecter = std::make_unique<TSelecter>(*this);
@@ -422,16 +425,34 @@ void TVectorsView::mouseMoveEvent(QMouseEvent* event) {
   emit CursorMoved(point.x(), point.y());
   Guarded([&] {
     TInternalGraphicControl* target = Capture();
-    if (!target && !FViewHasMouse) {
-      // Without a button only the frames and handles can want the move; objects would pass it on.
-      target = ControlAt(point);
-      if (target && target->Layer() == TControlLayer::Objects) target = nullptr;
-    }
+    // Without a button only the frames and handles can want the move: an object would pass it on to
+    // the view, so the objects under the pointer are not looked for.
+    if (!target && !FViewHasMouse) target = OverlayAt(point);
     if (target)
       target->MouseMove(event->buttons(), point.x() - target->Left(), point.y() - target->Top());
     else
       ViewMouseMove(event->buttons(), point);
   });
+  if (event->buttons() == Qt::NoButton && FMouseMode == mmArrow) {
+    FHoverPoint = point;
+    if (!FPrepareTimer.isActive()) FPrepareTimer.start(0);
+  }
+}
+
+void TVectorsView::PrepareHitTests() {
+  // A bulk change may be under way (its pacer lets timers run): the objects wait for the next move.
+  if (FMouseMode != mmArrow || !PaintingEnabled || FBulk) return;
+  std::vector<TInternalGraphicControl*> controls;
+  ControlsIn(QRect(FHoverPoint, QSize(1, 1)), TControlLayer::Objects, controls);
+  const auto until = TDrawingPainter::TClock::now() + PrepareTime;
+  // Front first, as a click asks them.
+  for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
+    PrepareHitTest(static_cast<TObjectItem*>(*control)->Object());
+    if (TDrawingPainter::TClock::now() >= until) {
+      FPrepareTimer.start(0);
+      return;
+    }
+  }
 }
 
 void TVectorsView::mouseReleaseEvent(QMouseEvent* event) {

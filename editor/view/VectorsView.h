@@ -198,6 +198,9 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   QRect RenderBackground(const QRect& area);
   void ScheduleSlice(int delay);
   void DrawSlice();
+  // While the pointer hovers in the arrow mode, the objects under it prepare their hit tests between
+  // events, a slice at a time, so that a click finds them ready.
+  void PrepareHitTests();
   QRect VisibleSurface() const;
   void SetScrollRange(Qt::Orientation orientation, int range);
 
@@ -229,6 +232,9 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
 
   // How long one slice of drawing runs before the event loop has its turn.
   static constexpr std::chrono::milliseconds SliceTime{40};
+  // The same for preparing hit tests, shorter: its slices may fall in one turn of the loop with a
+  // slice of drawing.
+  static constexpr std::chrono::milliseconds PrepareTime{15};
 
   // The cached picture of the visible part: background, grid, path and objects.
   QImage FCache;
@@ -246,6 +252,8 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   uint64_t FDrawingGeneration = 0;
   QTimer FSliceTimer;
   bool FSliceScheduled = false;
+  QTimer FPrepareTimer;
+  QPoint FHoverPoint;
   bool FDestroying = false;
   TGrObj* FLastAdded = nullptr;  // the object last added to the selection, not yet reported
   bool FSelectionChanged = false;

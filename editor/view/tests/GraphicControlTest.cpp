@@ -71,8 +71,10 @@ TEST_F(PaintingSwitch, TheTopmostAcceptingControlTakesThePointAndOverlaysLieAbov
     c->SetParent(&surface);
   }
   EXPECT_EQ(surface.ControlAt(QPoint(10, 10)), &frame);  // attached first, but an overlay
+  EXPECT_EQ(surface.OverlayAt(QPoint(10, 10)), &frame);
   frame.SetVisible(false);
   EXPECT_EQ(surface.ControlAt(QPoint(10, 10)), &later);  // the refusing overlay lets it through
+  EXPECT_EQ(surface.OverlayAt(QPoint(10, 10)), nullptr);  // the objects are not asked
   object.BringToFront();
   EXPECT_EQ(surface.ControlAt(QPoint(10, 10)), &object);
   object.SendToBack();
