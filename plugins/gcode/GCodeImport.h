@@ -45,7 +45,8 @@ class TGCodeImport {
   double ScaleFactor = 0;
 };
 
-// The preview's caption: "Preview", and how many lines were not read, with the first of them.
+// The preview's caption: "Preview", how many lines were not read, with the first of them, and how many
+// arcs were drawn from where the reader stands because a skipped line left their start unknown.
 std::string PreviewCaption(const CGCodeReader& reader);
 
 }  // namespace strovex
