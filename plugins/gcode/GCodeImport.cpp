@@ -39,23 +39,20 @@ void TGCodeImport::GetPolylines(PlugInItem** items, uint32_t* count, double fact
   array.HandOver(items, count);
 }
 
-namespace {
-
-// "1 line skipped (line 3)", "2 lines skipped (the first is line 3)".
-std::string CountedLines(int32_t count, const char* one, const char* many, const char* what, uint32_t first) {
-  const std::string line = std::to_string(first);
-  if (count == 1) return std::string("1 ") + one + " " + what + " (line " + line + ")";
-  return std::to_string(count) + " " + many + " " + what + " (the first is line " + line + ")";
+std::string PreviewCaption(const CGCodeReader& reader) {
+  const std::string first = std::to_string(reader.FirstSkippedLine);
+  if (reader.SkippedLines == 0) return "Preview";
+  if (reader.SkippedLines == 1) return "Preview - 1 line skipped (line " + first + ")";
+  return "Preview - " + std::to_string(reader.SkippedLines) + " lines skipped (the first is line " + first + ")";
 }
 
-}  // namespace
-
-std::string PreviewCaption(const CGCodeReader& reader) {
-  if (reader.SkippedLines == 0) return "Preview";
-  std::string caption = "Preview - " + CountedLines(reader.SkippedLines, "line", "lines", "skipped", reader.FirstSkippedLine);
-  if (reader.UnknownStartArcs > 0)
-    caption += "; " + CountedLines(reader.UnknownStartArcs, "arc", "arcs", "from an unknown start", reader.FirstUnknownStartArc);
-  return caption;
+std::string PreviewNote(const CGCodeReader& reader) {
+  const std::string first = std::to_string(reader.FirstUnknownStartArc);
+  if (reader.UnknownStartArcs == 0) return "";
+  if (reader.UnknownStartArcs == 1)
+    return "1 arc has an unknown start (line " + first + "): it is drawn from where the path before it ends.";
+  return std::to_string(reader.UnknownStartArcs) + " arcs have an unknown start (the first is line " + first +
+         "): each is drawn from where the path before it ends.";
 }
 
 }  // namespace strovex

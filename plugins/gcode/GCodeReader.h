@@ -33,11 +33,12 @@ class EGCodeError : public std::runtime_error {
 
 class CGCodeReader {
  public:
-  // Reads the program. False when the file cannot be opened or read; raises EGCodeError for a program
-  // whose geometry cannot be followed (an arc radius too short for its end points, an arc centre that
-  // leaves the end off the circle, an arc in the XY plane without I, J or R, coordinates out of range)
-  // or whose runs have more than MaxPoints points, before any of them is made. Reading stops after the
-  // first line holding M2.
+  // Reads the program. False when the file cannot be opened or read; raises EGCodeError for a binary
+  // file before any line is read, for a program whose geometry cannot be followed (an arc radius too
+  // short for its end points, an arc centre that leaves the end off the circle, both where the arc's
+  // start is known; an arc in the XY plane without I, J or R, coordinates out of range) or whose runs
+  // have more than MaxPoints points, before any of them is made. Lines end with LF, CR LF or CR alone;
+  // a UTF-8 byte order mark is passed over. Reading stops after the first line holding M2.
   bool Load(const std::string& name);
 
   // Back to the start of the program. A full reset also forgets the program and the first pass's results.

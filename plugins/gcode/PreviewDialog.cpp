@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPolygon>
 #include <QPushButton>
@@ -56,6 +57,7 @@ CPreviewDialog::CPreviewDialog(CGCodeReader& reader, QWidget* parent)
   setObjectName("PreviewDialog");
   setWindowTitle(QString::fromStdString(PreviewCaption(reader)));
   auto* area = new TPreviewArea(reader, this);
+  const std::string note = PreviewNote(reader);
   auto* ok = new QPushButton("Continue", this);
   ok->setObjectName("bContinue");
   ok->setDefault(true);
@@ -70,6 +72,13 @@ CPreviewDialog::CPreviewDialog(CGCodeReader& reader, QWidget* parent)
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(area);
+  if (!note.empty()) {
+    auto* label = new QLabel(QString::fromStdString(note), this);
+    label->setObjectName("UnknownStarts");
+    label->setWordWrap(true);
+    label->setFixedWidth(area->width());
+    layout->addWidget(label);
+  }
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -488,18 +488,20 @@ TEST_F(GCodeReader, ArcsAreRefusedForTheirOwnFaultsOnly) {
   const struct {
     const char* program;
     const char* statements;  // nullptr: not compared
-    const char* outcome;     // the error, or the preview's caption
+    const char* outcome;     // the error, or the preview's caption and note
   } cases[] = {
       {"#1=10\nG20 G0 X0 Y0\nG1 X1 Y0 F#1\nG3 X3 Y0 I1 J0\nM2", "G20 | G0 X0 Y0 | G1 X1 Y0 | G3 I1 J0 X3 Y0 | M2",
-       "Preview - 1 line skipped (line 1)"},
+       "Preview - 1 line skipped (line 1); "},
       {"G81 X10 Y10 Z-1 R1\nG80\nG2 X30 Y10 I10 J0", "G2 I10 J0 X30 Y10",
-       "Preview - 2 lines skipped (the first is line 1); 1 arc from an unknown start (line 3)"},
-      {"G43 H1.0 G20", "G20", "Preview - 1 line skipped (line 1)"},
-      {"G1 X2 S1000.0", "G1 X2", "Preview"},
-      {"G1 X2 F[#1/3]\nG41 D2.0 G1 X3 F#<feed>", "G1 X2 | G1 X3", "Preview - 1 line skipped (line 2)"},
+       "Preview - 2 lines skipped (the first is line 1); 1 arc has an unknown start (line 3): it is drawn from where "
+       "the path before it ends."},
+      {"G43 H1.0 G20", "G20", "Preview - 1 line skipped (line 1); "},
+      {"G1 X2 S1000.0", "G1 X2", "Preview; "},
+      {"G1 X2 F[#1/3]\nG41 D2.0 G1 X3 F#<feed>", "G1 X2 | G1 X3", "Preview - 1 line skipped (line 2); "},
       // A parameter in an axis word skips its line: the tool's place on that axis is not known.
       {"G0 X0 Y0\nG1 X#1 Y-1\nG3 X3 I1 J0\nG2 Y5 R0.5", nullptr,
-       "Preview - 1 line skipped (line 2); 2 arcs from an unknown start (the first is line 3)"},
+       "Preview - 1 line skipped (line 2); 2 arcs have an unknown start (the first is line 3): each is drawn from "
+       "where the path before it ends."},
       // Until an absolute move, G28, G30 or G92 places the tool again; distances keep the arc's geometry.
       {"G0 X0 Y0\nG1 X#1\nG0 X0\nG2 X3 Y0 I1 J0", nullptr,
        "Error in line 4: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
@@ -510,10 +512,13 @@ TEST_F(GCodeReader, ArcsAreRefusedForTheirOwnFaultsOnly) {
       {"G1 X#1\nG92 X0\nG2 X3 Y0 I1 J0", nullptr,
        "Error in line 3: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
       {"G1 X#1\nG92 X0\nG1 X0\nG92.1\nG2 X3 Y0 I1 J0", nullptr,
-       "Preview - 1 line skipped (line 1); 1 arc from an unknown start (line 5)"},
+       "Preview - 1 line skipped (line 1); 1 arc has an unknown start (line 5): it is drawn from where the path "
+       "before it ends."},
       {"G1 X#1\nG28 X0\nG2 X5 Y0 R1", nullptr,
        "Error in line 3: the arc's radius is shorter than half the distance between its end points."},
-      {"G1 X#1\nG2 X5 Y0 R1", nullptr, "Preview - 1 line skipped (line 1); 1 arc from an unknown start (line 2)"},
+      {"G1 X#1\nG2 X5 Y0 R1", nullptr,
+       "Preview - 1 line skipped (line 1); 1 arc has an unknown start (line 2): it is drawn from where the path "
+       "before it ends."},
       // Lines that cannot have moved the tool leave its place known.
       {"G0 X0 Y0\nM8\n#<x>=5\nO100 IF [#<x> GT 0]\nG43 Z5 H1\nG2 X3 Y0 I1 J0", nullptr,
        "Error in line 6: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
@@ -521,7 +526,7 @@ TEST_F(GCodeReader, ArcsAreRefusedForTheirOwnFaultsOnly) {
   for (const auto& c : cases) {
     std::string outcome = test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, c.program); });
     if (outcome == "no error") {
-      outcome = PreviewCaption(reader);
+      outcome = PreviewCaption(reader) + "; " + PreviewNote(reader);
       if (c.statements) {
         EXPECT_EQ(StatementText(reader), c.statements) << c.program;
       }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,17 +52,30 @@ TEST(PreviewDialog, ContinueConfirmsAndCancelOrEscapeRefuse) {
   ASSERT_TRUE(gcode_test::LoadProgram(reader, "G0 X0 Y0\nG1 X10 A1\nG1 X10 Y10\nG2 X0 Y0 I-5 J-5"));
   bool drew = false;
   QString caption;
+  const auto note = [](QWidget* window) {
+    const auto* label = window->findChild<QLabel*>("UnknownStarts");
+    return label ? label->text() : QString("no note");
+  };
+  QString said;
   WhenModal([&](QWidget* window) {
     caption = window->windowTitle();
+    said = note(window);
     drew = DrawsSomething(window);
     Click(window, "bContinue");
   });
   EXPECT_TRUE(RunPreview(reader));
   EXPECT_EQ(caption, "Preview - 1 line skipped (line 2)");
+  EXPECT_EQ(said, "no note");
   EXPECT_TRUE(drew);
 
-  WhenModal([](QWidget* window) { Click(window, "bCancel"); });
+  // Arcs drawn from where the reader stands are told under the picture.
+  ASSERT_TRUE(gcode_test::LoadProgram(reader, "G81 X10 Y10 Z-1 R1\nG80\nG2 X30 Y10 I10 J0"));
+  WhenModal([&](QWidget* window) {
+    said = note(window);
+    Click(window, "bCancel");
+  });
   EXPECT_FALSE(RunPreview(reader));
+  EXPECT_EQ(said, "1 arc has an unknown start (line 3): it is drawn from where the path before it ends.");
   WhenModal([](QWidget* window) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window, &escape);
