@@ -57,7 +57,6 @@ CPreviewDialog::CPreviewDialog(CGCodeReader& reader, QWidget* parent)
   setObjectName("PreviewDialog");
   setWindowTitle(QString::fromStdString(PreviewCaption(reader)));
   auto* area = new TPreviewArea(reader, this);
-  const std::string note = PreviewNote(reader);
   auto* ok = new QPushButton("Continue", this);
   ok->setObjectName("bContinue");
   ok->setDefault(true);
@@ -72,7 +71,7 @@ CPreviewDialog::CPreviewDialog(CGCodeReader& reader, QWidget* parent)
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(area);
-  if (!note.empty()) {
+  if (const std::string note = PreviewNote(reader); !note.empty()) {
     auto* label = new QLabel(QString::fromStdString(note), this);
     label->setObjectName("UnknownStarts");
     label->setWordWrap(true);
