@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "%zu lines (last statement's), %zu statements, %d skipped, %u items, %zu points; "
-        "read and first pass %.3f s, second pass %.3f s, %.0f lines/s; peak %ld KiB\n",
-        lines, import.Reader.StatementList.Count(), import.Reader.SkippedLines, count, points, seconds(start, loaded),
+        "%zu lines (last statement's), %zu statements, %d skipped, %d arcs from an unknown start, %u items, "
+        "%zu points; read and first pass %.3f s, second pass %.3f s, %.0f lines/s; peak %ld KiB\n",
+        lines, import.Reader.StatementList.Count(), import.Reader.SkippedLines, import.Reader.UnknownStartArcs, count,
+        points, seconds(start, loaded),
         seconds(loaded, built), static_cast<double>(lines) / total, usage.ru_maxrss);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

@@ -1,5 +1,6 @@
 #include "plugins/gcode/GCodeBlock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -56,6 +57,29 @@ std::optional<Number> LeadingNumber(std::string_view taken) {
   }
 }
 
+// Passes over the value of a word the reader drops: blanks, digits, signs and decimal points, "#" of a
+// parameter with the name of a named one ("#<feed>"), and expressions in brackets, which may nest. An
+// expression left open takes the rest of the line.
+void SkipValue(std::string_view text, std::size_t& position) {
+  while (position < text.size()) {
+    const char c = text[position];
+    if (IsBlank(c) || IsDigit(c) || c == '+' || c == '-' || c == '.' || c == '#') {
+      ++position;
+    } else if (c == '<') {
+      const std::size_t close = text.find('>', position);
+      position = close == std::string_view::npos ? text.size() : close + 1;
+    } else if (c == '[') {
+      for (int depth = 0; position < text.size(); ++position) {
+        depth += text[position] == '[' ? 1 : text[position] == ']' ? -1 : 0;
+        if (depth == 0) break;
+      }
+      if (position < text.size()) ++position;
+    } else {
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<int32_t> CGCodeBlock::ReadInteger(std::string_view text, std::size_t& position) {
@@ -99,10 +123,28 @@ bool CGCodeBlock::Lookup(char letter, double& value) const {
 }
 
 bool CGCodeBlock::HasWords() const {
-  if (Mask || UnknownG || UnknownM) return true;
+  if (Mask || HasFeed || UnknownG || UnknownM) return true;
   for (const auto& word : FWords)
     if (word) return true;
   return false;
+}
+
+uint32_t CGCodeBlock::AxisWords() const {
+  uint32_t axes = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < FClean.size(); ++i) {
+    const char c = FClean[i];
+    if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      depth = std::max(depth - 1, 0);
+    } else if (depth == 0 && c == '<') {
+      i = std::min(FClean.find('>', i), FClean.size());
+    } else if (depth == 0 && (c == 'X' || c == 'Y' || c == 'Z')) {
+      axes |= LetterBit(c);
+    }
+  }
+  return axes;
 }
 
 bool CGCodeBlock::SetWord(EGCodeGroup group, EGCodeCommand command) {
@@ -115,7 +157,7 @@ bool CGCodeBlock::SetWord(EGCodeGroup group, EGCodeCommand command) {
 bool CGCodeBlock::Parse(std::string_view text) {
   Mask = 0;
   FWords.fill(std::nullopt);
-  UnknownG = UnknownM = HasGWord = false;
+  UnknownG = UnknownM = HasGWord = HasFeed = false;
 
   // The line without its comments, upper-cased.
   FClean.clear();
@@ -139,7 +181,7 @@ bool CGCodeBlock::ParseWords(std::string_view text) {
   while (position < text.size()) {
     const char letter = text[position];
     switch (letter) {
-      case 'F': case 'I': case 'J': case 'K': case 'R': case 'X': case 'Y': case 'Z': {
+      case 'I': case 'J': case 'K': case 'R': case 'X': case 'Y': case 'Z': {
         ++position;
         const std::optional<double> value = ReadReal(text, position);
         if (!value) return false;
@@ -156,11 +198,11 @@ bool CGCodeBlock::ParseWords(std::string_view text) {
         if (letter == 'T' && !SetWord(EGCodeGroup::ToolSelect, EGCodeCommand::T)) return false;
         break;
       }
-      case 'D': case 'H': case 'N': case 'S': {
+      case 'D': case 'F': case 'H': case 'N': case 'S':
         ++position;
-        if (!ReadInteger(text, position)) return false;
+        SkipValue(text, position);
+        HasFeed = HasFeed || letter == 'F';
         break;
-      }
       case 'G': case 'M': {
         const std::optional<std::string> word = ReadCommandWord(text, position);
         if (!word) return false;

@@ -21,11 +21,14 @@ class CGCodeBlock {
   // character outside the reader's letters, a number out of range, or two words of one group.
   bool Parse(std::string_view text);
 
-  // Parameter letters present (bit 0 is A); F, I, J, K, L, P, R, T, X, Y, Z are kept. N (the line
-  // number), S (the spindle speed), H and D (the offset registers of G43 and G41/G42, words the reader
-  // skips) are read and dropped.
+  // Parameter letters present (bit 0 is A); I, J, K, L, P, R, T, X, Y, Z are kept. N (the line number),
+  // F (the feed), S (the spindle speed), H and D (the offset registers of G43 and G41/G42, words the
+  // reader skips) are dropped whatever their value is written as: a number with or without a decimal
+  // point, a parameter or an expression.
   uint32_t Mask = 0;
   std::array<double, 26> Values{};
+  // The line held an F word: a motion word with a feed alone still makes a move to where the tool stands.
+  bool HasFeed = false;
 
   bool Lookup(char letter, double& value) const;
   // The command word of a group on this line.
@@ -36,6 +39,9 @@ class CGCodeBlock {
   // The line held a G word, taken or not (also when Parse rejected it).
   bool HasGWord = false;
   bool HasWords() const;
+  // The axis letters X, Y and Z the line names outside its comments, expressions and parameter names,
+  // read or not: what a line that was not read whole may have moved.
+  uint32_t AxisWords() const;
 
   // Number readers: read from text at position, passing over spaces and tabs, taking digits and signs
   // (and "." for a real), and advance position past what they took. The value is the leading number

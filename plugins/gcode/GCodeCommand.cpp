@@ -9,8 +9,8 @@ using enum EGCodeCommand;
 using enum EGCodeGroup;
 using enum EGCodeRule;
 
-constexpr uint32_t Move = Letters("XYZF");
-constexpr uint32_t ArcMove = Letters("XYZIJKRF");
+constexpr uint32_t Move = Letters("XYZ");
+constexpr uint32_t ArcMove = Letters("XYZIJKR");
 constexpr uint32_t Axes = Letters("XYZ");
 
 // In the order of EGCodeCommand; the moves first, as they are looked up most.

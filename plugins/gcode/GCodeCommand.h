@@ -37,7 +37,7 @@ inline constexpr int GCodeGroupCount = static_cast<int>(EGCodeGroup::Stop) + 1;
 enum class EGCodeRule : uint8_t {
   Always,
   AnyValue,      // at least one parameter letter
-  MoveValue,     // a motion word: without any parameter it only sets the motion mode, no statement
+  MoveValue,     // a motion word: without any parameter or feed it only sets the motion mode, no statement
   PNotNegative,  // G4: P present and not below 0
   PFrom1To9,     // G10: P present, from 1 to 9
   TNotNegative,  // T: T present and not below 0

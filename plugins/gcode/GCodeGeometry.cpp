@@ -19,19 +19,13 @@ std::pair<double, double> Project(const TGCodePoint& point) {
   return {std::numbers::sqrt3 * (y - x) * 0.5, z - (x + y) * 0.5};
 }
 
-std::optional<std::pair<double, double>> CentreFromRadius(const TGCodePoint& start, const TGCodePoint& end, double r,
-                                                          bool clockwise) {
+std::pair<double, double> CentreFromRadius(const TGCodePoint& start, const TGCodePoint& end, double r, bool clockwise) {
   const double dx = end[0] - start[0];
   const double dy = end[1] - start[1];
   const double chord = std::hypot(dx, dy);
   const double half = chord / 2;
   const double radius = std::fabs(r);
-  double h = 0;
-  if (radius >= half) {
-    h = std::sqrt((radius - half) * (radius + half));
-  } else if (half - radius > 1e-6 * chord) {
-    return std::nullopt;
-  }
+  const double h = radius > half ? std::sqrt((radius - half) * (radius + half)) : 0;
   // The unit normal on the left of the chord's direction; straight up for a chord of no length.
   const double nx = chord > 0 ? -dy / chord : 0;
   const double ny = chord > 0 ? dx / chord : 1;
@@ -42,7 +36,7 @@ std::optional<std::pair<double, double>> CentreFromRadius(const TGCodePoint& sta
 TGCodeArc ArcAngles(const TGCodePoint& start, const TGCodePoint& end, double centreX, double centreY, bool clockwise) {
   const double sx = start[0] - centreX, sy = start[1] - centreY;
   const double ex = end[0] - centreX, ey = end[1] - centreY;
-  TGCodeArc arc{centreX, centreY, std::hypot(sx, sy), std::atan2(sy, sx), FullTurn};
+  TGCodeArc arc{centreX, centreY, std::hypot(sx, sy), std::hypot(ex, ey), std::atan2(sy, sx), FullTurn};
   if (start[0] != end[0] || start[1] != end[1]) {
     // The angle from the start to the end counter-clockwise, turned into the commanded direction.
     double sweep = std::atan2(sx * ey - sy * ex, sx * ex + sy * ey);
@@ -69,13 +63,16 @@ PlugInPoint* ArcPoints(const TGCodeArc& arc, const TGCodePoint& start, const TGC
   const double sweep = std::fabs(arc.Sweep);
   const double direction = arc.Sweep < 0 ? -1 : 1;
   const double rise = end[2] - start[2];
+  const double widening = arc.EndRadius - arc.Radius;
   const uint32_t count = ArcPointCount(arc);
   // By index, so that no rounding of a running angle adds or drops a step: at most 359 of them.
   for (uint32_t i = 1; i < count; ++i) {
     const double turned = i * Degree;
+    const double share = turned / sweep;
     const double angle = arc.StartAngle + direction * turned;
-    *points++ = {arc.CentreX + arc.Radius * std::cos(angle), arc.CentreY + arc.Radius * std::sin(angle),
-                 start[2] + rise * (turned / sweep)};
+    const double radius = arc.Radius + widening * share;
+    *points++ = {arc.CentreX + radius * std::cos(angle), arc.CentreY + radius * std::sin(angle),
+                 start[2] + rise * share};
   }
   *points++ = {end[0], end[1], end[2]};
   return points;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "plugins/common/PlugInInterface.h"
@@ -20,18 +19,17 @@ struct TGCodeArc {
   double CentreX = 0;
   double CentreY = 0;
   double Radius = 0;      // the distance of the start point from the centre
+  double EndRadius = 0;   // the distance of the end point from the centre
   double StartAngle = 0;  // of the start point about the centre
   double Sweep = 0;       // signed, positive counter-clockwise; a whole turn when start and end coincide in XY
 };
 
 // The centre of an arc given by its radius r (G2 clockwise, G3 counter-clockwise). A positive r gives
-// the arc of at most half a turn, a negative r the longer one. When |r| is short of half the chord by
-// no more than a millionth of the chord (rounding in the program) the centre is the chord's midpoint;
-// a radius shorter still gives none.
-std::optional<std::pair<double, double>> CentreFromRadius(const TGCodePoint& start, const TGCodePoint& end, double r,
-                                                          bool clockwise);
+// the arc of at most half a turn, a negative r the longer one. When |r| is shorter than half the chord
+// the centre is the chord's midpoint: the half circle on the chord.
+std::pair<double, double> CentreFromRadius(const TGCodePoint& start, const TGCodePoint& end, double r, bool clockwise);
 
-// The arc from start to end about a centre, in the commanded direction: its radius, the angle of its
+// The arc from start to end about a centre, in the commanded direction: its radii, the angle of its
 // start and its sweep.
 TGCodeArc ArcAngles(const TGCodePoint& start, const TGCodePoint& end, double centreX, double centreY, bool clockwise);
 
@@ -40,8 +38,9 @@ TGCodeArc ArcAngles(const TGCodePoint& start, const TGCodePoint& end, double cen
 uint32_t ArcPointCount(const TGCodeArc& arc);
 
 // Writes the ArcPointCount(arc) points of the arc after its start from points on: one on every whole
-// degree of the sweep short of the end, then the end exactly. Z moves from start to end in step with the
-// angle (a helix). Returns the place after the last point written.
+// degree of the sweep short of the end, then the end exactly. The radius and Z move from the start's to
+// the end's in step with the angle (a spiral where the end lies off the start's circle, a helix where Z
+// changes). Returns the place after the last point written.
 PlugInPoint* ArcPoints(const TGCodeArc& arc, const TGCodePoint& start, const TGCodePoint& end, PlugInPoint* points);
 
 }  // namespace strovex

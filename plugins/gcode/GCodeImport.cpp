@@ -46,4 +46,13 @@ std::string PreviewCaption(const CGCodeReader& reader) {
   return "Preview - " + std::to_string(reader.SkippedLines) + " lines skipped (the first is line " + first + ")";
 }
 
+std::string PreviewNote(const CGCodeReader& reader) {
+  const std::string first = std::to_string(reader.FirstUnknownStartArc);
+  if (reader.UnknownStartArcs == 0) return "";
+  if (reader.UnknownStartArcs == 1)
+    return "1 arc has an unknown start (line " + first + "): it is drawn from where the path before it ends.";
+  return std::to_string(reader.UnknownStartArcs) + " arcs have an unknown start (the first is line " + first +
+         "): each is drawn from where the path before it ends.";
+}
+
 }  // namespace strovex

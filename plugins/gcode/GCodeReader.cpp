@@ -1,6 +1,7 @@
 #include "plugins/gcode/GCodeReader.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -26,14 +28,20 @@ std::string LineError(uint32_t line, std::string_view what) {
   return "Error in line " + std::to_string(line) + ": " + std::string(what);
 }
 
-// How far the end of a centre-format arc may lie off its circle: its distance from the centre may
-// differ from the start's by rounding in the program, not more. Rounding every number of the arc to
-// three decimals of an inch moves the two distances apart by up to 0.0028 inch (I and J alone by
-// 0.0014 inch, 0.036 mm), so 0.003 inch is allowed, in the unit in force: 0.003 under G20, 0.0762
-// (millimetres) under G21 and without a unit word, which the "Tools" dialog takes as millimetres.
+// How far an arc's end may lie off the circle through its start (and a radius R fall short of half the
+// distance between its end points): by rounding in the program, not more. Rounding every number of an
+// arc to three decimals of an inch moves the two distances from the centre apart by up to 0.0028 inch
+// (I and J alone by 0.0014 inch, 0.036 mm), so 0.003 inch is allowed, in the unit in force: 0.003 under
+// G20, 0.0762 (millimetres) under G21 and without a unit word, which the "Tools" dialog takes as
+// millimetres. A large arc may be off by a thousandth of its radius as well, of the larger of its two
+// radii: controllers accept that much, so that no program they run is refused for its arcs.
 constexpr double ArcEndToleranceInches = 0.003;
+constexpr double ArcEndToleranceOfRadius = 0.001;
 
-double ArcEndTolerance(int32_t units) { return units == 0 ? ArcEndToleranceInches : ArcEndToleranceInches * MillimetresPerInch; }
+double ArcEndTolerance(int32_t units, double radius) {
+  const double absolute = units == 0 ? ArcEndToleranceInches : ArcEndToleranceInches * MillimetresPerInch;
+  return std::max(absolute, ArcEndToleranceOfRadius * radius);
+}
 
 // A length for a message: up to six significant digits, in the C locale whatever the program's locale.
 std::string LengthText(double value) {
@@ -41,11 +49,25 @@ std::string LengthText(double value) {
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6).ptr);
 }
 
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// A NUL byte among the first 8 KiB of a file: no program written as text holds one (in ASCII, UTF-8 or
+// Latin-1, with any line ends), while images, archives, executables and word processors' files have
+// them in their first bytes. Further on, a NUL is read like any other character the reader does not take.
+void RefuseBinaryFile(int descriptor) {
+  char head[8192];
+  const ssize_t read = pread(descriptor, head, sizeof head, 0);
+  if (read > 0 && std::memchr(head, 0, static_cast<std::size_t>(read)))
+    throw EGCodeError("The file is a binary file, not a program written as text.");
+}
+
 void CheckRange(double value, uint32_t line) {
   if (!(std::fabs(value) <= CoordinateLimit)) throw EGCodeError(LineError(line, "the coordinates are out of range."));
 }
 
 int AxisOf(char letter) { return letter - 'X'; }
+// The axes of the plane of arcs, whose start the reader must know to check an arc.
+constexpr uint32_t PlaneAxes = Letters("XY");
 constexpr char AxisLetters3[] = {'X', 'Y', 'Z'};
 
 // A pixel coordinate of the preview, clamped so that a far point stays a far point and converts safely.
@@ -74,7 +96,7 @@ class CGCodeReader::TFirstPass {
   void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
     // The box of the projected centre ± 1.3 r holds the projection of any circle of radius r about it.
     const auto [px, py] = Project({arc.CentreX, arc.CentreY, reader.Position[2]});
-    const double reach = 1.3 * arc.Radius;
+    const double reach = 1.3 * std::max(arc.Radius, arc.EndRadius);
     reader.ViewMinX = std::min(reader.ViewMinX, px - reach);
     reader.ViewMaxX = std::max(reader.ViewMaxX, px + reach);
     reader.ViewMinY = std::min(reader.ViewMinY, py - reach);
@@ -213,18 +235,32 @@ bool CGCodeReader::Load(const std::string& name) {
   if (!file) return false;
   Reset(true);
   struct stat status {};
-  if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode))
+  const int descriptor = fileno(file.get());
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    RefuseBinaryFile(descriptor);
     StatementList.ReserveFor(static_cast<std::size_t>(status.st_size));
+  }
   char* buffer = nullptr;
   std::size_t capacity = 0;
   const std::unique_ptr<char*, void (*)(char**)> release(&buffer, [](char** held) { std::free(*held); });
   uint32_t line = 0;
-  ssize_t length = 0;
-  while ((length = getline(&buffer, &capacity, file.get())) >= 0) {
+  const auto take = [&](std::string_view text) {
     if (line == std::numeric_limits<uint32_t>::max()) throw EGCodeError("The program has too many lines.");
+    return TakeLine(text, ++line);
+  };
+  bool more = true;
+  ssize_t length = 0;
+  while (more && (length = getline(&buffer, &capacity, file.get())) >= 0) {
     std::string_view text(buffer, static_cast<std::size_t>(length));
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    if (!TakeLine(text, ++line)) break;
+    if (line == 0 && text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    // A carriage return alone ends a line as well, as in programs saved with the old Macintosh line ends.
+    for (std::size_t end = text.find('\r'); more && end != std::string_view::npos; end = text.find('\r')) {
+      more = take(text.substr(0, end));
+      text.remove_prefix(end + 1);
+    }
+    more = more && take(text);
     Pacer.Poll();
   }
   if (std::ferror(file.get())) {
@@ -256,6 +292,9 @@ void CGCodeReader::Reset(bool full) {
     StatementList.Clear();
     SkippedLines = 0;
     FirstSkippedLine = 0;
+    UnknownStartArcs = 0;
+    FirstUnknownStartArc = 0;
+    FUnknownAxes = FUnknownOffsetAxes = 0;
     FModalMotion.reset();
     FInitialOffsets = WorkOffsets;
     if (ToolMap) {
@@ -277,6 +316,7 @@ bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
   // A line not taken whole leaves the motion mode unknown when it held a G word: it may have changed it.
   const auto reject = [&] {
     if (block.HasGWord) FModalMotion.reset();
+    FUnknownAxes |= block.AxisWords() & PlaneAxes;
     SkipLine(line);
     return true;
   };
@@ -323,7 +363,7 @@ bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
         if (!letters) return reject();
         break;
       case EGCodeRule::MoveValue:
-        if (!letters) continue;  // the word only sets the motion mode
+        if (!letters && !block.HasFeed) continue;  // the word only sets the motion mode
         break;
       case EGCodeRule::PNotNegative:
         if (!hasP || p < 0) return reject();
@@ -339,10 +379,23 @@ bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
   }
 
   if (const auto explicitMotion = block.Word(EGCodeGroup::Motion)) FModalMotion = explicitMotion;
+  uint32_t taken = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    StatementList.Append(planned[i].Command, machine && IsMotion(planned[i].Command), line, block, planned[i].Letters);
+    const EGCodeCommand command = planned[i].Command;
+    const bool inMachine = machine && IsMotion(command);
+    const uint32_t placed = PlacedAxes(command, inMachine, planned[i].Letters);
+    const bool unknownStart = (command == G2 || command == G3) && Plane == 17 && (FUnknownAxes & placed);
+    if (unknownStart) {
+      ++UnknownStartArcs;
+      if (!FirstUnknownStartArc) FirstUnknownStartArc = line;
+    }
+    StatementList.Append(command, inMachine, unknownStart, line, block, planned[i].Letters);
     Execute(StatementList.Last());
+    FollowPlacedAxes(command, placed);
+    taken |= planned[i].Letters;
   }
+  // Axis words that no statement took (those of a canned cycle, say) may have moved the tool.
+  FUnknownAxes |= block.Mask & PlaneAxes & ~taken;
   if (partial) SkipLine(line);
   return block.Word(EGCodeGroup::Stop) != M2;
 }
@@ -365,16 +418,19 @@ TGCodePoint CGCodeReader::Target(const TGCodeStatement& statement) const {
   return target;
 }
 
+// An arc whose start is not known is drawn from where the reader stands and checked for nothing but
+// its centre or radius being given: what would be wrong with it may be the skipped line's doing.
 TGCodeArc CGCodeReader::ArcOf(const TGCodeStatement& statement, const TGCodePoint& end) const {
   const bool clockwise = statement.Command == G2;
+  const bool check = !statement.UnknownStart;
   double r = 0;
   double centreX = 0, centreY = 0;
   if (StatementList.Lookup(statement, 'R', r)) {
-    const auto centre = CentreFromRadius(Position, end, r, clockwise);
-    if (!centre)
+    std::tie(centreX, centreY) = CentreFromRadius(Position, end, r, clockwise);
+    const double half = std::hypot(end[0] - Position[0], end[1] - Position[1]) / 2;
+    if (check && half - std::fabs(r) > ArcEndTolerance(FUnitsInForce, half))
       throw EGCodeError(
           LineError(statement.Line, "the arc's radius is shorter than half the distance between its end points."));
-    std::tie(centreX, centreY) = *centre;
   } else if (statement.Has('I') || statement.Has('J')) {
     centreX = Position[0] + StatementList.ValueOr(statement, 'I', 0);
     centreY = Position[1] + StatementList.ValueOr(statement, 'J', 0);
@@ -386,12 +442,46 @@ TGCodeArc CGCodeReader::ArcOf(const TGCodeStatement& statement, const TGCodePoin
   const TGCodeArc arc = ArcAngles(Position, end, centreX, centreY, clockwise);
   CheckRange(arc.Radius, statement.Line);
   // A centre from R puts both ends on the circle; one from I and J may not.
-  const double endRadius = std::hypot(end[0] - centreX, end[1] - centreY);
-  if (std::fabs(endRadius - arc.Radius) > ArcEndTolerance(FUnitsInForce))
+  if (check && std::fabs(arc.EndRadius - arc.Radius) >
+                   ArcEndTolerance(FUnitsInForce, std::max(arc.Radius, arc.EndRadius)))
     throw EGCodeError(LineError(statement.Line, "the arc's end point is not on its circle (the radius is " +
                                                     LengthText(arc.Radius) + " at the start and " +
-                                                    LengthText(endRadius) + " at the end)."));
+                                                    LengthText(arc.EndRadius) + " at the end)."));
   return arc;
+}
+
+uint32_t CGCodeReader::PlacedAxes(EGCodeCommand command, bool inMachine, uint32_t letters) const {
+  switch (command) {
+    case G0: case G1: case G2: case G3:
+      return inMachine || DistanceMode == 0 ? letters & PlaneAxes : 0;
+    case G28: case G30: case G92:
+      return letters & PlaneAxes;
+    default:
+      return 0;
+  }
+}
+
+// A G92 offset taken where the tool may not be is as unsure as that place: whatever the program does
+// after it in the frame of the offset is consistent, but dropping, suspending or restoring the offset
+// moves the frame by an unknown amount.
+void CGCodeReader::FollowPlacedAxes(EGCodeCommand command, uint32_t placed) {
+  switch (command) {
+    case G92:
+      FUnknownOffsetAxes = (FUnknownOffsetAxes & ~placed) | (FUnknownAxes & placed);
+      FUnknownAxes &= ~placed;
+      break;
+    case G92_1:
+      FUnknownAxes |= FUnknownOffsetAxes;
+      FUnknownOffsetAxes = 0;
+      break;
+    case G92_2:
+    case G92_3:
+      FUnknownAxes |= FUnknownOffsetAxes;
+      break;
+    default:
+      FUnknownAxes &= ~placed;
+      break;
+  }
 }
 
 void CGCodeReader::EndRunCount() {

@@ -33,11 +33,12 @@ class EGCodeError : public std::runtime_error {
 
 class CGCodeReader {
  public:
-  // Reads the program. False when the file cannot be opened or read; raises EGCodeError for a program
-  // whose geometry cannot be followed (an arc radius too short for its end points, an arc centre that
-  // leaves the end off the circle, an arc in the XY plane without I, J or R, coordinates out of range)
-  // or whose runs have more than MaxPoints points, before any of them is made. Reading stops after the
-  // first line holding M2.
+  // Reads the program. False when the file cannot be opened or read; raises EGCodeError for a binary
+  // file before any line is read, for a program whose geometry cannot be followed (an arc radius too
+  // short for its end points, an arc centre that leaves the end off the circle, both where the arc's
+  // start is known; an arc in the XY plane without I, J or R, coordinates out of range) or whose runs
+  // have more than MaxPoints points, before any of them is made. Lines end with LF, CR LF or CR alone;
+  // a UTF-8 byte order mark is passed over. Reading stops after the first line holding M2.
   bool Load(const std::string& name);
 
   // Back to the start of the program. A full reset also forgets the program and the first pass's results.
@@ -83,6 +84,10 @@ class CGCodeReader {
   // outside its rules), and the first of them (0: none).
   int32_t SkippedLines = 0;
   uint32_t FirstSkippedLine = 0;
+  // Arcs whose start is not known, as a skipped line may have moved the tool (TGCodeStatement's
+  // UnknownStart), and the line of the first of them (0: none).
+  int32_t UnknownStartArcs = 0;
+  uint32_t FirstUnknownStartArc = 0;
   // Reading and every pass hand control to it after each line or statement.
   TEventPacer Pacer;
 
@@ -103,6 +108,10 @@ class CGCodeReader {
   // The first pass's count of the run it is in is complete.
   void EndRunCount();
   TGCodeArc ArcOf(const TGCodeStatement& statement, const TGCodePoint& end) const;
+  // While loading: the axes X and Y that a statement gives the tool a known place on (a move to an
+  // absolute or machine coordinate, G28, G30, G92), and what it does to FUnknownAxes once executed.
+  uint32_t PlacedAxes(EGCodeCommand command, bool inMachine, uint32_t letters) const;
+  void FollowPlacedAxes(EGCodeCommand command, uint32_t placed);
 
   CGCodeBlock FBlock;
   // The motion mode the lines have set while loading; none before the first motion word and after a G
@@ -114,6 +123,11 @@ class CGCodeReader {
   // The unit the statements up to the one a pass is at have set, as Units counts it. Units itself
   // keeps the program's last unit word for the "Tools" dialog.
   int32_t FUnitsInForce = 2;
+  // While loading: the axes (letter bits of X and Y) on which a skipped line may have left the tool
+  // elsewhere than the reader has it, until a statement places it there again; and those whose G92
+  // offset was taken at such a place.
+  uint32_t FUnknownAxes = 0;
+  uint32_t FUnknownOffsetAxes = 0;
 };
 
 }  // namespace strovex

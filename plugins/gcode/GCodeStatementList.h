@@ -17,6 +17,10 @@ namespace strovex {
 struct TGCodeStatement {
   EGCodeCommand Command{};
   bool MachineCoordinates = false;  // G53 on its line: the move's axis values are machine coordinates
+  // An arc that begins where a line the reader skipped may have left the tool elsewhere, and ends at a
+  // point given absolutely on such an axis: its start is not known, so it is drawn from where the reader
+  // stands and not checked.
+  bool UnknownStart = false;
   uint32_t Mask = 0;                // the letters present, bit 0 is A
   uint32_t Line = 0;                // in the program file, from 1
   uint32_t First = 0;               // its first value in the pool
@@ -38,8 +42,8 @@ class TGCodeStatementList {
   const TGCodeStatement& Last() const { return FStatements.back(); }
 
   // Appends a statement of the command holding those of the block's letters that are in `letters`.
-  void Append(EGCodeCommand command, bool machineCoordinates, uint32_t line, const CGCodeBlock& block,
-              uint32_t letters);
+  void Append(EGCodeCommand command, bool machineCoordinates, bool unknownStart, uint32_t line,
+              const CGCodeBlock& block, uint32_t letters);
 
   bool Lookup(const TGCodeStatement& statement, char letter, double& value) const {
     if (!statement.Has(letter)) return false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPolygon>
 #include <QPushButton>
@@ -70,6 +71,13 @@ CPreviewDialog::CPreviewDialog(CGCodeReader& reader, QWidget* parent)
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(area);
+  if (const std::string note = PreviewNote(reader); !note.empty()) {
+    auto* label = new QLabel(QString::fromStdString(note), this);
+    label->setObjectName("UnknownStarts");
+    label->setWordWrap(true);
+    label->setFixedWidth(area->width());
+    layout->addWidget(label);
+  }
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The modal "Preview" of a loaded G-code program: the toolpath in an isometric view on a white area,
 // feed moves solid and rapid moves dotted, with "Continue" and "Cancel". The caption says how many lines
-// of the program were not read.
+// of the program were not read; a note under the picture, how many arcs are drawn from where the path
+// before them ends because their start is not known.
 
 #include <QDialog>
 #include <QImage>

@@ -62,7 +62,8 @@ TEST(GCodeNumbers, CommandWordsLoseLeadingZerosAndKeepOneDecimal) {
 TEST(GCodeBlockParse, WordsGoToTheirSlotsAndCommentsAreDropped) {
   CGCodeBlock block;
   ASSERT_TRUE(block.Parse("n10 g01 x5 y-2.5 (move) s1000 f300 ; the rest is a comment X99"));
-  EXPECT_EQ(block.Mask, LetterBit('X') | LetterBit('Y') | LetterBit('F'));
+  EXPECT_EQ(block.Mask, LetterBit('X') | LetterBit('Y'));
+  EXPECT_TRUE(block.HasFeed);
   double value = 0;
   EXPECT_TRUE(block.Lookup('Y', value));
   EXPECT_EQ(value, -2.5);
@@ -76,12 +77,15 @@ TEST(GCodeBlockParse, WordsGoToTheirSlotsAndCommentsAreDropped) {
   EXPECT_TRUE(block.UnknownG);
   EXPECT_TRUE(block.UnknownM);
 
-  // H and D name the offset registers of words the reader does not take: dropped like N and S, so
-  // that the rest of their line counts.
-  ASSERT_TRUE(block.Parse("G43 H1 G20 G41 D2"));
+  // N, F, S, H and D are dropped whatever their values are written as, so that the rest of their line
+  // counts; the axis words a line names are told apart from those in expressions and parameter names.
+  ASSERT_TRUE(block.Parse("N1.5 G43 H1.0 G20 G41 D#2 S1000.0 F[#101 * [2 + #<_x>]]"));
   EXPECT_EQ(block.Mask, 0u);
   EXPECT_EQ(block.Word(EGCodeGroup::Units), EGCodeCommand::G20);
   EXPECT_TRUE(block.UnknownG);
+  EXPECT_EQ(block.AxisWords(), 0u);
+  EXPECT_FALSE(block.Parse("G1 X[#<_y> + 1] Y#2 F#<zfeed> (Z) ; Z"));
+  EXPECT_EQ(block.AxisWords(), LetterBit('X') | LetterBit('Y'));
 
   ASSERT_TRUE(block.Parse("  % "));
   EXPECT_FALSE(block.HasWords());

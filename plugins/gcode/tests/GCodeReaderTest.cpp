@@ -65,7 +65,7 @@ TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
   } cases[] = {
       {"g1x10y5", "G1 X10 Y5", 0},
       {"N10 G01 X5 Y-2.5", "G1 X5 Y-2.5", 0},
-      {"G1 F300", "G1 F300", 0},
+      {"G1 F300", "G1", 0},
       {"G10 L2 P1 X5", "G10 L2 P1 X5", 0},
       {"G10 L2 P0 X5", "", 1},
       {"T3", "T T3", 0},
@@ -87,7 +87,7 @@ TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
       // Mends: comments after ";", modal motion, several G words, the tool word before M6, the last line.
       {"G1 X10 ; note", "G1 X10", 0},
       {"; T2 M6", "", 0},
-      {"G0 X1\nX20 Y20\nG1 F100\nY5\nG2 X22 Y5 I1\nX24 Y7 J2", "G0 X1 | G0 X20 Y20 | G1 F100 | G1 Y5 | G2 I1 X22 Y5 | G2 J2 X24 Y7", 0},
+      {"G0 X1\nX20 Y20\nG1 F100\nY5\nG2 X22 Y5 I1\nX24 Y7 J2", "G0 X1 | G0 X20 Y20 | G1 | G1 Y5 | G2 I1 X22 Y5 | G2 J2 X24 Y7", 0},
       {"X20 Y20", "", 1},
       {"G0\nX5", "G0 X5", 0},
       {"G0 G90 X10 Y10", "G90 | G0 X10 Y10", 0},
@@ -101,7 +101,7 @@ TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
       {"G1 X1\nG41 G1 X2\nX3", "G1 X1 | G1 X2 | G1 X3", 1},
       // H and D are dropped: the words of their line are taken, but for the tool offset itself.
       {"G43 H1 G20", "G20", 1},
-      {"G1 X1\nG41 D1 G1 X2 F300\nG40 G0 X3 D0 H0", "G1 X1 | G1 F300 X2 | G0 X3", 2},
+      {"G1 X1\nG41 D1 G1 X2 F300\nG40 G0 X3 D0 H0", "G1 X1 | G1 X2 | G0 X3", 2},
   };
   for (const auto& c : cases) {
     Load(c.program);
@@ -114,7 +114,7 @@ TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
 // 25.4 times too small.
 TEST_F(GCodeReader, TheUnitOnTheLineOfAToolOffsetCounts) {
   TGCodeImport import;
-  ASSERT_TRUE(LoadProgram(import, "G21\nG43 H1 G20\nG0 X1 Y1\nG1 X2"));
+  ASSERT_TRUE(LoadProgram(import, "G21\nG43 H1.0 G20\nG0 X1 Y1\nG1 X2"));
   EXPECT_EQ(import.Reader.Units, 0);
   EXPECT_EQ(import.UnitPreset().Factor, MillimetresPerInch);
 }
@@ -133,6 +133,45 @@ TEST_F(GCodeReader, SkippedLinesAreCountedWithTheFirstOfThem) {
 TEST_F(GCodeReader, AFileThatCannotBeReadIsRefused) {
   EXPECT_FALSE(reader.Load(test_support::TempPath("missing.tap")));
   EXPECT_FALSE(reader.Load(test_support::MakeTempFolder())) << "a folder opens but cannot be read";
+}
+
+// A file with a NUL byte among its first 8 KiB is no program written as text and is refused before
+// anything is read; a program in any of the forms editors and controllers save is read.
+TEST_F(GCodeReader, ABinaryFileIsRefusedAndProgramsInEveryTextFormAreRead) {
+  using namespace std::string_literals;
+  const std::string binary = "The file is a binary file, not a program written as text.";
+  const std::string text8k = "G1 X1\n" + std::string(8192, ' ') + "\n";
+  const struct {
+    const char* form;
+    std::string bytes;
+    std::string outcome;  // the error, or the statements
+    int skipped = 0;
+  } cases[] = {
+      {"a PNG picture", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10G1 X5\n"s, binary},
+      {"an executable", "\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0"s, binary},
+      {"a NUL after two lines", "G1 X1\nG1 X2\n\0\n"s, binary},
+      {"text in UTF-16", "\xFF\xFEG\0001\0 \0X\0001\0\n\0"s, binary},
+      {"a NUL beyond 8 KiB", text8k + "G1 \0X2\nG1 X3\n"s, "G1 X1 | G1 X3", 1},
+      {"LF", "G20\nG1 X1\nG1 Y1\n", "G20 | G1 X1 | G1 Y1"},
+      {"CR LF, a DOS end-of-file mark", "G20\r\nG1 X1\r\nG1 Y1\r\n\x1a", "G20 | G1 X1 | G1 Y1"},
+      {"CR alone", "G20\rG1 X1\rG1 Y1\r", "G20 | G1 X1 | G1 Y1"},
+      {"no line end at the end", "G20\nG1 X1\nG1 Y1", "G20 | G1 X1 | G1 Y1"},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBFG20\r\nG1 X1\r\n", "G20 | G1 X1"},
+      {"Latin-1 and UTF-8 comments", "G1 X1 (Fr\xE4ser \xD8 6)\n; \xE9" "bauche\nG1 X2 (Fr\xC3\xA4ser \xC3\x98 6)\n",
+       "G1 X1 | G1 X2"},
+      {"tape marks and a program number", "%\nO1000\nG1 X1\n%\n", "G1 X1", 1},
+      {"an empty file", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string outcome = test_support::ErrorOf<EGCodeError>([&] { EXPECT_TRUE(LoadProgram(reader, c.bytes)); });
+    if (outcome == "no error") {
+      outcome = StatementText(reader);
+      EXPECT_EQ(reader.SkippedLines, c.skipped) << c.form;
+    } else {
+      EXPECT_TRUE(reader.StatementList.Empty()) << c.form << ": refused before any line is read";
+    }
+    EXPECT_EQ(outcome, c.outcome) << c.form;
+  }
 }
 
 TEST_F(GCodeReader, RunsSplitAtRapidMoves) {
@@ -375,12 +414,13 @@ TEST_F(GCodeReader, InIncrementalModeThePreviewFollowsTheImportedPath) {
 }
 
 // The end of an arc given by its centre must lie on the circle through its start, within rounding in
-// the program: 0.003 inch in the unit in force (0.0762 under G21 and without a unit word). Within it,
-// the arc keeps the start's radius, ends exactly at its end point, and every pass follows it.
+// the program: 0.003 inch in the unit in force (0.0762 under G21 and without a unit word), or a
+// thousandth of the larger radius. Within it, the arc widens or narrows from the start's radius to the
+// end's as it turns, ends exactly at its end point, and every pass follows it.
 TEST_F(GCodeReader, ACentreArcMustEndOnItsCircle) {
   const struct {
     const char* program;
-    const char* error;  // "no error": imported, with this centre and radius and ending at (endX, endY)
+    const char* error;  // "no error": imported, about this centre from the start's radius, ending at (endX, endY)
     double centreX = 0, centreY = 0, radius = 0, endX = 0, endY = 0;
   } cases[] = {
       {"G0 X10 Y0\nG2 X0 Y5 I-10 J0", "Error in line 2: the arc's end point is not on its circle (the radius is 10 "
@@ -401,9 +441,19 @@ TEST_F(GCodeReader, ACentreArcMustEndOnItsCircle) {
       {"G0 X0 Y0\nG2 X2.075 Y0 I1 J0", "no error", 1, 0, 1, 2.075, 0},
       {"G0 X0 Y0\nG2 X2.078 Y0 I1 J0", "Error in line 2: the arc's end point is not on its circle (the radius is 1 "
                                        "at the start and 1.078 at the end)."},
+      // Large arcs: a thousandth of the radius (R 500 mm, 0.5 mm; R 5 inches, 0.005 inch).
+      {"G21\nG0 X0 Y0\nG3 X1000.2 Y0 I500 J0", "no error", 500, 0, 500, 1000.2, 0},
+      {"G21\nG0 X0 Y0\nG3 X999.55 Y0 I500 J0", "no error", 500, 0, 500, 999.55, 0},
+      {"G21\nG0 X0 Y0\nG3 X1000.6 Y0 I500 J0", "Error in line 3: the arc's end point is not on its circle (the "
+                                                "radius is 500 at the start and 500.6 at the end)."},
+      {"G20\nG0 X0 Y0\nG2 X10.005 Y0 I5 J0", "no error", 5, 0, 5, 10.005, 0},
+      {"G20\nG0 X0 Y0\nG2 X10.0052 Y0 I5 J0", "Error in line 3: the arc's end point is not on its circle (the "
+                                               "radius is 5 at the start and 5.0052 at the end)."},
       // The unit in force at the arc counts, in every pass, not the program's last unit word.
       {"G0 X0 Y0\nG2 X2.075 Y0 I1 J0\nG20", "no error", 1, 0, 1, 2.075, 0},
       {"G91\nG0 X10 Y10\nG3 X-20.05 Y0 I-10 J0", "no error", 0, 10, 10, -10.05, 10},
+      // After a canned cycle the start is not known: the arc is drawn from where the reader stands.
+      {"G0 X0 Y0\nG81 X10 Y10 Z-1 R1\nG80\nG2 X30 Y10 I10 J0", "no error", 10, 0, 10, 30, 10},
   };
   for (const auto& c : cases) {
     const std::string error = test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, c.program); });
@@ -413,14 +463,78 @@ TEST_F(GCodeReader, ACentreArcMustEndOnItsCircle) {
     ASSERT_EQ(runs.size(), 1u) << c.program;
     const auto& points = runs[0].Points;
     ASSERT_GT(points.size(), 90u) << c.program;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-      EXPECT_NEAR(std::hypot(points[i].X - c.centreX, points[i].Y - c.centreY), c.radius, 1e-9) << c.program << ", " << i;
+    const auto radiusOf = [&](const PlugInPoint& point) { return std::hypot(point.X - c.centreX, point.Y - c.centreY); };
+    const double endRadius = std::hypot(c.endX - c.centreX, c.endY - c.centreY);
+    EXPECT_NEAR(radiusOf(points[0]), c.radius, 1e-9) << c.program;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const double step = endRadius > c.radius ? radiusOf(points[i]) - radiusOf(points[i - 1])
+                                               : radiusOf(points[i - 1]) - radiusOf(points[i]);
+      EXPECT_GE(step, -1e-9) << c.program << ": the radius moves towards the end's, point " << i;
+    }
     EXPECT_EQ(points.back().X, c.endX) << c.program;
     EXPECT_EQ(points.back().Y, c.endY) << c.program;
     TRecordingCanvas canvas;
     reader.Draw(canvas, 200);
     ASSERT_FALSE(canvas.lines.empty()) << c.program;
     EXPECT_EQ(canvas.lines.back(), PreviewPixels(reader, points, 200)) << c.program << ": the preview draws the arc";
+  }
+}
+
+// A word whose value the reader drops never decides a line's fate, and an arc is refused for its own
+// fault only: after a skipped line that may have moved the tool on an axis the arc ends on absolutely,
+// its start is not known; it is drawn from where the reader stands, not checked, and the caption says so.
+// The check applies again once a statement places the tool on those axes.
+TEST_F(GCodeReader, ArcsAreRefusedForTheirOwnFaultsOnly) {
+  const struct {
+    const char* program;
+    const char* statements;  // nullptr: not compared
+    const char* outcome;     // the error, or the preview's caption and note
+  } cases[] = {
+      {"#1=10\nG20 G0 X0 Y0\nG1 X1 Y0 F#1\nG3 X3 Y0 I1 J0\nM2", "G20 | G0 X0 Y0 | G1 X1 Y0 | G3 I1 J0 X3 Y0 | M2",
+       "Preview - 1 line skipped (line 1); "},
+      {"G81 X10 Y10 Z-1 R1\nG80\nG2 X30 Y10 I10 J0", "G2 I10 J0 X30 Y10",
+       "Preview - 2 lines skipped (the first is line 1); 1 arc has an unknown start (line 3): it is drawn from where "
+       "the path before it ends."},
+      {"G43 H1.0 G20", "G20", "Preview - 1 line skipped (line 1); "},
+      {"G1 X2 S1000.0", "G1 X2", "Preview; "},
+      {"G1 X2 F[#1/3]\nG41 D2.0 G1 X3 F#<feed>", "G1 X2 | G1 X3", "Preview - 1 line skipped (line 2); "},
+      // A parameter in an axis word skips its line: the tool's place on that axis is not known.
+      {"G0 X0 Y0\nG1 X#1 Y-1\nG3 X3 I1 J0\nG2 Y5 R0.5", nullptr,
+       "Preview - 1 line skipped (line 2); 2 arcs have an unknown start (the first is line 3): each is drawn from "
+       "where the path before it ends."},
+      // Until an absolute move, G28, G30 or G92 places the tool again; distances keep the arc's geometry.
+      {"G0 X0 Y0\nG1 X#1\nG0 X0\nG2 X3 Y0 I1 J0", nullptr,
+       "Error in line 4: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
+      {"G0 X0 Y0\nG1 X#1\nG91 G2 X3 Y0 I1 J0", nullptr,
+       "Error in line 3: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
+      {"G1 X#1 Y#2\nG0 X0\nG2 X3 I1 J0", nullptr,
+       "Error in line 3: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
+      {"G1 X#1\nG92 X0\nG2 X3 Y0 I1 J0", nullptr,
+       "Error in line 3: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
+      {"G1 X#1\nG92 X0\nG1 X0\nG92.1\nG2 X3 Y0 I1 J0", nullptr,
+       "Preview - 1 line skipped (line 1); 1 arc has an unknown start (line 5): it is drawn from where the path "
+       "before it ends."},
+      {"G1 X#1\nG28 X0\nG2 X5 Y0 R1", nullptr,
+       "Error in line 3: the arc's radius is shorter than half the distance between its end points."},
+      {"G1 X#1\nG2 X5 Y0 R1", nullptr,
+       "Preview - 1 line skipped (line 1); 1 arc has an unknown start (line 2): it is drawn from where the path "
+       "before it ends."},
+      // Lines that cannot have moved the tool leave its place known.
+      {"G0 X0 Y0\nM8\n#<x>=5\nO100 IF [#<x> GT 0]\nG43 Z5 H1\nG2 X3 Y0 I1 J0", nullptr,
+       "Error in line 6: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
+  };
+  for (const auto& c : cases) {
+    std::string outcome = test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, c.program); });
+    if (outcome == "no error") {
+      outcome = PreviewCaption(reader) + "; " + PreviewNote(reader);
+      if (c.statements) {
+        EXPECT_EQ(StatementText(reader), c.statements) << c.program;
+      }
+      for (const TRun& run : BuildRuns(reader))
+        for (const PlugInPoint& point : run.Points)
+          EXPECT_TRUE(std::isfinite(point.X) && std::isfinite(point.Y)) << c.program;
+    }
+    EXPECT_EQ(outcome, c.outcome) << c.program;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,17 +52,30 @@ TEST(PreviewDialog, ContinueConfirmsAndCancelOrEscapeRefuse) {
   ASSERT_TRUE(gcode_test::LoadProgram(reader, "G0 X0 Y0\nG1 X10 A1\nG1 X10 Y10\nG2 X0 Y0 I-5 J-5"));
   bool drew = false;
   QString caption;
+  const auto note = [](QWidget* window) {
+    const auto* label = window->findChild<QLabel*>("UnknownStarts");
+    return label ? label->text() : QString("no note");
+  };
+  QString said;
   WhenModal([&](QWidget* window) {
     caption = window->windowTitle();
+    said = note(window);
     drew = DrawsSomething(window);
     Click(window, "bContinue");
   });
   EXPECT_TRUE(RunPreview(reader));
   EXPECT_EQ(caption, "Preview - 1 line skipped (line 2)");
+  EXPECT_EQ(said, "no note");
   EXPECT_TRUE(drew);
 
-  WhenModal([](QWidget* window) { Click(window, "bCancel"); });
+  // Arcs drawn from where the reader stands are told under the picture.
+  ASSERT_TRUE(gcode_test::LoadProgram(reader, "G81 X10 Y10 Z-1 R1\nG80\nG2 X30 Y10 I10 J0"));
+  WhenModal([&](QWidget* window) {
+    said = note(window);
+    Click(window, "bCancel");
+  });
   EXPECT_FALSE(RunPreview(reader));
+  EXPECT_EQ(said, "1 arc has an unknown start (line 3): it is drawn from where the path before it ends.");
   WhenModal([](QWidget* window) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window, &escape);
@@ -112,8 +126,8 @@ class PathImportLibrary : public ::testing::Test {
     return function;
   }
 
-  std::string Program(const std::string& text) {
-    const std::string path = test_support::TempPath("import.tap");
+  std::string Program(const std::string& text, const std::string& name = "import.tap") {
+    const std::string path = test_support::TempPath(name);
     test_support::WriteFile(path, text);
     return path;
   }
@@ -133,24 +147,29 @@ TEST_F(PathImportLibrary, AnswersTheEditorsCallsInOrder) {
   EXPECT_STREQ(getFileTypes(), "G-Code files (*.dnc;*.tap;*.ngc;*.nc;*.gcode)|*.dnc;*.tap;*.ngc;*.nc;*.gcode");
   EXPECT_EQ(getFileTypes(), getFileTypes());
 
-  // A file that cannot be opened: the message, and no import.
-  QString message;
-  WhenModal([&](QWidget* window) {
-    auto* box = qobject_cast<QMessageBox*>(window);
-    ASSERT_NE(box, nullptr);
-    message = box->text();
-    box->accept();
-  });
-  EXPECT_EQ(loadFile(test_support::TempPath("missing.tap").c_str(), 100), 0);
-  EXPECT_EQ(message, "File could not be opened.");
-
-  // A program the reader cannot follow: its error, and no import.
-  WhenModal([&](QWidget* window) {
-    message = qobject_cast<QMessageBox*>(window)->text();
-    window->close();
-  });
-  EXPECT_EQ(loadFile(Program("G0 X0\nG2 X10 Y0 R1").c_str(), 100), 0);
-  EXPECT_EQ(message, "Error in line 2: the arc's radius is shorter than half the distance between its end points.");
+  // A file that cannot be opened, a binary file and a program the reader cannot follow: the plug-in's
+  // message instead of the preview, and no import.
+  const struct {
+    std::string file;
+    const char* message;
+  } refusals[] = {
+      {test_support::TempPath("missing.tap"), "File could not be opened."},
+      {Program(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\n", 21), "picture.nc"),
+       "The file is a binary file, not a program written as text."},
+      {Program("G0 X0\nG2 X10 Y0 R1", "radius.tap"),
+       "Error in line 2: the arc's radius is shorter than half the distance between its end points."},
+  };
+  for (const auto& refusal : refusals) {
+    QString message;
+    WhenModal([&](QWidget* window) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      ASSERT_NE(box, nullptr) << refusal.file << ": " << window->windowTitle().toStdString();
+      message = box->text();
+      box->accept();
+    });
+    EXPECT_EQ(loadFile(refusal.file.c_str(), 100), 0) << refusal.file;
+    EXPECT_EQ(message, refusal.message);
+  }
 
   // A cancelled preview ends the import.
   const std::string inches = Program("G20\nG0 X1 Y1\nG1 X2\nY2\nG0 Z1\nT3 M6\nG0 X0 Y0\nG1 X-1");
