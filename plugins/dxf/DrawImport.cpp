@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdio>
 
+#include "foundation/EventHandOver.h"
 #include "plugins/common/PlugInInterface.h"
 #include "plugins/common/ToolsDialog.h"
 #include "plugins/dxf/DxfImport.h"
@@ -44,7 +45,10 @@ const char* GetFileTypes(void) { return TDxfImport::FileTypes(); }
 
 void GetPolylines(PlugInItem** items, uint32_t* count) { PlugIn.GetPolylines(items, count); }
 
-int32_t LoadFile(const char* fileName, int32_t percent) { return PlugIn.LoadFile(fileName, percent); }
+int32_t LoadFile(const char* fileName, int32_t percent) {
+  PlugIn.Pacer = MainThreadPacer();
+  return PlugIn.LoadFile(fileName, percent);
+}
 
 void SetTools(const uint8_t* block, int32_t count) { PlugIn.SetTools(block, count); }
 

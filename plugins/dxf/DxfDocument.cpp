@@ -63,7 +63,7 @@ void CDxfBlock::Read(CDxfTokenizer& groups) {
       if (groups.Value == DxfKeyword::EndBlk) return;
       if (std::unique_ptr<CDxfEntity> entity = CreateDxfEntity(groups.Value, true)) {
         entity->Read(groups);
-        Entities.Add(*entity);
+        Entities.Add(std::move(*entity));
       }
       continue;
     }
@@ -92,7 +92,7 @@ void CDxfEntitiesSection::Read(CDxfTokenizer& groups) {
     if (groups.Value == DxfKeyword::EndSec) return;
     if (std::unique_ptr<CDxfEntity> entity = CreateDxfEntity(groups.Value, false)) {
       entity->Read(groups);
-      Items.Add(*entity);
+      Items.Add(std::move(*entity));
     }
   }
 }
@@ -142,9 +142,9 @@ void CDxfDocument::ReleaseDrawing() noexcept {
   Entities->Items.clear();
 }
 
-void CDxfDocument::Load(const std::string& fileName) {
+void CDxfDocument::Load(const std::string& fileName, TEventPacer& pacer) {
   Clear();
-  TDxfFileSource source(fileName);
+  TDxfFileSource source(fileName, pacer);
   try {
     Read(source);
   } catch (const EDxfNotADrawing&) {

@@ -65,7 +65,8 @@ class CDxfDocument {
   // EDxfError when it is no DXF drawing ("<name>" is not a DXF drawing.), holds a number that is not
   // finite or a code line without a group code, or cannot be read to its end (the document is then
   // empty). A drawing that is truncated or full of groups the reader cannot place loads what it holds.
-  void Load(const std::string& fileName);
+  // The reading hands control to the pacer as it goes.
+  void Load(const std::string& fileName, TEventPacer& pacer);
   // The same from a source of bytes; a source without a drawing raises EDxfNotADrawing.
   void Read(TDxfSource& source);
   // Gives back the memory of the blocks and the entities once the conversion has no more use for them;

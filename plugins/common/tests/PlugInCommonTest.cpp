@@ -139,6 +139,39 @@ TEST(PlugInItemArray, TheHostGivesTheItemsBackInAnyOrderEachOnce) {
   }
 }
 
+// Short point arrays are cut from blocks they share: each keeps its points while the host holds its item,
+// whatever order the items come back in, and every block goes back to the system with its last item.
+TEST(PlugInItemArray, ShortArraysShareBlocksThatGoBackWithTheirLastItem) {
+  constexpr uint32_t Items = 3000;  // 1 to 400 points each: about 14 MB, several blocks
+  PlugInItem* items = nullptr;
+  uint32_t count = 0;
+  {
+    TPlugInItemArray array(Items);
+    for (uint32_t item = 0; item < Items; ++item) {
+      PlugInPoint* points = array.AllocatePoints(item, item % 400 + 1);
+      for (uint32_t i = 0; i <= item % 400; ++i) points[i] = Pattern(item, i);
+    }
+    array.HandOver(&items, &count);
+  }
+  ASSERT_EQ(count, Items);
+  const std::vector<PlugInItem> handedOut(items, items + count);
+  const auto giveBack = [&](uint32_t item) {
+    PlugInItem* at = items + item;
+    FreePlugInItems(&at, 1);
+  };
+  for (uint32_t item = 1; item < Items; item += 2) giveBack(item);
+  uint32_t intact = 0;
+  for (uint32_t item = 0; item < Items; item += 2) intact += HoldsPattern(items[item], item) ? 1 : 0;
+  EXPECT_EQ(intact, Items / 2) << "the items the host still holds";
+  for (uint32_t item = Items; item >= 2; item -= 2) giveBack(item - 2);
+  if (PagesOfTheirOwn) {
+    uint32_t mapped = 0;
+    for (const PlugInItem& item : handedOut)
+      mapped += ResidentPages(item.Points, item.PointCount * sizeof(PlugInPoint)) >= 0 ? 1 : 0;
+    EXPECT_EQ(mapped, 0u) << "arrays whose memory stayed";
+  }
+}
+
 TEST(PlugInItemArray, TheHostsRecordOfLeadingPointsReadReleasesTheirWholePages) {
   PlugInItem* items = nullptr;
   uint32_t count = 0;
