@@ -153,15 +153,10 @@ uint64_t OutlinePointCount(const TDxfPolylineRecord& polyline, double scaleFacto
 // expanded is not expanded again (it inserts itself), and nesting stops at the depth limit.
 class TBlockNesting {
  public:
-  TBlockNesting(const CDxfDocument& document, std::size_t maxDepth) : FMaxDepth(maxDepth) {
-    for (const auto& block : document.Blocks->Items) FBlocks.try_emplace(block->Name, block.get());
-  }
+  TBlockNesting(const CDxfDocument& document, std::size_t maxDepth) : FBlocks(*document.Blocks), FMaxDepth(maxDepth) {}
 
   // The first block of the INSERT's block name; nullptr when there is none.
-  const CDxfBlock* Find(const TDxfInsertRecord& insert) const {
-    const auto found = FBlocks.find(insert.BlockName());
-    return found == FBlocks.end() ? nullptr : found->second;
-  }
+  const CDxfBlock* Find(const TDxfInsertRecord& insert) const { return FBlocks.Find(insert.BlockName()); }
   // Why the block is not expanded here, or nothing when it is.
   std::optional<std::string> Refusal(const CDxfBlock& block) const {
     if (std::find(FExpanding.begin(), FExpanding.end(), &block) != FExpanding.end())
@@ -177,8 +172,8 @@ class TBlockNesting {
   std::size_t MaxDepth() const { return FMaxDepth; }
 
  private:
+  const CDxfBlocksSection& FBlocks;
   std::size_t FMaxDepth;
-  std::unordered_map<std::string_view, const CDxfBlock*> FBlocks;
   std::vector<const CDxfBlock*> FExpanding;
 };
 

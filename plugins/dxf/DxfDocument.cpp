@@ -82,8 +82,21 @@ void CDxfBlock::Read(CDxfTokenizer& groups) {
 void CDxfBlocksSection::Read(CDxfTokenizer& groups) {
   while (groups.Next()) {
     if (groups.Is(0, DxfKeyword::EndSec)) return;
-    if (groups.Is(0, DxfKeyword::Block)) Items.emplace_back(std::make_unique<CDxfBlock>())->Read(groups);
+    if (!groups.Is(0, DxfKeyword::Block)) continue;
+    CDxfBlock& block = *Items.emplace_back(std::make_unique<CDxfBlock>());
+    block.Read(groups);
+    FFirstByName.try_emplace(block.Name, &block);
   }
+}
+
+const CDxfBlock* CDxfBlocksSection::Find(std::string_view name) const {
+  const auto found = FFirstByName.find(name);
+  return found == FFirstByName.end() ? nullptr : found->second;
+}
+
+void CDxfBlocksSection::Release() noexcept {
+  decltype(FFirstByName)().swap(FFirstByName);
+  std::vector<std::unique_ptr<CDxfBlock>>().swap(Items);
 }
 
 void CDxfEntitiesSection::Read(CDxfTokenizer& groups) {
@@ -138,7 +151,7 @@ void CDxfDocument::Clear() {
 }
 
 void CDxfDocument::ReleaseDrawing() noexcept {
-  std::vector<std::unique_ptr<CDxfBlock>>().swap(Blocks->Items);
+  Blocks->Release();
   Entities->Items.clear();
 }
 

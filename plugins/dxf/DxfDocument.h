@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "plugins/dxf/DxfEntity.h"
@@ -32,7 +34,15 @@ class CDxfBlock : public CDxfObject {
 class CDxfBlocksSection : public CDxfSection {
  public:
   void Read(CDxfTokenizer& groups) override;
+  // The first block of that name read; nullptr when there is none.
+  const CDxfBlock* Find(std::string_view name) const;
+  // Gives back the blocks and their index.
+  void Release() noexcept;
+
   std::vector<std::unique_ptr<CDxfBlock>> Items;  // in file order
+
+ private:
+  std::unordered_map<std::string_view, const CDxfBlock*> FFirstByName;  // made as the blocks are read
 };
 
 class CDxfEntitiesSection : public CDxfSection {

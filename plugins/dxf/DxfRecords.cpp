@@ -114,7 +114,7 @@ void TDxfRecordList::PlacePolyline(const TDxfPolylineRecord& record, const CPoin
                             reinterpret_cast<TDxfVertexRecord*>(behind));
     return;
   }
-  FApart.reserve(FApart.size() + 1);  // so that nothing fails once the record is placed
+  if (FApart.size() == FApart.capacity()) FApart.reserve(2 * FApart.size() + 1);  // nothing fails once it is placed
   TDxfVertexRecords apart = vertices.TakeRecords();
   const TDxfVertexRecord* address = apart.get();
   std::memcpy(Place(record, extrusion, sizeof address), &address, sizeof address);
