@@ -509,7 +509,7 @@ void ConvertEntities(CDxfDocument& document, const TToolAssignmentMap& tools, do
   const TDxfCount count = counter.Count(document.Entities->Items);
   TConverter converter(document, tools, scaleFactor, output, items, limits, pacer);
   converter.ConvertDrawing(document.Entities->Items);
-  document.ReleaseDrawing();
+  document.ReleaseDrawing(pacer);
   if (converter.ItemCount() != count.Items || converter.PointCount() != count.Points)
     throw std::logic_error("The conversion made other items or points than it counted.");
 }

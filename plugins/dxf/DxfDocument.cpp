@@ -94,8 +94,12 @@ const CDxfBlock* CDxfBlocksSection::Find(std::string_view name) const {
   return found == FFirstByName.end() ? nullptr : found->second;
 }
 
-void CDxfBlocksSection::Release() noexcept {
+void CDxfBlocksSection::Release(TEventPacer& pacer) {
   decltype(FFirstByName)().swap(FFirstByName);
+  for (std::unique_ptr<CDxfBlock>& block : Items) {
+    block.reset();
+    pacer.Poll();
+  }
   std::vector<std::unique_ptr<CDxfBlock>>().swap(Items);
 }
 
@@ -150,9 +154,14 @@ void CDxfDocument::Clear() {
   Entities = std::make_unique<CDxfEntitiesSection>();
 }
 
-void CDxfDocument::ReleaseDrawing() noexcept {
-  Blocks->Release();
+void CDxfDocument::ReleaseDrawing(TEventPacer& pacer) {
   Entities->Items.clear();
+  Blocks->Release(pacer);
+}
+
+void CDxfDocument::ReleaseDrawing() noexcept {
+  TEventPacer none;  // hands over to nothing, so nothing can fail
+  ReleaseDrawing(none);
 }
 
 void CDxfDocument::Load(const std::string& fileName, TEventPacer& pacer) {

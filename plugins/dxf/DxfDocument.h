@@ -36,8 +36,8 @@ class CDxfBlocksSection : public CDxfSection {
   void Read(CDxfTokenizer& groups) override;
   // The first block of that name read; nullptr when there is none.
   const CDxfBlock* Find(std::string_view name) const;
-  // Gives back the blocks and their index.
-  void Release() noexcept;
+  // Gives back the blocks one at a time, handing control to the pacer in between, and their index.
+  void Release(TEventPacer& pacer);
 
   std::vector<std::unique_ptr<CDxfBlock>> Items;  // in file order
 
@@ -80,7 +80,9 @@ class CDxfDocument {
   // The same from a source of bytes; a source without a drawing raises EDxfNotADrawing.
   void Read(TDxfSource& source);
   // Gives back the memory of the blocks and the entities once the conversion has no more use for them;
-  // the header, the tables and the warnings stay.
+  // the header, the tables and the warnings stay. With a pacer, a drawing of many blocks hands control to
+  // it as they go.
+  void ReleaseDrawing(TEventPacer& pacer);
   void ReleaseDrawing() noexcept;
 
   std::unique_ptr<CDxfHeaderSection> Header;
