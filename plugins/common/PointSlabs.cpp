@@ -17,14 +17,15 @@ struct TPointSlab {
 
 namespace {
 
-// A block is one huge page (MemoryPages.h), mapped and populated by itself.
-constexpr std::size_t SlabBytes = std::size_t{2} << 20;
+// Blocks of the size whose pages a page buffer takes at once, from the heap: once given back they serve
+// the editor's copy of the drawing.
+constexpr std::size_t SlabBytes = std::size_t{64} << 10;
 constexpr std::size_t HeaderBytes = 16;
 constexpr std::size_t LinkBytes = sizeof(TPointSlab*);
 static_assert(sizeof(TPointSlab) <= HeaderBytes && LinkBytes % alignof(PlugInPoint) == 0);
-// Arrays of at most a sixteenth of a block: the end of a block that the next array does not fit wastes
+// Arrays of at most an eighth of a block: the end of a block that the next array does not fit wastes
 // little.
-constexpr std::size_t LargestCut = SlabBytes / 16;
+constexpr std::size_t LargestCut = SlabBytes / 8;
 
 std::size_t CutBytes(uint32_t count) { return LinkBytes + std::size_t{count} * sizeof(PlugInPoint); }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The point arrays of short items, cut one after another from blocks of one huge page each (page
-// buffers of platform/MemoryPages.h). A drawing of millions of short items then costs no heap call for
-// each, and its points lie in huge pages rather than in fresh heap pages taken one fault at a time. A
-// block goes back to the system once every array cut from it is freed and no more are cut from it: the
-// host gives items back in the order they were made, so the blocks go back while it copies them.
+// The point arrays of short items, cut one after another from blocks of 64 KiB (page buffers of
+// platform/MemoryPages.h, whose pages are taken in one call rather than one fault at a time). A drawing
+// of millions of short items then costs no heap call for each. A block goes back to the heap once every
+// array cut from it is freed and no more are cut from it: the host gives items back in the order they
+// were made, so the blocks go back while it copies them, and serve its own allocations.
 // Arrays are cut and freed on one thread at a time.
 
 #include <cstdint>

@@ -15,10 +15,11 @@ namespace strovex {
 namespace {
 
 // The first block of a list holds a few records (a block definition often has no more); the blocks
-// after it double up to the largest. Blocks of that size waste little at the end of a list, and once
-// given back they serve the allocations that follow (the blocks the conversion cuts points from).
+// after it double up to the largest. Blocks of that size waste little at the end of a list, their pages
+// are taken at once (MemoryPages.h), and once given back to the heap they serve the allocations that
+// follow: the blocks the conversion cuts points from, then the editor's copy of the drawing.
 constexpr std::size_t FirstBlockSize = 256;
-constexpr std::size_t LargestBlockSize = PooledBlockBytes;
+constexpr std::size_t LargestBlockSize = 64 * 1024;
 
 // Every record and what lies behind it takes a multiple of 8 bytes, so that the next record is aligned.
 constexpr std::size_t Aligned(std::size_t bytes) { return (bytes + 7) / 8 * 8; }
@@ -179,13 +180,15 @@ void TDxfRecordList::Add(CDxfEntity&& entity) {
   }
 }
 
-void TDxfRecordList::TBlockFree::operator()(std::byte* bytes) const noexcept { FreeBlock(bytes, Size); }
+void TDxfRecordList::TBlockFree::operator()(std::byte* bytes) const noexcept {
+  PageBufferFreeFor(Size)(reinterpret_cast<char*>(bytes));
+}
 
 std::byte* TDxfRecordList::Allocate(std::size_t bytes) {
   if (FBlocks.empty() || FBlocks.back().Size() - FBlocks.back().Used < bytes) {
     const std::size_t size =
         std::max(bytes, FBlocks.empty() ? FirstBlockSize : std::min(2 * FBlocks.back().Size(), LargestBlockSize));
-    FBlocks.push_back({{static_cast<std::byte*>(AllocateBlock(size)), {size}}, 0, 0});
+    FBlocks.push_back({{reinterpret_cast<std::byte*>(AllocatePageBuffer(size).release()), {size}}, 0, 0});
   }
   TBlock& block = FBlocks.back();
   std::byte* place = block.Bytes.get() + block.Used;

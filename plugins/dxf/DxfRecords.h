@@ -200,7 +200,7 @@ class TDxfRecordList {
   void clear() noexcept;
 
  private:
-  // Blocks of the largest size come from platform's pool of such blocks (MemoryPages.h).
+  // Blocks are page buffers (platform/MemoryPages.h).
   struct TBlockFree {
     std::size_t Size;
     void operator()(std::byte* bytes) const noexcept;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -139,10 +140,17 @@ TEST(PlugInItemArray, TheHostGivesTheItemsBackInAnyOrderEachOnce) {
   }
 }
 
+// The bytes the C library's allocator has handed out and not yet been given back.
+std::size_t HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
 // Short point arrays are cut from blocks they share: each keeps its points while the host holds its item,
-// whatever order the items come back in, and every block goes back to the system with its last item.
+// whatever order the items come back in, and every block goes back with its last item.
 TEST(PlugInItemArray, ShortArraysShareBlocksThatGoBackWithTheirLastItem) {
-  constexpr uint32_t Items = 3000;  // 1 to 400 points each: about 14 MB, several blocks
+  constexpr uint32_t Items = 3000;  // 1 to 400 points each: about 14 MB, many blocks
+  const std::size_t heapBefore = HeapInUse();
   PlugInItem* items = nullptr;
   uint32_t count = 0;
   {
@@ -154,7 +162,6 @@ TEST(PlugInItemArray, ShortArraysShareBlocksThatGoBackWithTheirLastItem) {
     array.HandOver(&items, &count);
   }
   ASSERT_EQ(count, Items);
-  const std::vector<PlugInItem> handedOut(items, items + count);
   const auto giveBack = [&](uint32_t item) {
     PlugInItem* at = items + item;
     FreePlugInItems(&at, 1);
@@ -164,12 +171,7 @@ TEST(PlugInItemArray, ShortArraysShareBlocksThatGoBackWithTheirLastItem) {
   for (uint32_t item = 0; item < Items; item += 2) intact += HoldsPattern(items[item], item) ? 1 : 0;
   EXPECT_EQ(intact, Items / 2) << "the items the host still holds";
   for (uint32_t item = Items; item >= 2; item -= 2) giveBack(item - 2);
-  if (PagesOfTheirOwn) {
-    uint32_t mapped = 0;
-    for (const PlugInItem& item : handedOut)
-      mapped += ResidentPages(item.Points, item.PointCount * sizeof(PlugInPoint)) >= 0 ? 1 : 0;
-    EXPECT_EQ(mapped, 0u) << "arrays whose memory stayed";
-  }
+  EXPECT_LT(HeapInUse(), heapBefore + (64 << 10)) << "no block stays";
 }
 
 TEST(PlugInItemArray, TheHostsRecordOfLeadingPointsReadReleasesTheirWholePages) {
