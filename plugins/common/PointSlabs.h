@@ -12,8 +12,8 @@
 
 namespace strovex {
 
-// Whether an array of that many points is cut from a block. Never in a build whose large buffers come
-// from the heap (the address sanitizer's), which then watches each array by itself.
+// Whether an array of that many points is cut from a block. Never in the address sanitizer's build (the
+// one whose page buffers are not mapped, PageBuffersMapped), which then watches each array by itself.
 bool CutFromSlab(uint32_t count);
 
 struct TPointSlab;
