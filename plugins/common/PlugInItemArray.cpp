@@ -1,12 +1,14 @@
 #include "plugins/common/PlugInItemArray.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <list>
 #include <stdexcept>
 #include <string>
 
 #include "platform/MemoryPages.h"
+#include "plugins/common/PointSlabs.h"
 
 namespace strovex {
 
@@ -15,9 +17,26 @@ namespace {
 std::size_t PointBytes(uint32_t count) { return std::size_t{count} * sizeof(PlugInPoint); }
 
 void FreePoints(PlugInItem& item) noexcept {
-  if (item.Points) PageBufferFreeFor(PointBytes(item.PointCount))(reinterpret_cast<char*>(item.Points));
+  if (item.Points && CutFromSlab(item.PointCount))
+    FreeSlabPoints(item.Points);
+  else if (item.Points)
+    PageBufferFreeFor(PointBytes(item.PointCount))(reinterpret_cast<char*>(item.Points));
   item.Points = nullptr;
   item.PointCount = 0;
+}
+
+std::size_t ItemBytes(uint32_t count) { return std::size_t{count} * sizeof(PlugInItem); }
+
+// count items, every field zero. A large array lies in pages of its own, which the system hands out
+// cleared as they are first written: nothing clears millions of items at once before they are made.
+PlugInItem* AllocateItems(uint32_t count) {
+  char* items = AllocatePageBuffer(ItemBytes(count), TPageRequest::AsWritten).release();
+  if (PageBufferFreeFor(ItemBytes(count)).MappedBytes == 0) std::memset(items, 0, ItemBytes(count));
+  return reinterpret_cast<PlugInItem*>(items);
+}
+
+void FreeItems(PlugInItem* items, uint32_t count) noexcept {
+  PageBufferFreeFor(ItemBytes(count))(reinterpret_cast<char*>(items));
 }
 
 // An array in the host's hands. An item given back has no points left (FreePoints), so a second
@@ -63,12 +82,12 @@ void ReleaseLeadingPoints(const PlugInItem& record) noexcept {
 }  // namespace
 
 TPlugInItemArray::TPlugInItemArray(uint32_t count) : FCount(count) {
-  if (count > 0) FItems = new PlugInItem[count]();
+  if (count > 0) FItems = AllocateItems(count);
 }
 
 TPlugInItemArray::~TPlugInItemArray() {
   for (uint32_t i = 0; i < FCount; ++i) FreePoints(FItems[i]);
-  delete[] FItems;
+  if (FItems) FreeItems(FItems, FCount);
 }
 
 PlugInItem& TPlugInItemArray::operator[](uint32_t index) {
@@ -81,7 +100,9 @@ PlugInPoint* TPlugInItemArray::AllocatePoints(uint32_t index, uint32_t count) {
   FreePoints(item);
   if (count == 0) return nullptr;
   // The writer fills a large array a part at a time, handing control to the event loop in between.
-  item.Points = reinterpret_cast<PlugInPoint*>(AllocatePageBuffer(PointBytes(count), TPageRequest::AsWritten).release());
+  item.Points = CutFromSlab(count) ? FSlabs.Cut(count)
+                                   : reinterpret_cast<PlugInPoint*>(
+                                         AllocatePageBuffer(PointBytes(count), TPageRequest::AsWritten).release());
   item.PointCount = count;
   return item.Points;
 }
@@ -100,7 +121,7 @@ void FreePlugInItems(PlugInItem** items, uint32_t count) noexcept {
   const auto array = std::find_if(arrays.begin(), arrays.end(), [&](const THandedOut& a) { return a.Items == *items; });
   if (array == arrays.end()) return;
   GiveBackItems(*array, 0, array->Count);
-  delete[] array->Items;
+  FreeItems(array->Items, array->Count);
   arrays.erase(array);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "plugins/common/PlugInInterface.h"
+#include "plugins/common/PointSlabs.h"
 
 namespace strovex {
 
@@ -26,7 +27,8 @@ class TPlugInItemArray {
   uint32_t Count() const { return FCount; }
   PlugInItem& operator[](uint32_t index);
   // Gives the item room for count points in place of any it had, and returns it. The points are not
-  // cleared: the caller writes every one of them. A large array lies in pages of its own, which can go
+  // cleared: the caller writes every one of them. A short array is cut from a block shared with the
+  // arrays made before and after it (PointSlabs.h); a large one lies in pages of its own, which can go
   // back to the system while the host copies it.
   PlugInPoint* AllocatePoints(uint32_t index, uint32_t count);
   // GetPolylines' outputs: *count := Count(); *items := the array, which then belongs to the host until
@@ -38,6 +40,7 @@ class TPlugInItemArray {
  private:
   PlugInItem* FItems = nullptr;
   uint32_t FCount = 0;
+  TPointSlabs FSlabs;
 };
 
 // FreeMemory's work. When *items is an array this plug-in handed out and count is not 0, the points of

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdio>
 
+#include "foundation/EventHandOver.h"
 #include "plugins/common/PlugInInterface.h"
 #include "plugins/common/PlugInItemArray.h"
 #include "plugins/common/ToolsDialog.h"
@@ -46,7 +47,10 @@ const char* GetFileTypes(void) { return TDxfImport::FileTypes(); }
 
 void GetPolylines(PlugInItem** items, uint32_t* count) { PlugIn.GetPolylines(items, count); }
 
-int32_t LoadFile(const char* fileName, int32_t percent) { return PlugIn.LoadFile(fileName, percent); }
+int32_t LoadFile(const char* fileName, int32_t percent) {
+  PlugIn.Pacer = MainThreadPacer();
+  return PlugIn.LoadFile(fileName, percent);
+}
 
 void ReleaseItems(PlugInItem** items, uint32_t count) { ReleasePlugInItems(items, count); }
 

@@ -24,6 +24,10 @@ constexpr double HalfPi = std::numbers::pi / 2;
 constexpr double MaxArcStep = 10;  // degrees
 // A bulge whose arc bows less than this far from its chord (in millimetres) leaves the segment straight.
 constexpr double MinSagitta = 1e-6;
+// The points of a long item are written this many at a time between the pacer's calls.
+constexpr std::size_t PointsPerPoll = 4096;
+// The scratch of an item's points keeps its room for the next item up to this many points.
+constexpr std::size_t LargestScratchKept = 1 << 16;
 
 std::string TooLarge(uint64_t limit, std::string_view what) {
   return "The drawing is too large to import: more than " + std::to_string(limit) + " " + std::string(what) + ".";
@@ -109,34 +113,39 @@ std::optional<TDxfArcRecord> BulgeArc(const TDxfVertexRecord& vertex, const TDxf
   return arc;
 }
 
-// The vertices of a polyline that give points of its outline, in order: the faces of a polyface mesh and
-// the frame control points of a spline-fit polyline give none.
-void OutlineOf(std::span<const TDxfVertexRecord> vertices, std::vector<const TDxfVertexRecord*>& outline) {
-  outline.clear();
-  for (const TDxfVertexRecord& vertex : vertices)
-    if (vertex.IsOutlinePoint()) outline.push_back(&vertex);
-}
-
-// The outline vertex a segment from outline[k] leads to: the next one, after the last the first again
-// when the polyline is closed, else none.
-const TDxfVertexRecord* NextOutlineVertex(const std::vector<const TDxfVertexRecord*>& outline, std::size_t k, bool closed) {
-  return k + 1 < outline.size() ? outline[k + 1] : closed ? outline[0] : nullptr;
+// Walks the vertices of a polyline that give points of its outline, in order (not the faces of a
+// polyface mesh nor the frame control points of a spline-fit polyline), each with the outline vertex its
+// segment leads to: the next one, after the last the first again when the polyline is closed, else
+// none. Returns the first outline vertex, nullptr when there is none.
+template <class TVisit>
+const TDxfVertexRecord* WalkOutline(std::span<const TDxfVertexRecord> vertices, bool closed, TVisit&& visit) {
+  const auto outlineFrom = [&vertices](std::size_t i) {
+    while (i < vertices.size() && !vertices[i].IsOutlinePoint()) ++i;
+    return i;
+  };
+  const std::size_t first = outlineFrom(0);
+  for (std::size_t k = first; k < vertices.size();) {
+    const std::size_t next = outlineFrom(k + 1);
+    visit(vertices[k], next < vertices.size() ? &vertices[next] : closed ? &vertices[first] : nullptr);
+    k = next;
+  }
+  return first < vertices.size() ? &vertices[first] : nullptr;
 }
 
 // The outline vertices, each followed by the points of its bulge's arc when it has one, and the first
 // vertex again when closed.
-uint64_t OutlinePointCount(const TDxfPolylineRecord& polyline, double scaleFactor,
-                           std::vector<const TDxfVertexRecord*>& outline) {
+uint64_t OutlinePointCount(const TDxfPolylineRecord& polyline, double scaleFactor, TEventPacer& pacer) {
   const bool closed = IsClosed(polyline);
-  OutlineOf(polyline.Vertices(), outline);
-  uint64_t count = outline.size() + (closed && !outline.empty() ? 1 : 0);
-  for (std::size_t k = 0; k < outline.size(); ++k) {
-    const TDxfVertexRecord* next = NextOutlineVertex(outline, k, closed);
-    if (next == nullptr) continue;
-    if (const std::optional<TDxfArcRecord> arc = BulgeArc(*outline[k], *next, scaleFactor))
-      count += static_cast<uint64_t>(ArcPointCount(*arc, scaleFactor, false));
-  }
-  return count;
+  uint64_t count = 0;
+  const TDxfVertexRecord* first =
+      WalkOutline(polyline.Vertices(), closed, [&](const TDxfVertexRecord& vertex, const TDxfVertexRecord* next) {
+        ++count;
+        pacer.Poll();
+        if (next == nullptr) return;
+        if (const std::optional<TDxfArcRecord> arc = BulgeArc(vertex, *next, scaleFactor))
+          count += static_cast<uint64_t>(ArcPointCount(*arc, scaleFactor, false));
+      });
+  return count + (closed && first != nullptr ? 1 : 0);
 }
 
 // Finds the block an INSERT expands into, and keeps the blocks being expanded. Both passes ask it, so
@@ -144,15 +153,10 @@ uint64_t OutlinePointCount(const TDxfPolylineRecord& polyline, double scaleFacto
 // expanded is not expanded again (it inserts itself), and nesting stops at the depth limit.
 class TBlockNesting {
  public:
-  TBlockNesting(const CDxfDocument& document, std::size_t maxDepth) : FMaxDepth(maxDepth) {
-    for (const auto& block : document.Blocks->Items) FBlocks.try_emplace(block->Name, block.get());
-  }
+  TBlockNesting(const CDxfDocument& document, std::size_t maxDepth) : FBlocks(*document.Blocks), FMaxDepth(maxDepth) {}
 
   // The first block of the INSERT's block name; nullptr when there is none.
-  const CDxfBlock* Find(const TDxfInsertRecord& insert) const {
-    const auto found = FBlocks.find(insert.BlockName());
-    return found == FBlocks.end() ? nullptr : found->second;
-  }
+  const CDxfBlock* Find(const TDxfInsertRecord& insert) const { return FBlocks.Find(insert.BlockName()); }
   // Why the block is not expanded here, or nothing when it is.
   std::optional<std::string> Refusal(const CDxfBlock& block) const {
     if (std::find(FExpanding.begin(), FExpanding.end(), &block) != FExpanding.end())
@@ -168,8 +172,8 @@ class TBlockNesting {
   std::size_t MaxDepth() const { return FMaxDepth; }
 
  private:
+  const CDxfBlocksSection& FBlocks;
   std::size_t FMaxDepth;
-  std::unordered_map<std::string_view, const CDxfBlock*> FBlocks;
   std::vector<const CDxfBlock*> FExpanding;
 };
 
@@ -190,8 +194,13 @@ class TDrawingCounter {
   // A scale of 0 counts every arc at its largest step and every bulge straight: the fewest points any
   // unit gives. tools and warnings, when given, receive the colours walked and the refused INSERTs.
   TDrawingCounter(const CDxfDocument& document, const TDxfConversionLimits& limits, double scaleFactor,
-                  TToolAssignmentMap* tools, TDxfWarnings* warnings)
-      : FLimits(limits), FScale(scaleFactor), FTools(tools), FWarnings(warnings), FNesting(document, limits.MaxDepth) {}
+                  TToolAssignmentMap* tools, TDxfWarnings* warnings, TEventPacer& pacer)
+      : FLimits(limits),
+        FScale(scaleFactor),
+        FTools(tools),
+        FWarnings(warnings),
+        FPacer(pacer),
+        FNesting(document, limits.MaxDepth) {}
 
   TDxfCount Count(const TDxfRecordList& entities) { return CountList(entities).Count; }
 
@@ -211,10 +220,10 @@ class TDrawingCounter {
   double FScale;
   TToolAssignmentMap* FTools;
   TDxfWarnings* FWarnings;
+  TEventPacer& FPacer;
   TBlockNesting FNesting;
   std::unordered_map<const CDxfBlock*, TListCount> FBlockCounts;  // blocks whose expansion was refused nowhere
   uint64_t FWalked = 0;
-  std::vector<const TDxfVertexRecord*> FOutline;
 };
 
 TDrawingCounter::TListCount TDrawingCounter::CountList(const TDxfRecordList& entities) {
@@ -225,6 +234,7 @@ TDrawingCounter::TListCount TDrawingCounter::CountList(const TDxfRecordList& ent
     const bool item = GivesItem(entity);
     Add(list.Count, {1, item ? 1u : 0u, item ? ItemPoints(entity) : 0});
     if (entity.TypeCode == DxfTypeCode::Insert) ExpandInsert(entity.As<TDxfInsertRecord>(), list);
+    FPacer.Poll();
   }
   return list;
 }
@@ -267,7 +277,7 @@ uint64_t TDrawingCounter::ItemPoints(const TDxfEntityRecord& entity) {
       return static_cast<uint64_t>(ArcPointCount(entity.As<TDxfArcRecord>(), FScale, true));
     case DxfTypeCode::Polyline:
     case DxfTypeCode::LwPolyline:
-      return OutlinePointCount(entity.As<TDxfPolylineRecord>(), FScale, FOutline);
+      return OutlinePointCount(entity.As<TDxfPolylineRecord>(), FScale, FPacer);
     default:
       return 0;
   }
@@ -298,8 +308,14 @@ TDxfPlacement InsertPlacement(const TDxfInsertRecord& insert, const CDxfBlock& b
 class TConverter {
  public:
   TConverter(const CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
-             const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits)
-      : FTools(tools), FScale(scaleFactor), FItems(items), FNesting(document, limits.MaxDepth), FPlacements{output} {}
+             const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits,
+             TEventPacer& pacer)
+      : FTools(tools),
+        FScale(scaleFactor),
+        FItems(items),
+        FPacer(pacer),
+        FNesting(document, limits.MaxDepth),
+        FPlacements{output} {}
 
   // The drawing's entities, each given back to the heap once its items are made.
   void ConvertDrawing(TDxfRecordList& entities);
@@ -325,12 +341,12 @@ class TConverter {
   const TToolAssignmentMap& FTools;
   double FScale;
   TPlugInItemArray& FItems;
+  TEventPacer& FPacer;
   TBlockNesting FNesting;
   std::vector<TDxfPlacement> FPlacements;         // the innermost INSERT's placement last
   std::vector<const TDxfInsertRecord*> FInserts;  // the INSERTs being expanded, the outermost first
   TDxfPlacement FPlace;                           // the current item's
   std::vector<TDxfXY> FScratch;                   // the current item's points in drawing units
-  std::vector<const TDxfVertexRecord*> FOutline;
   uint32_t FIndex = 0;
   uint64_t FPoints = 0;
 };
@@ -382,13 +398,18 @@ void TConverter::ConvertItem(const TDxfEntityRecord& entity) {
   const auto tool = FTools.find(entity.Color);
   FItems[index].ToolNumber = tool == FTools.end() ? 0 : tool->second;
   PlugInPoint* points = FItems.AllocatePoints(index, static_cast<uint32_t>(FScratch.size()));
-  for (std::size_t i = 0; i < FScratch.size(); ++i) {
-    const TDxfXY xy = FPlace.Apply(FScratch[i].X, FScratch[i].Y);
-    if (!(std::fabs(xy.X) <= MaxDxfCoordinate) || !(std::fabs(xy.Y) <= MaxDxfCoordinate))
-      throw EDxfError(OutOfRange(entity));
-    points[i] = {xy.X, xy.Y, 0};
+  for (std::size_t first = 0; first < FScratch.size(); first += PointsPerPoll) {
+    const std::size_t end = std::min(FScratch.size(), first + PointsPerPoll);
+    for (std::size_t i = first; i < end; ++i) {
+      const TDxfXY xy = FPlace.Apply(FScratch[i].X, FScratch[i].Y);
+      if (!(std::fabs(xy.X) <= MaxDxfCoordinate) || !(std::fabs(xy.Y) <= MaxDxfCoordinate))
+        throw EDxfError(OutOfRange(entity));
+      points[i] = {xy.X, xy.Y, 0};
+    }
+    FPacer.Poll();
   }
   FPoints += FScratch.size();
+  if (FScratch.capacity() > LargestScratchKept) std::vector<TDxfXY>().swap(FScratch);
 }
 
 std::string TConverter::OutOfRange(const TDxfEntityRecord& entity) const {
@@ -452,18 +473,19 @@ void TConverter::ConvertLwPolyline(const TDxfPolylineRecord& polyline) {
 }
 
 // Each outline vertex, then the points of its bulge's arc toward the next one (its first point is the
-// vertex again and its last the next vertex); the first vertex again when closed.
+// vertex again and its last the next vertex); the first vertex again when closed. A long outline's
+// points are counted first, so that they are gathered without being moved as the scratch grows.
 void TConverter::ConvertOutline(const TDxfPolylineRecord& polyline) {
   const bool closed = IsClosed(polyline);
-  OutlineOf(polyline.Vertices(), FOutline);
-  for (std::size_t k = 0; k < FOutline.size(); ++k) {
-    const TDxfVertexRecord& vertex = *FOutline[k];
-    Add(vertex.X, vertex.Y);
-    const TDxfVertexRecord* next = NextOutlineVertex(FOutline, k, closed);
-    if (next == nullptr) continue;
-    if (const std::optional<TDxfArcRecord> arc = BulgeArc(vertex, *next, FScale)) ConvertArc(*arc, false);
-  }
-  if (closed && !FOutline.empty()) Add(FOutline[0]->X, FOutline[0]->Y);
+  if (polyline.VertexCount > LargestScratchKept) FScratch.reserve(OutlinePointCount(polyline, FScale, FPacer));
+  const TDxfVertexRecord* first =
+      WalkOutline(polyline.Vertices(), closed, [&](const TDxfVertexRecord& vertex, const TDxfVertexRecord* next) {
+        Add(vertex.X, vertex.Y);
+        FPacer.Poll();
+        if (next == nullptr) return;
+        if (const std::optional<TDxfArcRecord> arc = BulgeArc(vertex, *next, FScale)) ConvertArc(*arc, false);
+      });
+  if (closed && first != nullptr) Add(first->X, first->Y);
 }
 
 void TConverter::ConvertTrace(const TDxfTraceRecord& trace) {
@@ -475,18 +497,19 @@ void TConverter::ConvertTrace(const TDxfTraceRecord& trace) {
 }  // namespace
 
 uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools, const TDxfConversionLimits& limits,
-                        TDxfWarnings& warnings) {
-  TDrawingCounter counter(document, limits, 0, &tools, &warnings);
+                        TDxfWarnings& warnings, TEventPacer& pacer) {
+  TDrawingCounter counter(document, limits, 0, &tools, &warnings, pacer);
   return static_cast<uint32_t>(counter.Count(document.Entities->Items).Items);  // at most the limit of entities
 }
 
 void ConvertEntities(CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
-                     const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits) {
-  TDrawingCounter counter(document, limits, scaleFactor, nullptr, nullptr);
+                     const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits,
+                     TEventPacer& pacer) {
+  TDrawingCounter counter(document, limits, scaleFactor, nullptr, nullptr, pacer);
   const TDxfCount count = counter.Count(document.Entities->Items);
-  TConverter converter(document, tools, scaleFactor, output, items, limits);
+  TConverter converter(document, tools, scaleFactor, output, items, limits, pacer);
   converter.ConvertDrawing(document.Entities->Items);
-  document.ReleaseDrawing();
+  document.ReleaseDrawing(pacer);
   if (converter.ItemCount() != count.Items || converter.PointCount() != count.Points)
     throw std::logic_error("The conversion made other items or points than it counted.");
 }

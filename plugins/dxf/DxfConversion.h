@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/EventPacer.h"
 #include "plugins/common/PlugInItemArray.h"
 #include "plugins/common/ToolAssignment.h"
 #include "plugins/dxf/DxfDocument.h"
@@ -36,9 +37,9 @@ inline constexpr double MaxDxfCoordinate = 2147483647.0;
 // expanded there, with a warning. Raises EDxfError when the drawing expands beyond the limit of entities,
 // or beyond the limit of points whatever unit the operator chooses (every arc at its largest step). The
 // counts are arithmetic and each block is counted once, so a small file of nested INSERTs is refused at
-// once, before anything is allocated.
+// once, before anything is allocated. The count hands control to the pacer as it goes.
 uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools, const TDxfConversionLimits& limits,
-                        TDxfWarnings& warnings);
+                        TDxfWarnings& warnings, TEventPacer& pacer);
 
 // Conversion pass: counts the points at this scale (raising EDxfError beyond the limit before any point
 // is made, the document untouched), then fills items (all fields zero, as many as the count pass gave) in
@@ -47,9 +48,11 @@ uint32_t CountPolylines(const CDxfDocument& document, TToolAssignmentMap& tools,
 // per unit, then mapped by output. A point that is not finite or lies beyond MaxDxfCoordinate raises
 // EDxfError naming the entity's line in the file. The conversion uses the drawing up: the memory of the
 // document's entities goes back as their items are made (also when it then fails), and that of its
-// blocks once all are (CDxfDocument::ReleaseDrawing).
+// blocks once all are (CDxfDocument::ReleaseDrawing). Both hand control to the pacer as they go, also
+// inside a long item.
 void ConvertEntities(CDxfDocument& document, const TToolAssignmentMap& tools, double scaleFactor,
-                     const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits);
+                     const TDxfPlacement& output, TPlugInItemArray& items, const TDxfConversionLimits& limits,
+                     TEventPacer& pacer);
 
 // The angle in degrees between two flattened points of an arc of that radius (drawing units) at that
 // scale: about 1.57 mm of arc per started 50 mm of radius, at most 10 degrees (also at a scale of 0).

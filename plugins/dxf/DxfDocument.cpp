@@ -63,7 +63,7 @@ void CDxfBlock::Read(CDxfTokenizer& groups) {
       if (groups.Value == DxfKeyword::EndBlk) return;
       if (std::unique_ptr<CDxfEntity> entity = CreateDxfEntity(groups.Value, true)) {
         entity->Read(groups);
-        Entities.Add(*entity);
+        Entities.Add(std::move(*entity));
       }
       continue;
     }
@@ -82,8 +82,25 @@ void CDxfBlock::Read(CDxfTokenizer& groups) {
 void CDxfBlocksSection::Read(CDxfTokenizer& groups) {
   while (groups.Next()) {
     if (groups.Is(0, DxfKeyword::EndSec)) return;
-    if (groups.Is(0, DxfKeyword::Block)) Items.emplace_back(std::make_unique<CDxfBlock>())->Read(groups);
+    if (!groups.Is(0, DxfKeyword::Block)) continue;
+    CDxfBlock& block = *Items.emplace_back(std::make_unique<CDxfBlock>());
+    block.Read(groups);
+    FFirstByName.try_emplace(block.Name, &block);
   }
+}
+
+const CDxfBlock* CDxfBlocksSection::Find(std::string_view name) const {
+  const auto found = FFirstByName.find(name);
+  return found == FFirstByName.end() ? nullptr : found->second;
+}
+
+void CDxfBlocksSection::Release(TEventPacer& pacer) {
+  decltype(FFirstByName)().swap(FFirstByName);
+  for (std::unique_ptr<CDxfBlock>& block : Items) {
+    block.reset();
+    pacer.Poll();
+  }
+  std::vector<std::unique_ptr<CDxfBlock>>().swap(Items);
 }
 
 void CDxfEntitiesSection::Read(CDxfTokenizer& groups) {
@@ -92,7 +109,7 @@ void CDxfEntitiesSection::Read(CDxfTokenizer& groups) {
     if (groups.Value == DxfKeyword::EndSec) return;
     if (std::unique_ptr<CDxfEntity> entity = CreateDxfEntity(groups.Value, false)) {
       entity->Read(groups);
-      Items.Add(*entity);
+      Items.Add(std::move(*entity));
     }
   }
 }
@@ -137,14 +154,19 @@ void CDxfDocument::Clear() {
   Entities = std::make_unique<CDxfEntitiesSection>();
 }
 
-void CDxfDocument::ReleaseDrawing() noexcept {
-  std::vector<std::unique_ptr<CDxfBlock>>().swap(Blocks->Items);
+void CDxfDocument::ReleaseDrawing(TEventPacer& pacer) {
   Entities->Items.clear();
+  Blocks->Release(pacer);
 }
 
-void CDxfDocument::Load(const std::string& fileName) {
+void CDxfDocument::ReleaseDrawing() noexcept {
+  TEventPacer none;  // hands over to nothing, so nothing can fail
+  ReleaseDrawing(none);
+}
+
+void CDxfDocument::Load(const std::string& fileName, TEventPacer& pacer) {
   Clear();
-  TDxfFileSource source(fileName);
+  TDxfFileSource source(fileName, pacer);
   try {
     Read(source);
   } catch (const EDxfNotADrawing&) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "plugins/dxf/DxfEntity.h"
@@ -32,7 +34,15 @@ class CDxfBlock : public CDxfObject {
 class CDxfBlocksSection : public CDxfSection {
  public:
   void Read(CDxfTokenizer& groups) override;
+  // The first block of that name read; nullptr when there is none.
+  const CDxfBlock* Find(std::string_view name) const;
+  // Gives back the blocks one at a time, handing control to the pacer in between, and their index.
+  void Release(TEventPacer& pacer);
+
   std::vector<std::unique_ptr<CDxfBlock>> Items;  // in file order
+
+ private:
+  std::unordered_map<std::string_view, const CDxfBlock*> FFirstByName;  // made as the blocks are read
 };
 
 class CDxfEntitiesSection : public CDxfSection {
@@ -65,11 +75,14 @@ class CDxfDocument {
   // EDxfError when it is no DXF drawing ("<name>" is not a DXF drawing.), holds a number that is not
   // finite or a code line without a group code, or cannot be read to its end (the document is then
   // empty). A drawing that is truncated or full of groups the reader cannot place loads what it holds.
-  void Load(const std::string& fileName);
+  // The reading hands control to the pacer as it goes.
+  void Load(const std::string& fileName, TEventPacer& pacer);
   // The same from a source of bytes; a source without a drawing raises EDxfNotADrawing.
   void Read(TDxfSource& source);
   // Gives back the memory of the blocks and the entities once the conversion has no more use for them;
-  // the header, the tables and the warnings stay.
+  // the header, the tables and the warnings stay. With a pacer, a drawing of many blocks hands control to
+  // it as they go.
+  void ReleaseDrawing(TEventPacer& pacer);
   void ReleaseDrawing() noexcept;
 
   std::unique_ptr<CDxfHeaderSection> Header;

@@ -35,7 +35,7 @@ void TDxfImport::ShowCurrentError() {
 int32_t TDxfImport::LoadFile(const char* fileName, int32_t percent) {
   try {
     ScaleFactor = ScaleFromPercent(percent);
-    Document.Load(fileName != nullptr ? fileName : "");
+    Document.Load(fileName != nullptr ? fileName : "", Pacer);
     return 1;
   } catch (const FileNotFoundError&) {
     return 0;
@@ -68,7 +68,7 @@ void TDxfImport::GetPolylines(PlugInItem** items, uint32_t* count) {
 
 void TDxfImport::Convert(PlugInItem** items, uint32_t* count) {
   ToolAssignmentMap.clear();
-  const uint32_t itemCount = CountPolylines(Document, ToolAssignmentMap, Limits, Document.Warnings);
+  const uint32_t itemCount = CountPolylines(Document, ToolAssignmentMap, Limits, Document.Warnings, Pacer);
   if (itemCount == 0) return;
   TPlugInItemArray array(itemCount);
 
@@ -77,7 +77,7 @@ void TDxfImport::Convert(PlugInItem** items, uint32_t* count) {
   if (unit.UnitIndex == UnitCustom) ScaleFactor *= unit.Factor;
 
   const TDxfPlacement millimetres{ScaleFactor, 0, 0, -ScaleFactor, 0, 0};  // Y grows downward in the editor
-  ConvertEntities(Document, ToolAssignmentMap, ScaleFactor, millimetres, array, Limits);
+  ConvertEntities(Document, ToolAssignmentMap, ScaleFactor, millimetres, array, Limits, Pacer);
   array.HandOver(items, count);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EventPacer.h"
 #include "plugins/common/PlugInInterface.h"
 #include "plugins/common/ToolAssignment.h"
 #include "plugins/common/ToolRecord.h"
@@ -62,6 +63,8 @@ class TDxfImport {
   TToolAssignmentMap ToolAssignmentMap;
   double ScaleFactor = 0;  // millimetres per drawing unit
   TDxfConversionLimits Limits;
+  // Reading, counting and converting hand control to it as they go.
+  TEventPacer Pacer;
 
  private:
   void ShowCurrentError();

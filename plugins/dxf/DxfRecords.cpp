@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/MemoryPages.h"
 #include "plugins/dxf/DxfErrors.h"
 #include "plugins/dxf/DxfPolyEntities.h"
 
@@ -14,8 +15,9 @@ namespace strovex {
 namespace {
 
 // The first block of a list holds a few records (a block definition often has no more); the blocks
-// after it double up to the largest. Blocks of that size waste little at the end of a list, and once
-// given back they serve the allocations that follow (the points the conversion makes).
+// after it double up to the largest. Blocks of that size waste little at the end of a list, their pages
+// are taken at once (MemoryPages.h), and once given back to the heap they serve the allocations that
+// follow: the blocks the conversion cuts points from, then the editor's copy of the drawing.
 constexpr std::size_t FirstBlockSize = 256;
 constexpr std::size_t LargestBlockSize = 64 * 1024;
 
@@ -47,8 +49,10 @@ std::size_t OwnSize(int32_t typeCode) {
 // The bytes a record takes with what lies behind it.
 std::size_t RecordSize(const TDxfEntityRecord& entity) {
   std::size_t size = OwnSize(entity.TypeCode) + (entity.HasExtrusion ? sizeof(CPoint3D) : 0);
-  if (entity.TypeCode == DxfTypeCode::Polyline || entity.TypeCode == DxfTypeCode::LwPolyline)
-    size += entity.As<TDxfPolylineRecord>().VertexCount * sizeof(TDxfVertexRecord);
+  if (entity.TypeCode == DxfTypeCode::Polyline || entity.TypeCode == DxfTypeCode::LwPolyline) {
+    const TDxfPolylineRecord& polyline = entity.As<TDxfPolylineRecord>();
+    size += polyline.VerticesApart() ? sizeof(const TDxfVertexRecord*) : polyline.VertexCount * sizeof(TDxfVertexRecord);
+  }
   if (entity.TypeCode == DxfTypeCode::Insert) size += Aligned(entity.As<TDxfInsertRecord>().NameLength);
   return size;
 }
@@ -104,12 +108,21 @@ std::byte* TDxfRecordList::Place(const TRecord& record, const CPoint3D* extrusio
 }
 
 void TDxfRecordList::PlacePolyline(const TDxfPolylineRecord& record, const CPoint3D* extrusion,
-                                   const TDxfVertexList& vertices) {
-  std::byte* behind = Place(record, extrusion, vertices.size() * sizeof(TDxfVertexRecord));
-  std::uninitialized_copy(vertices.Records().begin(), vertices.Records().end(), reinterpret_cast<TDxfVertexRecord*>(behind));
+                                   TDxfVertexList& vertices) {
+  if (!record.VerticesApart()) {
+    std::byte* behind = Place(record, extrusion, vertices.size() * sizeof(TDxfVertexRecord));
+    std::uninitialized_copy(vertices.Records().begin(), vertices.Records().end(),
+                            reinterpret_cast<TDxfVertexRecord*>(behind));
+    return;
+  }
+  if (FApart.size() == FApart.capacity()) FApart.reserve(2 * FApart.size() + 1);  // nothing fails once it is placed
+  TDxfVertexRecords apart = vertices.TakeRecords();
+  const TDxfVertexRecord* address = apart.get();
+  std::memcpy(Place(record, extrusion, sizeof address), &address, sizeof address);
+  FApart.push_back({FBlocks.size() - 1, std::move(apart)});
 }
 
-void TDxfRecordList::Add(const CDxfEntity& entity) {
+void TDxfRecordList::Add(CDxfEntity&& entity) {
   // The kinds that convert in object coordinates keep the extrusion direction the file gives them.
   const bool objectCoordinates = entity.TypeCode == DxfTypeCode::Circle || entity.TypeCode == DxfTypeCode::Arc ||
                                  entity.TypeCode == DxfTypeCode::Trace || entity.TypeCode == DxfTypeCode::Polyline ||
@@ -144,12 +157,12 @@ void TDxfRecordList::Add(const CDxfEntity& entity) {
       break;
     }
     case DxfTypeCode::Polyline: {
-      const auto& polyline = static_cast<const CDxfPolyline&>(entity);
+      auto& polyline = static_cast<CDxfPolyline&>(entity);
       PlacePolyline(PolylineRecord(head, polyline.Flags, polyline.Vertices, entity), extrusion, polyline.Vertices);
       break;
     }
     case DxfTypeCode::LwPolyline: {
-      const auto& polyline = static_cast<const CDxfLwPolyline&>(entity);
+      auto& polyline = static_cast<CDxfLwPolyline&>(entity);
       PlacePolyline(PolylineRecord(head, polyline.Flags, polyline.Vertices, entity), extrusion, polyline.Vertices);
       break;
     }
@@ -167,11 +180,15 @@ void TDxfRecordList::Add(const CDxfEntity& entity) {
   }
 }
 
+void TDxfRecordList::TBlockFree::operator()(std::byte* bytes) const noexcept {
+  PageBufferFreeFor(Size)(reinterpret_cast<char*>(bytes));
+}
+
 std::byte* TDxfRecordList::Allocate(std::size_t bytes) {
-  if (FBlocks.empty() || FBlocks.back().Size - FBlocks.back().Used < bytes) {
+  if (FBlocks.empty() || FBlocks.back().Size() - FBlocks.back().Used < bytes) {
     const std::size_t size =
-        std::max(bytes, FBlocks.empty() ? FirstBlockSize : std::min(2 * FBlocks.back().Size, LargestBlockSize));
-    FBlocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size, 0, 0});
+        std::max(bytes, FBlocks.empty() ? FirstBlockSize : std::min(2 * FBlocks.back().Size(), LargestBlockSize));
+    FBlocks.push_back({{reinterpret_cast<std::byte*>(AllocatePageBuffer(size).release()), {size}}, 0, 0});
   }
   TBlock& block = FBlocks.back();
   std::byte* place = block.Bytes.get() + block.Used;
@@ -182,13 +199,17 @@ std::byte* TDxfRecordList::Allocate(std::size_t bytes) {
 void TDxfRecordList::ReleaseBefore(const_iterator position) {
   for (; FReleased < position.FBlock && FReleased < FBlocks.size(); ++FReleased) {
     FSize -= FBlocks[FReleased].Records;
-    FBlocks[FReleased] = {};
+    FBlocks[FReleased] = TBlock();
   }
+  for (; FApartReleased < FApart.size() && FApart[FApartReleased].Block < FReleased; ++FApartReleased)
+    FApart[FApartReleased].Records.reset();
 }
 
 void TDxfRecordList::clear() noexcept {
   FBlocks = std::vector<TBlock>();
+  FApart = std::vector<TApart>();
   FReleased = 0;
+  FApartReleased = 0;
   FSize = 0;
 }
 

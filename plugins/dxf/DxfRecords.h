@@ -106,16 +106,24 @@ struct TDxfTraceRecord {
 };
 
 // A POLYLINE or an LWPOLYLINE (the entity part's TypeCode tells which), its vertex records behind it.
+// A polyline of more vertices than a block holds has the address of its records behind it instead: its
+// list keeps them apart, in the memory they were read into, so that they are never copied.
 struct TDxfPolylineRecord {
   // Flags of a polyline.
   static constexpr int32_t Closed = 1;
   static constexpr int32_t Polyline3d = 8;
   static constexpr int32_t PolygonMesh = 16;
   static constexpr int32_t PolyfaceMesh = 64;
+  static constexpr uint32_t MaxVerticesBehind = 2048;
 
   CPoint3D Extrusion() const { return dxf_record::Extrusion(*this); }
+  bool VerticesApart() const { return VertexCount > MaxVerticesBehind; }
   std::span<const TDxfVertexRecord> Vertices() const {
-    return {std::launder(reinterpret_cast<const TDxfVertexRecord*>(dxf_record::BehindExtrusion(*this))), VertexCount};
+    const std::byte* behind = dxf_record::BehindExtrusion(*this);
+    if (!VerticesApart()) return {std::launder(reinterpret_cast<const TDxfVertexRecord*>(behind)), VertexCount};
+    const TDxfVertexRecord* apart = nullptr;
+    std::memcpy(&apart, behind, sizeof apart);
+    return {apart, VertexCount};
   }
 
   TDxfEntityRecord Entity;
@@ -177,36 +185,50 @@ class TDxfRecordList {
   TDxfRecordList(TDxfRecordList&&) noexcept = default;
   TDxfRecordList& operator=(TDxfRecordList&&) noexcept = default;
 
-  // Appends the record of the entity. Raises EDxfError for a polyline of more vertices than a record
-  // counts (2^32 - 1).
-  void Add(const CDxfEntity& entity);
+  // Appends the record of the entity. The vertex records of a polyline whose vertices lie apart are
+  // taken out of the entity. Raises EDxfError for a polyline of more vertices than a record counts
+  // (2^32 - 1).
+  void Add(CDxfEntity&& entity);
   // The records not given back.
   std::size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
   const_iterator begin() const;
   const_iterator end() const;
   // Gives back the memory of the records before position; they are read no more. A block of memory
-  // goes back once every record in it lies before position.
+  // (and the vertices apart of its polylines) goes back once every record in it lies before position.
   void ReleaseBefore(const_iterator position);
   void clear() noexcept;
 
  private:
+  // Blocks are page buffers (platform/MemoryPages.h).
+  struct TBlockFree {
+    std::size_t Size;
+    void operator()(std::byte* bytes) const noexcept;
+  };
   struct TBlock {
-    std::unique_ptr<std::byte[]> Bytes;
-    std::size_t Size = 0;
+    std::unique_ptr<std::byte[], TBlockFree> Bytes;
     std::size_t Used = 0;
     std::size_t Records = 0;
+    std::size_t Size() const { return Bytes.get_deleter().Size; }
   };
 
   // Room for a record of that many bytes (a multiple of 8), in the last block or a new one.
   std::byte* Allocate(std::size_t bytes);
   template <class TRecord>
   std::byte* Place(const TRecord& record, const CPoint3D* extrusion, std::size_t behind);
-  void PlacePolyline(const TDxfPolylineRecord& record, const CPoint3D* extrusion, const TDxfVertexList& vertices);
+  void PlacePolyline(const TDxfPolylineRecord& record, const CPoint3D* extrusion, TDxfVertexList& vertices);
+
+  // The vertex records of a polyline whose vertices lie apart, and the block its record lies in.
+  struct TApart {
+    std::size_t Block = 0;
+    TDxfVertexRecords Records;
+  };
 
   std::vector<TBlock> FBlocks;
-  std::size_t FReleased = 0;  // blocks given back, from the first
-  std::size_t FSize = 0;      // records in the blocks not given back
+  std::vector<TApart> FApart;  // in the order of their blocks
+  std::size_t FReleased = 0;   // blocks given back, from the first
+  std::size_t FApartReleased = 0;
+  std::size_t FSize = 0;       // records in the blocks not given back
 };
 
 }  // namespace strovex

@@ -25,9 +25,11 @@ int OpenRegularFile(const std::string& fileName) {
 
 }  // namespace
 
-TDxfFileSource::TDxfFileSource(const std::string& fileName) : FFile(OpenRegularFile(fileName)) {}
+TDxfFileSource::TDxfFileSource(const std::string& fileName, TEventPacer& pacer)
+    : FFile(OpenRegularFile(fileName)), FPacer(pacer) {}
 
 std::size_t TDxfFileSource::Read(char* buffer, std::size_t size) {
+  FPacer.Look();
   for (;;) {
     const ssize_t count = ::read(FFile.Get(), buffer, size);
     if (count >= 0) return static_cast<std::size_t>(count);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -48,19 +50,35 @@ struct TDxfVertexRecord {
   int32_t Flags = 0;
 };
 
+// Vertex records in memory of the C library's allocator, which can grow a large piece in place.
+struct TDxfVertexFree {
+  void operator()(TDxfVertexRecord* records) const noexcept { std::free(records); }
+};
+using TDxfVertexRecords = std::unique_ptr<TDxfVertexRecord[], TDxfVertexFree>;
+
 // The vertices of a polyline in file order. Each is kept as its record; its Z, widths and tangent
-// direction are kept apart, and only for a vertex that has one of them other than 0.
+// direction are kept apart, and only for a vertex that has one of them other than 0. The records grow
+// without being copied where the allocator can move the pages of a large piece instead, so that reading
+// a polyline of millions of vertices never stops to copy all those read so far.
 class TDxfVertexList {
  public:
-  std::size_t size() const { return FRecords.size(); }
-  bool empty() const { return FRecords.empty(); }
-  void reserve(std::size_t count) { FRecords.reserve(count); }
+  TDxfVertexList() = default;
+  TDxfVertexList(const TDxfVertexList& other);
+  TDxfVertexList& operator=(const TDxfVertexList&) = delete;
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  void reserve(std::size_t count);
   void push_back(const CDxfVertex& vertex);
   // The whole vertex, as it was added.
   CDxfVertex operator[](std::size_t index) const;
-  std::span<const TDxfVertexRecord> Records() const { return FRecords; }
+  std::span<const TDxfVertexRecord> Records() const { return {FRecords.get(), FSize}; }
+  // The records, in memory of exactly their size, taken out of the list, which is then empty.
+  TDxfVertexRecords TakeRecords();
 
  private:
+  void Resize(std::size_t capacity);
+
   // The fields of a vertex beyond its record.
   struct TRest {
     std::size_t Index = 0;  // the vertex's
@@ -70,7 +88,9 @@ class TDxfVertexList {
     double TangentDirection = 0;
   };
 
-  std::vector<TDxfVertexRecord> FRecords;
+  TDxfVertexRecords FRecords;
+  std::size_t FSize = 0;
+  std::size_t FCapacity = 0;
   std::vector<TRest> FRests;  // by ascending Index
 };
 

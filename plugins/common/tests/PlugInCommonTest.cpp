@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -175,6 +176,41 @@ TEST(PlugInItemArray, AHandOverWithoutMemoryLeavesTheOutputsAlone) {
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(items, &sentinel);
   EXPECT_EQ(array.Count(), 2u);
+}
+
+// The bytes the C library's allocator has handed out and not yet been given back.
+std::size_t HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
+// Short point arrays are cut from blocks they share: each keeps its points while the host holds its item,
+// whatever order the items come back in, and every block goes back with its last item.
+TEST(PlugInItemArray, ShortArraysShareBlocksThatGoBackWithTheirLastItem) {
+  constexpr uint32_t Items = 3000;  // 1 to 400 points each: about 14 MB, many blocks
+  const std::size_t heapBefore = HeapInUse();
+  PlugInItem* items = nullptr;
+  uint32_t count = 0;
+  {
+    TPlugInItemArray array(Items);
+    for (uint32_t item = 0; item < Items; ++item) {
+      PlugInPoint* points = array.AllocatePoints(item, item % 400 + 1);
+      for (uint32_t i = 0; i <= item % 400; ++i) points[i] = Pattern(item, i);
+    }
+    array.HandOver(&items, &count);
+  }
+  ASSERT_EQ(count, Items);
+  const auto giveBack = [&](uint32_t item) {
+    PlugInItem* at = items + item;
+    ReleasePlugInItems(&at, 1);
+  };
+  for (uint32_t item = 1; item < Items; item += 2) giveBack(item);
+  uint32_t intact = 0;
+  for (uint32_t item = 0; item < Items; item += 2) intact += HoldsPattern(items[item], item) ? 1 : 0;
+  EXPECT_EQ(intact, Items / 2) << "the items the host still holds";
+  for (uint32_t item = Items; item >= 2; item -= 2) giveBack(item - 2);
+  FreePlugInItems(&items, count);
+  EXPECT_LT(HeapInUse(), heapBefore + (64 << 10)) << "no block stays";
 }
 
 TEST(PlugInItemArray, TheHostsRecordOfLeadingPointsReadReleasesTheirWholePages) {

@@ -41,10 +41,11 @@ TConverted Convert(const std::string& text, double scaleFactor = 1, const TDxfCo
   CDxfDocument document;
   dxf_test::ReadText(document, text);
   TConverted result;
-  const uint32_t count = CountPolylines(document, result.tools, limits, result.warnings);
+  TEventPacer pacer;
+  const uint32_t count = CountPolylines(document, result.tools, limits, result.warnings, pacer);
   for (const auto& [colour, tool] : assignments) result.tools[colour] = tool;
   TPlugInItemArray items(count);
-  ConvertEntities(document, result.tools, scaleFactor, {}, items, limits);
+  ConvertEntities(document, result.tools, scaleFactor, {}, items, limits, pacer);
   EXPECT_TRUE(document.Entities->Items.empty() && document.Blocks->Items.empty()) << "the drawing is used up";
   for (uint32_t i = 0; i < count; ++i) {
     const PlugInItem& item = items[i];
@@ -472,7 +473,8 @@ TEST(DxfConversion, TheCountPassRefusesADrawingWhosePointsPassTheLimitWhateverTh
   dxf_test::ReadText(document, DrawingText(Insert("L0", 0, 0), BlockGrid(7, 10, {{0, "CIRCLE"}, {40, "1"}})));
   TToolAssignmentMap tools;
   TDxfWarnings warnings;
-  EXPECT_EQ(ErrorOf<EDxfError>([&] { CountPolylines(document, tools, {}, warnings); }),
+  TEventPacer pacer;
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { CountPolylines(document, tools, {}, warnings, pacer); }),
             "The drawing is too large to import: more than 100000000 points.");
 
   // 16^30 points: the counts hold at their largest value rather than wrap around to a small one.
@@ -480,7 +482,7 @@ TEST(DxfConversion, TheCountPassRefusesADrawingWhosePointsPassTheLimitWhateverTh
   TDxfConversionLimits limits;
   limits.MaxEntities = std::numeric_limits<uint64_t>::max();
   limits.MaxPoints = std::numeric_limits<uint64_t>::max() - 1;
-  EXPECT_EQ(ErrorOf<EDxfError>([&] { CountPolylines(document, tools, limits, warnings); }),
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { CountPolylines(document, tools, limits, warnings, pacer); }),
             "The drawing is too large to import: more than 18446744073709551614 points.");
 }
 
@@ -493,13 +495,14 @@ TEST(DxfConversion, TheConversionCountsThePointsAtTheChosenScaleBeforeMakingAny)
   limits.MaxPoints = 100;
   TToolAssignmentMap tools;
   TDxfWarnings warnings;
-  TPlugInItemArray items(CountPolylines(document, tools, limits, warnings));  // 37 points at 10 degrees
+  TEventPacer pacer;
+  TPlugInItemArray items(CountPolylines(document, tools, limits, warnings, pacer));  // 37 points at 10 degrees
   ASSERT_EQ(items.Count(), 1u);
-  EXPECT_EQ(ErrorOf<EDxfError>([&] { ConvertEntities(document, tools, 1, {}, items, limits); }),
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { ConvertEntities(document, tools, 1, {}, items, limits, pacer); }),
             "The drawing is too large to import: more than 100 points.");  // 201 points at 1.8 degrees
   EXPECT_EQ(items[0].Points, nullptr);
   EXPECT_EQ(document.Entities->Items.size(), 1u) << "refused before the conversion used anything up";
-  ConvertEntities(document, tools, 0.05, {}, items, limits);
+  ConvertEntities(document, tools, 0.05, {}, items, limits, pacer);
   EXPECT_EQ(items[0].PointCount, 37u);
   EXPECT_TRUE(document.Entities->Items.empty()) << "the conversion gives the drawing's memory back";
 }

@@ -89,7 +89,8 @@ TEST(DxfDocument, AFileWithoutASectionIsNoDrawing) {
   const std::string program = test_support::TempPath("program.dxf");
   test_support::WriteFile(program, std::string("\x7f" "ELF\x02\x01\x01\x00\n\x00\x00\x00", 13));
   CDxfDocument document;
-  EXPECT_EQ(ErrorOf<EDxfError>([&] { document.Load(program); }), "\"program.dxf\" is not a DXF drawing.");
+  TEventPacer pacer;
+  EXPECT_EQ(ErrorOf<EDxfError>([&] { document.Load(program, pacer); }), "\"program.dxf\" is not a DXF drawing.");
 
   // After a section, a code line that is no integer is a damaged drawing, named by its line.
   EXPECT_EQ(ErrorOf<EDxfError>([&] { ReadText(document, DxfText(Section("ENTITIES", {{0, "LINE"}})) + "1O\n0\n"); }),
@@ -160,10 +161,11 @@ TEST(DxfDocument, LoadingAFileReplacesTheDrawing) {
   test_support::WriteFile(first, DrawingText({{0, "LINE"}, {0, "LINE"}, {5, "x"}}));
   test_support::WriteFile(second, DrawingText({{0, "CIRCLE"}}));
   CDxfDocument document;
-  document.Load(first);
+  TEventPacer pacer;
+  document.Load(first, pacer);
   EXPECT_EQ(document.Entities->Items.size(), 2u);
   EXPECT_EQ(document.Warnings.Count, 1u);
-  document.Load(second);
+  document.Load(second, pacer);
   ASSERT_EQ(document.Entities->Items.size(), 1u);
   EXPECT_EQ(RecordAt(document.Entities->Items, 0).TypeCode, DxfTypeCode::Circle);
   EXPECT_EQ(document.Warnings.Count, 0u);
@@ -178,8 +180,10 @@ TEST(DxfDocument, AFileThatCannotBeOpenedIsNotFoundAndLeavesAnEmptyDocument) {
 
   for (const std::string& name : {(folder / "missing.dxf").string(), folder.string(), fifo}) {
     CDxfDocument document;
-    document.Load(drawing);
-    auto loading = std::async(std::launch::async, [&] { return ErrorOf<FileNotFoundError>([&] { document.Load(name); }); });
+    TEventPacer pacer;
+    document.Load(drawing, pacer);
+    auto loading =
+        std::async(std::launch::async, [&] { return ErrorOf<FileNotFoundError>([&] { document.Load(name, pacer); }); });
     ASSERT_TRUE(test_support::FinishedWithoutAWriter(loading, fifo)) << name;
     EXPECT_EQ(loading.get(), "File not found!") << name;
     EXPECT_TRUE(document.Entities->Items.empty());

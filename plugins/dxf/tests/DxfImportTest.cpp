@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -306,6 +307,48 @@ TEST(DxfImport, ADrawingBeyondTheLimitsIsReportedAndGivesNoItems) {
   EXPECT_TRUE(inches.MarkedEnded());
   EXPECT_EQ(ui.AssignCalls, 1);
   EXPECT_EQ(ui.Errors.back(), "The drawing is too large to import: more than 100 points.");
+}
+
+// Reading, the count before the "Tools" dialog and the conversion after it hand control to the event
+// loop as they go, also within one long polyline and within the block of one INSERT.
+TEST(DxfImport, ReadingCountingAndConvertingHandControlToTheEventLoopAsTheyGo) {
+  constexpr uint32_t Count = 20000;
+  TGroups lines, polyline = {{0, "LWPOLYLINE"}};
+  for (uint32_t i = 0; i < Count; ++i) {
+    const std::string x = std::to_string(i);
+    lines.insert(lines.end(), {{0, "LINE"}, {10, x}, {11, x}, {21, "1"}});
+    polyline.insert(polyline.end(), {{10, x}, {20, "1"}});
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    uint32_t items;
+    uint64_t points;
+  } cases[] = {
+      {"many entities", DrawingText(lines), Count, 2 * Count},
+      {"one long polyline", DrawingText(polyline), 1, Count},
+      {"one INSERT of a block of many entities",
+       DrawingText({{0, "INSERT"}, {2, "B"}}, Join({{{0, "BLOCK"}, {2, "B"}}, lines, {{0, "ENDBLK"}}})), Count, 2 * Count},
+  };
+  for (const auto& c : cases) {
+    TTestUi ui;
+    TDxfImport import(ui);
+    bool loading = true;
+    int reading = 0, counting = 0, converting = 0;
+    import.Pacer = TEventPacer([&] { ++(loading ? reading : ui.AssignCalls == 0 ? counting : converting); },
+                               std::chrono::nanoseconds(0));
+    ASSERT_EQ(import.LoadFile(WriteDrawing("paced.dxf", c.text).c_str(), 100), 1);
+    loading = false;
+    TPolylines polylines(import);
+    ASSERT_EQ(polylines.Count, c.items) << c.name;
+    uint64_t points = 0;
+    for (uint32_t i = 0; i < polylines.Count; ++i) points += polylines.Items[i].PointCount;
+    EXPECT_EQ(points, c.points) << c.name;
+    EXPECT_EQ(polylines.Items[polylines.Count - 1].Points[c.items == 1 ? Count - 1 : 1].X, Count - 1) << c.name;
+    EXPECT_GT(reading, 1) << c.name;
+    EXPECT_GT(counting, 1) << c.name;
+    EXPECT_GT(converting, 1) << c.name;
+  }
 }
 
 // One drawing as an R12 writer puts it: LF line ends, no handles, POLYLINE with group 66, ATTRIB records.

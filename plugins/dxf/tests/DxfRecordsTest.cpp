@@ -21,8 +21,8 @@ CDxfVertex Vertex(double x, double y, double bulge = 0, int32_t flags = 0) {
 }
 
 // Entities of every kind, those in object coordinates with and without an extrusion direction, polylines
-// of no to many vertices (one larger than a block of the list) and INSERTs whose block names have every
-// length around the alignment of the records.
+// of no to many vertices (one of more than a record keeps behind it, and larger than a block of the list)
+// and INSERTs whose block names have every length around the alignment of the records.
 std::vector<std::unique_ptr<CDxfEntity>> MixedEntities() {
   std::vector<std::unique_ptr<CDxfEntity>> entities;
   const auto add = [&](auto entity) -> auto& {
@@ -143,10 +143,18 @@ void ExpectRecordOf(const CDxfEntity& entity, const TDxfEntityRecord& record) {
   }
 }
 
-TEST(DxfRecordList, KeepsWhatTheConversionReadsOfEachEntityInFileOrder) {
-  const auto entities = MixedEntities();
+// The list of the entities, each added as the reader adds it, and the same entities untouched.
+struct TMixedList {
+  TMixedList() {
+    for (const auto& entity : MixedEntities()) list.Add(std::move(*entity));
+  }
   TDxfRecordList list;
-  for (const auto& entity : entities) list.Add(*entity);
+  const std::vector<std::unique_ptr<CDxfEntity>> entities = MixedEntities();
+};
+
+TEST(DxfRecordList, KeepsWhatTheConversionReadsOfEachEntityInFileOrder) {
+  TMixedList mixed;
+  const auto& [list, entities] = mixed;
   ASSERT_EQ(list.size(), entities.size());
   std::size_t i = 0;
   for (const TDxfEntityRecord& record : list) {
@@ -161,7 +169,7 @@ TEST(DxfRecordList, AnExtrusionIsKeptWhenItsBitsAreNotAllZero) {
     CDxfCircle circle;
     circle.Extrusion = extrusion;
     TDxfRecordList list;
-    list.Add(circle);
+    list.Add(std::move(circle));
     const CPoint3D kept = list.begin()->As<TDxfCircleRecord>().Extrusion();
     EXPECT_EQ(kept, extrusion);
     EXPECT_EQ(std::signbit(kept.X), std::signbit(extrusion.X));
@@ -172,9 +180,8 @@ TEST(DxfRecordList, AnExtrusionIsKeptWhenItsBitsAreNotAllZero) {
 // The conversion gives back what lies behind it while it walks the drawing: whole blocks of memory, so
 // the record it is at and those after it stay.
 TEST(DxfRecordList, ReleasingBeforeAPlaceGivesBackTheBlocksWhollyBeforeIt) {
-  const auto entities = MixedEntities();
-  TDxfRecordList list;
-  for (const auto& entity : entities) list.Add(*entity);
+  TMixedList mixed;
+  auto& [list, entities] = mixed;
   auto position = list.begin();
   for (std::size_t i = 0; i < entities.size() / 2; ++i) ++position;
   const TDxfEntityRecord& kept = *position;
