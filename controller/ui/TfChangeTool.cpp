@@ -360,7 +360,7 @@ void TfChangeTool::bStopClick() {
 }
 
 void TfChangeTool::sbOkClick() {
-  FJobSender.Stopped = true;
+  FJobSender.SetStopped(true);
   Answer = 2;
   SetModalResult(ResultYes);
   Answered();

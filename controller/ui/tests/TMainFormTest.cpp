@@ -608,38 +608,71 @@ class TDeskCountingToolChanges : public TDesktopDialogs {
   int toolChanges = 0;
 };
 
-// The program but for its display: the main window's own job sender on the simulated machine (on the
-// virtual clock) and the real pause window. F8 comes during the job's first move; the pause window opens
-// while the machine moves (the key's moment waits for it, for at most 20 seconds), the operator chooses
-// STOP and Yes, and the job ends there: no tool-change window, the warning, the log, the completed folder.
-TEST_F(MainFormTest, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
-  TVirtualClock clock(1000);
-  UseClock(clock);
-  ManagerConfig = std::move(config);
-  TManagerConfig& settings = *ManagerConfig;
-  TSimulatedMachine machine(clock, SimulatedWiring(settings));
-  TSimulatedPort port(machine, settings.BasePort);
-  UsePortBackEnd(port);
-  TArchiveLog archive("log", 1, "Manager reports", root);
-  TDeskCountingToolChanges desk(archive);
-  form = std::make_unique<TMainForm>(TMainFormServices{
-      *log, settings, desk, [&](TMainForm& window) { return MakeJobSender(window, *log, desk); }, [] {},
-      std::make_unique<TTestTrayHost>(false), [] { return true; }});
-  form->FormCreate();
-  std::filesystem::create_directories(settings.TempSpoolDir);
-  const std::string job = settings.TempSpoolDir + "/issue.kf";
-  test_support::WriteFile(job,
-                          "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\n"
-                          "PowerXYZ 1,1,1\r\nHome\r\nMoveXY 4000,0\r\nChangeTool 1\r\nMoveXY 0,4000\r\n");
+// The program but for its display: the main window's own job sender on the simulated machine, on the
+// virtual clock, with the desktop's dialogs.
+class MainFormOnTheMachine : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    UseClock(clock);
+    ManagerConfig = std::move(config);
+    machine = std::make_unique<TSimulatedMachine>(clock, SimulatedWiring(*ManagerConfig));
+    port = std::make_unique<TSimulatedPort>(*machine, ManagerConfig->BasePort);
+    UsePortBackEnd(*port);
+    archive = std::make_unique<TArchiveLog>("log", 1, "Manager reports", root);
+  }
+  void TearDown() override {
+    form.reset();
+    PortClose();
+    UseRealClock();
+    ManagerConfig.reset();
+  }
 
+  void Start(TDesktopDialogs& desk) {
+    form = std::make_unique<TMainForm>(TMainFormServices{
+        *log, *ManagerConfig, desk, [this, &desk](TMainForm& window) { return MakeJobSender(window, *log, desk); },
+        [] {}, std::make_unique<TTestTrayHost>(false), [] { return true; }});
+    form->FormCreate();
+  }
+
+  // Runs a job file of that text from the jobs-processing folder, as the file panel does.
+  void RunJob(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(ManagerConfig->TempSpoolDir);
+    const std::string job = ManagerConfig->TempSpoolDir + "/" + name;
+    test_support::WriteFile(job, text);
+    form->Pickup().ProcessJob(job);
+  }
+
+  // Runs what the operator does on the main thread while the machine's step loop waits, for at most 20
+  // seconds, until `done` is set: on the virtual clock the machine makes no step meanwhile.
+  void OnMainThreadMeanwhile(std::function<void()> what, const std::atomic<bool>& done) {
+    QMetaObject::invokeMethod(form.get(), std::move(what), Qt::QueuedConnection);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  TVirtualClock clock{1000};
+  std::unique_ptr<TSimulatedMachine> machine;
+  std::unique_ptr<TSimulatedPort> port;
+  std::unique_ptr<TArchiveLog> archive;
+};
+
+const std::string JobHeader = "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\n"
+                              "PowerXYZ 1,1,1\r\nHome\r\n";
+
+// F8 comes during the job's first move; the pause window opens while the machine moves (the key's moment
+// waits for it), the operator chooses STOP and Yes, and the job ends there: no tool-change window, the
+// warning, the log, the completed folder.
+TEST_F(MainFormOnTheMachine, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
+  TDeskCountingToolChanges desk(*archive);
+  Start(desk);
   std::atomic<bool> pauseShown{false};
   std::atomic<int64_t> xAtTheKey{-1};
   size_t writes = 0;
-  machine.OnWrite([&](const TSimWrite& write) {
+  machine->OnWrite([&](const TSimWrite& write) {
     if (++writes != 4000) return;
     xAtTheKey = write.positions[0];
-    QMetaObject::invokeMethod(
-        form.get(),
+    OnMainThreadMeanwhile(
         [&] {
           WhenShown<TfChangeTool>([&](TfChangeTool& pause) {
             pauseShown = true;
@@ -648,25 +681,83 @@ TEST_F(MainFormTest, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
           });
           Child<QAction>("acStopProcessing")->trigger();
         },
-        Qt::QueuedConnection);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pauseShown && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pauseShown);
   });
-  form->Pickup().ProcessJob(job);
+  RunJob("issue.kf", JobHeader + "MoveXY 4000,0\r\nChangeTool 1\r\nMoveXY 0,4000\r\n");
 
   EXPECT_TRUE(pauseShown);
   EXPECT_EQ(desk.toolChanges, 0) << "the tool-change window opened";
-  EXPECT_GT(machine.Axis(0).position, xAtTheKey.load());
-  EXPECT_LT(machine.Axis(0).position, 160000) << "the pause came only after the move";
-  EXPECT_EQ(machine.Axis(1).position, 0);
+  EXPECT_GT(machine->Axis(0).position, xAtTheKey.load());
+  EXPECT_LT(machine->Axis(0).position, 160000) << "the pause came only after the move";
+  EXPECT_EQ(machine->Axis(1).position, 0);
   EXPECT_TRUE(ui.warnings.contains("Warning: Printing terminated by user!"));
   EXPECT_TRUE(log->Has(" [!] The user stopped the processing of the file \"issue.kf\""));
-  EXPECT_TRUE(std::filesystem::exists(settings.ArchiveSpoolDir + "/issue.kf"));
-  form.reset();
-  PortClose();
-  UseRealClock();
-  ManagerConfig.reset();
+  EXPECT_TRUE(std::filesystem::exists(ManagerConfig->ArchiveSpoolDir + "/issue.kf"));
+}
+
+// STOP and Yes while a 1 mm jog runs, in the "Change Tool" window and in the pause window, with the stored
+// ramp (a factor of 1 over 500 steps): the jog brakes at once back down its ramp, beeps and adds nothing to
+// the totals, and the job ends before its next command and is filed.
+TEST_F(MainFormOnTheMachine, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFiled) {
+  constexpr int64_t YesAtJogStep = 30;
+  for (const bool inAPause : {false, true}) {
+    SCOPED_TRACE(inAPause ? "pause window" : "Change Tool window");
+    TDesktopDialogs desk(*archive);
+    Start(desk);
+    machine->Reset();
+    ui.warnings.clear();
+    ui.beeps = 0;
+    int64_t jogFrom = -1;
+    std::atomic<int64_t> yesAt{-1};
+    std::atomic<bool> shown{false}, answered{false};
+    std::string totals;
+    const auto jogThenStop = [&](TfChangeTool& window) {
+      shown = true;
+      jogFrom = machine->Axis(1).position;
+      window.findChild<QToolButton*>("sbXYUp")->click();  // returns once the jog has ended
+      totals = window.findChild<QLabel*>("lCurValues")->text().toStdString();
+    };
+    size_t jobWrites = 0;
+    machine->OnWrite([&](const TSimWrite& write) {
+      if (inAPause && ++jobWrites == 2000)
+        OnMainThreadMeanwhile(
+            [&] {
+              WhenShown<TfChangeTool>(jogThenStop);
+              Child<QAction>("acStopProcessing")->trigger();
+            },
+            shown);
+      if (jogFrom < 0 || yesAt >= 0 || write.positions[1] - jogFrom != YesAtJogStep) return;
+      yesAt = write.positions[1];
+      OnMainThreadMeanwhile(
+          [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+              if (auto* jogWindow = dynamic_cast<TfChangeTool*>(window); jogWindow && jogWindow->isVisible()) {
+                jogWindow->findChild<QToolButton*>("bStop")->click();
+                jogWindow->findChild<QToolButton*>("sbOk")->click();
+              }
+            answered = true;
+          },
+          answered);
+    });
+    if (!inAPause) WhenShown<TfChangeTool>(jogThenStop, 1000);
+    const int64_t x = inAPause ? 4000 : 0;
+    RunJob("jog.kf", JobHeader + (inAPause ? "MoveXY 100,0\r\n" : "ChangeTool 1\r\n") + "MoveXY 1,0\r\n");
+
+    ASSERT_GE(yesAt, 0) << "no jog";
+    EXPECT_EQ(machine->Axis(1).position - yesAt, YesAtJogStep) << "steps after Yes";
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(totals, "Z0       X0     Y0    ");
+    if (!inAPause) {
+      EXPECT_EQ(machine->Axis(0).position, x) << "the job's move after the tool change ran";
+    } else {
+      EXPECT_LT(machine->Axis(0).position, x) << "the paused move went on";
+    }
+    EXPECT_TRUE(ui.warnings.contains("Warning: Printing terminated by user!"));
+    EXPECT_TRUE(log->Has(" [!] The user stopped the processing of the file \"jog.kf\""));
+    EXPECT_TRUE(std::filesystem::exists(ManagerConfig->ArchiveSpoolDir + "/jog.kf"));
+    std::filesystem::remove(ManagerConfig->ArchiveSpoolDir + "/jog.kf");
+    form.reset();
+  }
 }
 
 TEST(AboutBox, ShowsTheProgramVersion) {
