@@ -494,10 +494,8 @@ TEST_F(JobEngine, AStopConfirmedDuringAJogBrakesItAtOnceAndEndsTheJob) {
     ClearPause();
     prompts.warnings.clear();
     prompts.tools.clear();
-    // The jog goes along Y, the job's moves along X: a 1 mm jog (1600 steps) from where the job stands.
-    int64_t jogFrom = -1;
+    // The jog goes along Y from 0, the job's moves along X: a 1 mm jog (1600 steps).
     std::atomic<bool> askYes{false}, answered{false};
-    std::atomic<int64_t> yesAt{-1};
     const size_t pauseAtWrite = c.inAPause ? 1000 : 0;
     const auto onWrite = [&](const TSimWrite& write) {
       writes.push_back(write);
@@ -505,9 +503,8 @@ TEST_F(JobEngine, AStopConfirmedDuringAJogBrakesItAtOnceAndEndsTheJob) {
         paused = true;
         motion.Hold();
       }
-      if (jogFrom < 0 || askYes || write.positions[1] - jogFrom != c.stopAtJogStep) return;
+      if (askYes || write.positions[1] != c.stopAtJogStep) return;
       // The operator's Yes reaches the window while this step is made: the step loop waits for it here.
-      yesAt = write.positions[1];
       askYes = true;
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (!answered && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -525,7 +522,6 @@ TEST_F(JobEngine, AStopConfirmedDuringAJogBrakesItAtOnceAndEndsTheJob) {
     pauseSender->DriveEnableY = 1;
     const auto jog = [&](TPortSender& jogSender) {
       TChangeToolJog window(jogSender, Config(), [&] { ++beeps; });
-      jogFrom = machine.Axis(1).position;
       jogDone = window.Press(TJogButton::sbXYUp);
       totalY = window.TotalY;
     };
@@ -550,7 +546,7 @@ TEST_F(JobEngine, AStopConfirmedDuringAJogBrakesItAtOnceAndEndsTheJob) {
     }
     Run(job);
     ASSERT_TRUE(answered);
-    EXPECT_EQ(machine.Axis(1).position - yesAt, c.brakingSteps);
+    EXPECT_EQ(machine.Axis(1).position - c.stopAtJogStep, c.brakingSteps);
     EXPECT_FALSE(jogDone);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(totalY, 0);

@@ -707,13 +707,11 @@ TEST_F(MainFormOnTheMachine, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFi
     machine->Reset();
     ui.warnings.clear();
     ui.beeps = 0;
-    int64_t jogFrom = -1;
-    std::atomic<int64_t> yesAt{-1};
+    std::atomic<bool> yesGiven{false};
     std::atomic<bool> shown{false}, answered{false};
     std::string totals;
     const auto jogThenStop = [&](TfChangeTool& window) {
       shown = true;
-      jogFrom = machine->Axis(1).position;
       window.findChild<QToolButton*>("sbXYUp")->click();  // returns once the jog has ended
       totals = window.findChild<QLabel*>("lCurValues")->text().toStdString();
     };
@@ -726,8 +724,9 @@ TEST_F(MainFormOnTheMachine, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFi
               Child<QAction>("acStopProcessing")->trigger();
             },
             shown);
-      if (jogFrom < 0 || yesAt >= 0 || write.positions[1] - jogFrom != YesAtJogStep) return;
-      yesAt = write.positions[1];
+      // The job moves along X only: the jog, along Y, starts from 0.
+      if (yesGiven || write.positions[1] != YesAtJogStep) return;
+      yesGiven = true;
       OnMainThreadMeanwhile(
           [&] {
             for (QWidget* window : QApplication::topLevelWidgets())
@@ -743,8 +742,8 @@ TEST_F(MainFormOnTheMachine, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFi
     const int64_t x = inAPause ? 4000 : 0;
     RunJob("jog.kf", JobHeader + (inAPause ? "MoveXY 100,0\r\n" : "ChangeTool 1\r\n") + "MoveXY 1,0\r\n");
 
-    ASSERT_GE(yesAt, 0) << "no jog";
-    EXPECT_EQ(machine->Axis(1).position - yesAt, YesAtJogStep) << "steps after Yes";
+    ASSERT_TRUE(yesGiven) << "no jog";
+    EXPECT_EQ(machine->Axis(1).position - YesAtJogStep, YesAtJogStep) << "steps after Yes";
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(totals, "Z0       X0     Y0    ");
     if (!inAPause) {
