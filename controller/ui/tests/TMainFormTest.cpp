@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -299,6 +301,61 @@ TEST_F(MainFormTest, AnExitDuringAPauseKeepsTheJobStopped) {
   EXPECT_EQ(ui.questions, QStringList{"Confirm: A job is running. Do you want to stop it?"});
   EXPECT_TRUE(runner.stopped);
   EXPECT_FALSE(form->isVisible());
+}
+
+// The about box opens beside a running job without a message loop of its own: the job's next command does
+// not wait for it, F8 pauses the job from the box as from the main window, F1 again brings the same box
+// forward, and Esc closes it for good.
+TEST_F(MainFormTest, TheAboutBoxLeavesARunningJobAndItsPauseGoing) {
+  Create();
+  runner.idle = false;
+  dialogs.stopOnPause = false;
+  bool heldTheCaller = false;
+  // A box with a loop of its own would hold the trigger below until it closes; it is closed here then.
+  QTimer::singleShot(2000, form.get(), [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      heldTheCaller = true;
+      modal->close();
+    }
+  });
+  Child<QAction>("acAbout")->trigger();
+  EXPECT_FALSE(heldTheCaller);
+  const QList<TAboutBox*> boxes = form->findChildren<TAboutBox*>();
+  ASSERT_EQ(boxes.size(), 1);
+  TAboutBox* box = boxes.front();
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_FALSE(box->isModal());
+
+  QApplication::setActiveWindow(box);
+  QTest::keyClick(box, Qt::Key_F8);
+  EXPECT_EQ(dialogs.pauses, 1);
+  Child<QAction>("acAbout")->trigger();
+  EXPECT_EQ(form->findChildren<TAboutBox*>().size(), 1);
+
+  QTest::keyClick(box, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form->findChildren<TAboutBox*>().isEmpty());
+}
+
+// A question (a modal window) open while searching is on: no job starts inside its message loop, where the
+// main window and its pause key would be blocked until it is answered. The job starts once it is answered.
+TEST_F(MainFormTest, NoJobStartsWhileAQuestionIsOpen) {
+  config->SearchInterval = 0;
+  Create();
+  Child<QTimer>("timerDetail")->setInterval(10);
+  form->Pickup().SetSearching(true);
+  test_support::WriteFile(config->SpoolDir + "/a.kf", "x");
+  QMessageBox question(QMessageBox::Question, "Confirm", "Do you want to close the Strovex CNC Manager?",
+                       QMessageBox::Yes | QMessageBox::No, form.get());
+  QTimer::singleShot(500, &question, [&] { question.done(QMessageBox::No); });
+  question.exec();
+  EXPECT_TRUE(runner.runs.empty()) << "a job ran inside the question";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (runner.runs.empty() && std::chrono::steady_clock::now() < end) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(runner.runs.size(), 1u);
 }
 
 TEST_F(MainFormTest, TheCloseBoxHidesOnlyWhereTheTrayIsAWayBack) {
