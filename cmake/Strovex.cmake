@@ -9,9 +9,11 @@ function(strovex_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(environment "QT_QPA_PLATFORM=offscreen;STROVEX_BIN_DIR=${STROVEX_BIN_DIR};STROVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(STROVEX_TSAN)
-    # Races inside Qt and the C library, which are built without ThreadSanitizer, are left out; any in our
-    # code fails the test.
-    list(APPEND environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/tsan-suppressions.txt")
+    # Races among Qt's own threads, which ThreadSanitizer cannot follow, are left out (see the file); any in
+    # our code fails the test. A test that starts a program forks the test program, which has threads, and
+    # the child only executes the program: ThreadSanitizer is told not to end such a child.
+    list(APPEND environment
+         "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/tsan-suppressions.txt:die_after_fork=0")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
