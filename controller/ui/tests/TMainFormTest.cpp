@@ -685,9 +685,12 @@ class MainFormOnTheMachine : public MainFormTest {
     ManagerConfig.reset();
   }
 
-  void Start(TDesktopDialogs& desk) {
+  // A new main window with these dialogs, which it keeps.
+  void Start(std::unique_ptr<TDesktopDialogs> dialogs) {
+    form.reset();
+    desk = std::move(dialogs);
     form = std::make_unique<TMainForm>(TMainFormServices{
-        *log, *ManagerConfig, desk, [this, &desk](TMainForm& window) { return MakeJobSender(window, *log, desk); },
+        *log, *ManagerConfig, *desk, [this](TMainForm& window) { return MakeJobSender(window, *log, *desk); },
         [] {}, std::make_unique<TTestTrayHost>(false), [] { return true; }});
     form->FormCreate();
   }
@@ -712,6 +715,7 @@ class MainFormOnTheMachine : public MainFormTest {
   std::unique_ptr<TSimulatedMachine> machine;
   std::unique_ptr<TSimulatedPort> port;
   std::unique_ptr<TArchiveLog> archive;
+  std::unique_ptr<TDesktopDialogs> desk;
 };
 
 const std::string JobHeader = "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\n"
@@ -721,8 +725,9 @@ const std::string JobHeader = "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeed
 // waits for it), the operator chooses STOP and Yes, and the job ends there: no tool-change window, the
 // warning, the log, the completed folder.
 TEST_F(MainFormOnTheMachine, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
-  TDeskCountingToolChanges desk(*archive);
-  Start(desk);
+  auto counting = std::make_unique<TDeskCountingToolChanges>(*archive);
+  const TDeskCountingToolChanges& toolChanges = *counting;
+  Start(std::move(counting));
   std::atomic<bool> pauseShown{false};
   std::atomic<int64_t> xAtTheKey{-1};
   size_t writes = 0;
@@ -743,7 +748,7 @@ TEST_F(MainFormOnTheMachine, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChan
   RunJob("issue.kf", JobHeader + "MoveXY 4000,0\r\nChangeTool 1\r\nMoveXY 0,4000\r\n");
 
   EXPECT_TRUE(pauseShown);
-  EXPECT_EQ(desk.toolChanges, 0) << "the tool-change window opened";
+  EXPECT_EQ(toolChanges.toolChanges, 0) << "the tool-change window opened";
   EXPECT_GT(machine->Axis(0).position, xAtTheKey.load());
   EXPECT_LT(machine->Axis(0).position, 160000) << "the pause came only after the move";
   EXPECT_EQ(machine->Axis(1).position, 0);
@@ -759,8 +764,7 @@ TEST_F(MainFormOnTheMachine, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFi
   constexpr int64_t YesAtJogStep = 30;
   for (const bool inAPause : {false, true}) {
     SCOPED_TRACE(inAPause ? "pause window" : "Change Tool window");
-    TDesktopDialogs desk(*archive);
-    Start(desk);
+    Start(std::make_unique<TDesktopDialogs>(*archive));
     machine->Reset();
     ui.warnings.clear();
     ui.beeps = 0;
@@ -812,7 +816,6 @@ TEST_F(MainFormOnTheMachine, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFi
     EXPECT_TRUE(log->Has(" [!] The user stopped the processing of the file \"jog.kf\""));
     EXPECT_TRUE(std::filesystem::exists(ManagerConfig->ArchiveSpoolDir + "/jog.kf"));
     std::filesystem::remove(ManagerConfig->ArchiveSpoolDir + "/jog.kf");
-    form.reset();
   }
 }
 
