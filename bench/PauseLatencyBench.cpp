@@ -1,15 +1,20 @@
 // How soon the controller answers the operator while the machine moves: the time from the pause key (F8)
 // reaching the program to the pause window opening, in the main window with its job sender on the
 // in-process simulated machine at the real clock, on the offscreen platform.
-// - BM_PauseDuringAMove: a move of 100 mm at 10 mm/s (62.5 µs per step), F8 half a second into it;
+// - BM_FirstPauseWindow: a move of 100 mm at 10 mm/s (62.5 µs per step), F8 half a second into it, in a
+//   program just started, with the real pause window: the time until that window shows, the first one
+//   the program makes;
+// - BM_PauseDuringAMove: the same move, F8 half a second into it;
 // - BM_PauseDuringHoming: Z homing from 20 mm at 2 mm/s, F8 half a second into it.
-// Counters: latency_ms (goal: below 200 at any speed), and moved_on_steps, the steps the machine made
-// between the key and the pause window. The pause window answers STOP, which ends the job.
+// Counters: latency_ms (goal: below 200 at any speed, the first pause included), and moved_on_steps, the
+// steps the machine made between the key and the pause window. The pause window answers STOP, which ends
+// the job.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <stdlib.h>
 
@@ -41,18 +46,42 @@ namespace {
 
 using Wall = std::chrono::steady_clock;
 
-// The desktop's dialogs, but for the pause window: it notes when it opened and answers STOP.
-class TTimedPauseDialogs final : public TDesktopDialogs {
+// The desktop's dialogs, but for the pause: it notes when the pause opened and answers STOP. With
+// realWindow the pause is the desktop's own window, and it opened when that window shows.
+class TTimedPauseDialogs final : public TDesktopDialogs, private QObject {
  public:
-  using TDesktopDialogs::TDesktopDialogs;
-  bool PauseDialog(QWidget*) override {
-    opened = Wall::now();
-    openedAtSteps = steps ? steps() : 0;
-    return true;
+  TTimedPauseDialogs(TArchiveLog& log, bool realWindow) : TDesktopDialogs(log), FRealWindow(realWindow) {}
+  bool PauseDialog(QWidget* owner) override {
+    if (!FRealWindow) {
+      Opened();
+      return true;
+    }
+    qApp->installEventFilter(this);
+    const bool stop = TDesktopDialogs::PauseDialog(owner);
+    qApp->removeEventFilter(this);
+    return stop;
   }
   Wall::time_point opened{};
   uint64_t openedAtSteps = 0;
   std::function<uint64_t()> steps;
+
+ private:
+  void Opened() {
+    opened = Wall::now();
+    openedAtSteps = steps ? steps() : 0;
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && window && window->isWindow() && window->windowTitle() == "Pause and moving...") {
+      Opened();
+      QTimer::singleShot(0, window, [window] {
+        window->findChild<QToolButton*>("bStop")->click();
+        window->findChild<QToolButton*>("sbOk")->click();
+      });
+    }
+    return false;
+  }
+  bool FRealWindow;
 };
 
 // No person at the desk: the boxes (the stopped job's warning) are answered at once.
@@ -80,7 +109,8 @@ struct TRunFigures {
 };
 
 // Runs the job in a fresh main window and presses F8 `after` into it.
-TRunFigures RunAndPause(const std::string& jobText, int64_t startZ, std::chrono::milliseconds after) {
+TRunFigures RunAndPause(const std::string& jobText, int64_t startZ, std::chrono::milliseconds after,
+                        bool realWindow = false) {
   QApplication& app = bench::OffscreenApp();
   char pattern[] = "/tmp/bench_pause_latency_XXXXXX";
   const std::string root = std::string(mkdtemp(pattern)) + "/";
@@ -94,7 +124,7 @@ TRunFigures RunAndPause(const std::string& jobText, int64_t startZ, std::chrono:
   {
     TSilentDesk desk;
     TArchiveLog log("log", 1, "Manager reports", root);
-    TTimedPauseDialogs dialogs(log);
+    TTimedPauseDialogs dialogs(log, realWindow);
     TSimulatedMachine machine(Clock(), SimulatedWiring(*ManagerConfig));
     machine.SetPosition(2, startZ);
     std::atomic<uint64_t> writes{0};
@@ -146,6 +176,14 @@ void Report(benchmark::State& state, const TRunFigures& figures) {
 
 const std::string Header =
     "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\nPowerXYZ 1,1,1\r\n";
+
+// Registered first: the first pause window the benchmark program makes.
+void BM_FirstPauseWindow(benchmark::State& state) {
+  for (auto _ : state)
+    Report(state,
+           RunAndPause(Header + "MoveXY 4000,0\r\nMoveXY 0,4000\r\n", 0, std::chrono::milliseconds(500), true));
+}
+BENCHMARK(BM_FirstPauseWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PauseDuringAMove(benchmark::State& state) {
   for (auto _ : state)

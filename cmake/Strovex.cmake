@@ -7,9 +7,15 @@ function(strovex_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} strovex_testmain GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;STROVEX_BIN_DIR=${STROVEX_BIN_DIR};STROVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    TIMEOUT 300)
+  set(environment "QT_QPA_PLATFORM=offscreen;STROVEX_BIN_DIR=${STROVEX_BIN_DIR};STROVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(STROVEX_TSAN)
+    # Races among Qt's own threads, which ThreadSanitizer cannot follow, are left out (see the file); any in
+    # our code fails the test. A test that starts a program forks the test program, which has threads, and
+    # the child only executes the program: ThreadSanitizer is told not to end such a child.
+    list(APPEND environment
+         "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/tsan-suppressions.txt:die_after_fork=0")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 
 # strovex_add_benchmark(NAME SOURCES file... LIBS lib...): built with the project, never run as a test.

@@ -14,10 +14,7 @@ class TPortSenderRunner : public TJobRunner {
   bool Idle() const override { return FSender.Idle; }
   bool Stopped() const override { return FSender.Stopped; }
   void ProcessFile(const std::string& path) override { FSender.ProcessFile(path); }
-  void SetStopped(bool stopped) override {
-    FSender.Stopped = stopped;
-    if (stopped) FSender.Motion().Interrupt();
-  }
+  void SetStopped(bool stopped) override { FSender.SetStopped(stopped); }
   void Hold() override { FSender.Motion().Hold(); }
   void Release() override { FSender.Motion().Release(); }
 

@@ -50,6 +50,13 @@ TPortSender::TPortSender(const TSenderServices& services) : TKFFileReader(-1), F
 
 TPortSender::~TPortSender() = default;
 
+// The step loops watch the motion control's halts, not the stop flag: a stop is one of those halts, so
+// that a jog that runs while the operator confirms the stop brakes then, not at its end.
+void TPortSender::SetStopped(bool stopped) {
+  Stopped = stopped;
+  if (stopped) FServices.motion.Interrupt();
+}
+
 void TPortSender::ShowCommandName(int) {}
 
 void TPortSender::ShowStatus(const std::string&) {}
@@ -423,7 +430,7 @@ void TPortSender::Execute() {
         HomeXY();
         break;
       case cmdChangeTool:
-        Stopped = !ToolsChangeService(Current);
+        SetStopped(!ToolsChangeService(Current));
         break;
       default:
         break;

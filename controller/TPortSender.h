@@ -76,6 +76,10 @@ class TPortSender : public TKFFileReader {
   bool ChangeToolMoveZ(int32_t dz);
   [[noreturn]] void RaiseFileTooLarge();
 
+  // Stops the job (true) or clears the stop: once stopped, no later command or motion of the job runs,
+  // and whatever the machine runs now, a move, a homing run or a jog of any sender, brakes to a standstill
+  // at once, as in a pause.
+  void SetStopped(bool stopped);
   // This sender jogs in the pause or jog window of jobSender's job: its moves stop when that job is
   // stopped, and run while that job's pause holds the machine.
   void WatchStopOf(TPortSender& jobSender) { FStopFlag = &jobSender.Stopped; }

@@ -25,7 +25,7 @@ class ITrayIconHost {
   virtual void Modify(const QIcon& icon, const QString& tip) = 0;
   virtual void Remove() = 0;
   virtual QPoint CursorPos() const = 0;
-  // Shows the menu at pos and returns once it has closed.
+  // Shows the menu at pos and returns at once; the menu stays open until it is chosen from or dismissed.
   virtual void PopupMenu(QMenu& menu, const QPoint& pos) = 0;
 
   // Set by the icon that owns the host; the host reports the entry's mouse events through it.

@@ -41,6 +41,7 @@ void TQtTrayIconHost::Remove() { FTray.hide(); }
 
 QPoint TQtTrayIconHost::CursorPos() const { return QCursor::pos(); }
 
-void TQtTrayIconHost::PopupMenu(QMenu& menu, const QPoint& pos) { menu.exec(pos); }
+// Without a message loop of its own: the program (a running job, its pause key) goes on while it is open.
+void TQtTrayIconHost::PopupMenu(QMenu& menu, const QPoint& pos) { menu.popup(pos); }
 
 }  // namespace strovex

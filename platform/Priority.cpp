@@ -9,20 +9,28 @@ TPriorityControl::TPriorityControl(IPriorityBackend& backend, TLogSink log)
     : backend_(backend), log_(std::move(log)) {}
 
 void TPriorityControl::SetResting(TPriorityLevel level) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   resting_ = level;
   Update();
 }
 
 void TPriorityControl::Raise(TPriorityLevel level) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   ++raised_[static_cast<size_t>(level)];
   Update();
 }
 
 void TPriorityControl::Restore(TPriorityLevel level) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   int& count = raised_[static_cast<size_t>(level)];
   if (count == 0) throw std::logic_error("Priority restored without a matching raise");
   --count;
   Update();
+}
+
+TPriorityLevel TPriorityControl::Effective() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return applied_;
 }
 
 void TPriorityControl::Update() {

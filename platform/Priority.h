@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace strovex {
@@ -26,7 +27,10 @@ class IPriorityBackend {
 // The backend is called only when the effective level changes. A refusal (an ordinary user may not
 // raise priorities) is reported once through the log sink and otherwise ignored: the program then
 // runs at the priority it has, and a restore on the way out of a pulse loop never throws.
-// Used from one thread.
+// Any thread may call it: the machine's motions raise and restore on threads of their own while the
+// windows make senders, which set the resting level, on the main thread. The calls are taken one at a
+// time, so the levels applied always follow the raises, and a thread that only sets the resting level
+// is never given a raised one. The log sink is called holding that lock.
 class TPriorityControl {
  public:
   using TLogSink = std::function<void(const std::string&)>;
@@ -37,11 +41,12 @@ class TPriorityControl {
   void Raise(TPriorityLevel level);
   // Ends one Raise of the same level; an unmatched restore raises std::logic_error.
   void Restore(TPriorityLevel level);
-  TPriorityLevel Effective() const { return applied_; }
+  TPriorityLevel Effective() const;
 
  private:
   void Update();
 
+  mutable std::mutex mutex_;
   IPriorityBackend& backend_;
   TLogSink log_;
   TPriorityLevel resting_ = TPriorityLevel::Normal;

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "controller/TChangeToolJog.h"
 #include "controller/tests/SenderFixture.h"
 #include "platform/LogEscape.h"
 
@@ -463,6 +467,93 @@ TEST_F(JobEngine, ToolChangeAnsweredContinueOrStop) {
   EXPECT_EQ(machine.Axis(0).position, 40);
   EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
   ExpectIdleAfterTheJob();
+}
+
+// STOP confirmed while a jog runs, in the tool-change window (the jog on the job's sender) or in the pause
+// window (on a sender of its own): the jog brakes at once over the ramp from the speed it reached, as a
+// pause brakes, so a jog barely started stands within as many steps as it made; it counts as not done
+// (a beep, the totals unchanged), and the job ends before its next command with the operator told.
+TEST_F(JobEngine, AStopConfirmedDuringAJogBrakesItAtOnceAndEndsTheJob) {
+  Config().UseRump = true;
+  Config().CountRumpSteps = 20;
+  const struct {
+    const char* name;
+    bool inAPause;
+    int64_t stopAtJogStep;
+    int64_t brakingSteps;
+  } cases[] = {
+      {"tool change, the jog barely started", false, 2, 2},
+      {"tool change, the jog in its ramp", false, 12, 12},
+      {"tool change, the jog at full speed", false, 300, 20},
+      {"pause, the jog barely started", true, 2, 2},
+      {"pause, the jog at full speed", true, 300, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine.Reset();
+    ClearPause();
+    prompts.warnings.clear();
+    prompts.tools.clear();
+    // The jog goes along Y from 0, the job's moves along X: a 1 mm jog (1600 steps).
+    std::atomic<bool> askYes{false}, answered{false};
+    const size_t pauseAtWrite = c.inAPause ? 1000 : 0;
+    const auto onWrite = [&](const TSimWrite& write) {
+      writes.push_back(write);
+      if (writes.size() == pauseAtWrite) {
+        paused = true;
+        motion.Hold();
+      }
+      if (askYes || write.positions[1] != c.stopAtJogStep) return;
+      // The operator's Yes reaches the window while this step is made: the step loop waits for it here.
+      askYes = true;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!answered && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto yes = [&] {
+      if (!askYes || answered) return;
+      sender->SetStopped(true);  // what the window's Yes does
+      answered = true;
+    };
+    int beeps = 0;
+    bool jogDone = true;
+    int64_t totalY = -1;
+    std::unique_ptr<TPortSender> pauseSender = MakeSender();
+    pauseSender->WatchStopOf(*sender);
+    pauseSender->DriveEnableY = 1;
+    const auto jog = [&](TPortSender& jogSender) {
+      TChangeToolJog window(jogSender, Config(), [&] { ++beeps; });
+      jogDone = window.Press(TJogButton::sbXYUp);
+      totalY = window.TotalY;
+    };
+    std::string job = Header;
+    if (c.inAPause) {
+      job += "MoveXY 40,0\r\nMoveXY 0,-1\r\n";
+      PauseAt(pauseAtWrite, [&] { jog(*pauseSender); });
+      machine.OnWrite(onWrite);
+      const std::function<void()> pause = pump.onWait;
+      pump.onWait = [&, pause] {
+        yes();
+        pause();
+      };
+    } else {
+      job += "ChangeTool 1\r\nMoveXY 0,-1\r\n";
+      machine.OnWrite(onWrite);
+      pump.onWait = yes;
+      prompts.onToolChange = [&](int, TPortSender& jobSender) {
+        jog(jobSender);
+        return false;  // the window's answer after Yes
+      };
+    }
+    Run(job);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(machine.Axis(1).position - c.stopAtJogStep, c.brakingSteps);
+    EXPECT_FALSE(jogDone);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(totalY, 0);
+    EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
+    ExpectIdleAfterTheJob();
+    prompts.onToolChange = nullptr;
+  }
 }
 
 TEST_F(JobEngine, EveryJobStartsFromTheHomingDirectionForBacklash) {

@@ -158,7 +158,12 @@ TMainForm::TMainForm(TMainFormServices services, QWidget* parent)
   timerDetail = new QTimer(this);
   timerDetail->setObjectName("timerDetail");
   timerDetail->setInterval(1000);
-  connect(timerDetail, &QTimer::timeout, this, [this] { Guarded([this] { FPickup->Tick(); }); });
+  connect(timerDetail, &QTimer::timeout, this, [this] {
+    // A job started inside a question's message loop would run with the main window blocked, the pause
+    // key dead, until the question is answered: the count waits while such a window is open.
+    if (QApplication::activeModalWidget()) return;
+    Guarded([this] { FPickup->Tick(); });
+  });
 }
 
 TMainForm::~TMainForm() {
@@ -591,9 +596,19 @@ void TMainForm::acRefrechLogExecute() {
   mmToday->moveCursor(QTextCursor::End);
 }
 
+// The about box opens beside whatever runs, without a message loop of its own, so that a job's next
+// command never waits for it to close, and F8 pauses the job from the box as from the main window. F1
+// again brings the open box forward.
 void TMainForm::acAboutExecute() {
-  TAboutBox box({ProductTitle}, QString(), this);
-  box.exec();
+  if (!FAboutBox) {
+    auto* box = new TAboutBox({ProductTitle}, QString(), this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addAction(acStopProcessing);
+    FAboutBox = box;
+  }
+  FAboutBox->show();
+  FAboutBox->raise();
+  FAboutBox->activateWindow();
 }
 
 void TMainForm::acShowJogScreenExecute() {

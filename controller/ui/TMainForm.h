@@ -147,6 +147,7 @@ class TMainForm : public QMainWindow, private TSpoolView {
   QMenu* FTrayMenu = nullptr;
   QTimer* timerDetail = nullptr;
   QPointer<QFileSystemWatcher> FWatcher;
+  QPointer<QWidget> FAboutBox;
   bool FClosing = false;
 
   QLineEdit* edCurrentFile = nullptr;

@@ -6,6 +6,7 @@
 
 #include "controller/MotionControl.h"
 #include "controller/PortSenderRunner.h"
+#include "controller/Rdtsc.h"
 #include "controller/ui/TDesktopDialogs.h"
 #include "controller/ui/TfChangeTool.h"
 #include "controller/ui/TMainForm.h"
@@ -103,6 +104,11 @@ class TJobSender : public TPortSenderRunner, public TChangeToolHost {
         FMotion(FPump),
         FSender(SenderServices(), form) {
     FDialogs.SetHost(this);
+    // What the first job and its first pause would otherwise wait for is made ready now, while nobody
+    // waits: the processor's clock rate (measured over 200 ms when the settings store has none) and
+    // the pause window's fonts and picture.
+    GetCpuMHz();
+    PrepareJogWindows(FSender);
   }
   ~TJobSender() override { FDialogs.SetHost(nullptr); }
 

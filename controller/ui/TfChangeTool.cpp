@@ -39,6 +39,9 @@ constexpr double DesignDesktopTextPixels = 12.0;
 // Between the window and the part of the main window that it leaves in view.
 constexpr int PlacementGap = 8;
 
+const char* const PauseCaption = "Pause and moving...";
+const char* const PauseMessage = "CUTTING PROCESS IS PAUSED!!!";
+
 const TManagerConfig& Config() {
   if (!ManagerConfig) throw std::logic_error("The machine settings are not loaded");
   return *ManagerConfig;
@@ -360,7 +363,7 @@ void TfChangeTool::bStopClick() {
 }
 
 void TfChangeTool::sbOkClick() {
-  FJobSender.Stopped = true;
+  FJobSender.SetStopped(true);
   Answer = 2;
   SetModalResult(ResultYes);
   Answered();
@@ -523,8 +526,15 @@ int RunPausedVariant(TChangeToolHost& host, const QString& caption, const QStrin
 }  // namespace
 
 bool PauseDialog(TChangeToolHost& host) {
-  return RunPausedVariant(host, "Pause and moving...", "CUTTING PROCESS IS PAUSED!!!", true, false) ==
-         TfChangeTool::ResultYes;
+  return RunPausedVariant(host, PauseCaption, PauseMessage, true, false) == TfChangeTool::ResultYes;
+}
+
+// Painting the window once loads what its first showing would otherwise wait for: its fonts and their
+// glyphs, its picture, the style's pieces. The window is painted into a picture only, never shown.
+void PrepareJogWindows(TPortSender& jobSender) {
+  TfChangeTool window(jobSender, jobSender);
+  window.UsePausedLook(PauseCaption, PauseMessage);
+  window.grab();
 }
 
 void JogScreen(TChangeToolHost& host) {

@@ -108,5 +108,8 @@ bool ToolChangeDialog(int toolNumber, TPortSender& sender, TChangeToolHost& host
 bool PauseDialog(TChangeToolHost& host);
 // The jog screen while no job runs.
 void JogScreen(TChangeToolHost& host);
+// Makes ready once what the first of these windows needs, so that the first pause of a job opens as
+// quickly as the later ones. jobSender: the main window's job sender.
+void PrepareJogWindows(TPortSender& jobSender);
 
 }  // namespace strovex

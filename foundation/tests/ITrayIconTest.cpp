@@ -1,10 +1,13 @@
 #include "foundation/ITrayIcon.h"
+#include "foundation/QtTrayIconHost.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPixmap>
+#include <QTimer>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -314,6 +317,20 @@ TEST_F(ITrayIconTest, DestroyingRemovesTheEntryAndStopsTheFrames) {
   const size_t count = calls.size();
   RunEventsFor(20);
   EXPECT_EQ(calls.size(), count);
+}
+
+// The desktop's tray menu has no message loop of its own: the caller goes on at once with the menu open,
+// as a job that runs while the operator looks at the menu must.
+TEST(QtTrayIconHost, TheMenuOpensWithoutHoldingTheCaller) {
+  App();
+  TQtTrayIconHost host;
+  QMenu menu;
+  menu.addAction("Open");
+  // A menu that held the caller would be closed here, and the test would go on to fail.
+  QTimer::singleShot(2000, &menu, [&menu] { menu.close(); });
+  host.PopupMenu(menu, QPoint(10, 10));
+  EXPECT_TRUE(menu.isVisible());
+  menu.close();
 }
 
 }  // namespace

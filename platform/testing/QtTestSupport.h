@@ -71,16 +71,21 @@ void RunOnWindow(W& window, const std::function<void(W&)>& script) {
 }
 
 // Runs `script` on the first visible top-level dialog of type D, from inside its message loop once
-// it is shown; a test failure when none is.
+// it is shown; a test failure when none is. The program may handle events before the dialog comes up (a
+// job runs on to the command that shows it): the script then waits for it, looking `tries` more times
+// 5 ms apart.
 template <class D>
-void WhenShown(std::function<void(D&)> script) {
-  QTimer::singleShot(0, [script] {
+void WhenShown(std::function<void(D&)> script, int tries = 0) {
+  QTimer::singleShot(0, [script, tries] {
     for (QWidget* window : QApplication::topLevelWidgets())
       if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->isVisible()) {
         RunOnWindow(*dialog, script);
         return;
       }
-    ADD_FAILURE() << "no dialog shown";
+    if (tries > 0)
+      QTimer::singleShot(5, [script, tries] { WhenShown<D>(script, tries - 1); });
+    else
+      ADD_FAILURE() << "no dialog shown";
   });
 }
 

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <sched.h>
+#include <mutex>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace strovex {
@@ -81,6 +83,35 @@ TEST_F(Priority, RefusalIsLoggedOnceAndIgnored) {
 TEST_F(Priority, UnmatchedRestoreIsAProgrammingError) {
   control.Raise(L::Highest);
   EXPECT_THROW(control.Restore(L::RealTime), std::logic_error);
+}
+
+// A motion raising and restoring on a thread of its own while the main thread makes senders, which set the
+// resting level: the main thread is never given a raised level, and every raise is applied on the thread that
+// asked for it (the backend acts on the calling thread).
+TEST(PriorityAcrossThreads, TheRestingThreadIsNeverRaisedAndEveryRaiseIsApplied) {
+  class TThreadBackend : public IPriorityBackend {
+   public:
+    int Apply(TPriorityLevel level) override {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (std::this_thread::get_id() == main && level > L::High) ++mainRaised;
+      if (std::this_thread::get_id() != main && level == L::Highest) ++motionRaised;
+      return 0;
+    }
+    std::mutex mutex;
+    std::thread::id main = std::this_thread::get_id();
+    int mainRaised = 0, motionRaised = 0;
+  } backend;
+  TPriorityControl control(backend, {});
+  control.SetResting(L::High);
+  constexpr int Motions = 20000;
+  std::thread motion([&] {
+    for (int i = 0; i < Motions; ++i) TPriorityRaise raised(control, L::Highest);
+  });
+  for (int i = 0; i < Motions; ++i) control.SetResting(L::High);
+  motion.join();
+  EXPECT_EQ(backend.mainRaised, 0);
+  EXPECT_EQ(backend.motionRaised, Motions);
+  EXPECT_EQ(control.Effective(), L::High);
 }
 
 // The real backend: going down is always allowed, going up may be refused without privilege, and

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -299,6 +301,61 @@ TEST_F(MainFormTest, AnExitDuringAPauseKeepsTheJobStopped) {
   EXPECT_EQ(ui.questions, QStringList{"Confirm: A job is running. Do you want to stop it?"});
   EXPECT_TRUE(runner.stopped);
   EXPECT_FALSE(form->isVisible());
+}
+
+// The about box opens beside a running job without a message loop of its own: the job's next command does
+// not wait for it, F8 pauses the job from the box as from the main window, F1 again brings the same box
+// forward, and Esc closes it for good.
+TEST_F(MainFormTest, TheAboutBoxLeavesARunningJobAndItsPauseGoing) {
+  Create();
+  runner.idle = false;
+  dialogs.stopOnPause = false;
+  bool heldTheCaller = false;
+  // A box with a loop of its own would hold the trigger below until it closes; it is closed here then.
+  QTimer::singleShot(2000, form.get(), [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      heldTheCaller = true;
+      modal->close();
+    }
+  });
+  Child<QAction>("acAbout")->trigger();
+  EXPECT_FALSE(heldTheCaller);
+  const QList<TAboutBox*> boxes = form->findChildren<TAboutBox*>();
+  ASSERT_EQ(boxes.size(), 1);
+  TAboutBox* box = boxes.front();
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_FALSE(box->isModal());
+
+  QApplication::setActiveWindow(box);
+  QTest::keyClick(box, Qt::Key_F8);
+  EXPECT_EQ(dialogs.pauses, 1);
+  Child<QAction>("acAbout")->trigger();
+  EXPECT_EQ(form->findChildren<TAboutBox*>().size(), 1);
+
+  QTest::keyClick(box, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form->findChildren<TAboutBox*>().isEmpty());
+}
+
+// A question (a modal window) open while searching is on: no job starts inside its message loop, where the
+// main window and its pause key would be blocked until it is answered. The job starts once it is answered.
+TEST_F(MainFormTest, NoJobStartsWhileAQuestionIsOpen) {
+  config->SearchInterval = 0;
+  Create();
+  Child<QTimer>("timerDetail")->setInterval(10);
+  form->Pickup().SetSearching(true);
+  test_support::WriteFile(config->SpoolDir + "/a.kf", "x");
+  QMessageBox question(QMessageBox::Question, "Confirm", "Do you want to close the Strovex CNC Manager?",
+                       QMessageBox::Yes | QMessageBox::No, form.get());
+  QTimer::singleShot(500, &question, [&] { question.done(QMessageBox::No); });
+  question.exec();
+  EXPECT_TRUE(runner.runs.empty()) << "a job ran inside the question";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (runner.runs.empty() && std::chrono::steady_clock::now() < end) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(runner.runs.size(), 1u);
 }
 
 TEST_F(MainFormTest, TheCloseBoxHidesOnlyWhereTheTrayIsAWayBack) {
@@ -608,38 +665,76 @@ class TDeskCountingToolChanges : public TDesktopDialogs {
   int toolChanges = 0;
 };
 
-// The program but for its display: the main window's own job sender on the simulated machine (on the
-// virtual clock) and the real pause window. F8 comes during the job's first move; the pause window opens
-// while the machine moves (the key's moment waits for it, for at most 20 seconds), the operator chooses
-// STOP and Yes, and the job ends there: no tool-change window, the warning, the log, the completed folder.
-TEST_F(MainFormTest, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
-  TVirtualClock clock(1000);
-  UseClock(clock);
-  ManagerConfig = std::move(config);
-  TManagerConfig& settings = *ManagerConfig;
-  TSimulatedMachine machine(clock, SimulatedWiring(settings));
-  TSimulatedPort port(machine, settings.BasePort);
-  UsePortBackEnd(port);
-  TArchiveLog archive("log", 1, "Manager reports", root);
-  TDeskCountingToolChanges desk(archive);
-  form = std::make_unique<TMainForm>(TMainFormServices{
-      *log, settings, desk, [&](TMainForm& window) { return MakeJobSender(window, *log, desk); }, [] {},
-      std::make_unique<TTestTrayHost>(false), [] { return true; }});
-  form->FormCreate();
-  std::filesystem::create_directories(settings.TempSpoolDir);
-  const std::string job = settings.TempSpoolDir + "/issue.kf";
-  test_support::WriteFile(job,
-                          "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\n"
-                          "PowerXYZ 1,1,1\r\nHome\r\nMoveXY 4000,0\r\nChangeTool 1\r\nMoveXY 0,4000\r\n");
+// The program but for its display: the main window's own job sender on the simulated machine, on the
+// virtual clock, with the desktop's dialogs.
+class MainFormOnTheMachine : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    UseClock(clock);
+    ManagerConfig = std::move(config);
+    machine = std::make_unique<TSimulatedMachine>(clock, SimulatedWiring(*ManagerConfig));
+    port = std::make_unique<TSimulatedPort>(*machine, ManagerConfig->BasePort);
+    UsePortBackEnd(*port);
+    archive = std::make_unique<TArchiveLog>("log", 1, "Manager reports", root);
+  }
+  void TearDown() override {
+    form.reset();
+    PortClose();
+    UseRealClock();
+    ManagerConfig.reset();
+  }
 
+  // A new main window with these dialogs, which it keeps.
+  void Start(std::unique_ptr<TDesktopDialogs> dialogs) {
+    form.reset();
+    desk = std::move(dialogs);
+    form = std::make_unique<TMainForm>(TMainFormServices{
+        *log, *ManagerConfig, *desk, [this](TMainForm& window) { return MakeJobSender(window, *log, *desk); },
+        [] {}, std::make_unique<TTestTrayHost>(false), [] { return true; }});
+    form->FormCreate();
+  }
+
+  // Runs a job file of that text from the jobs-processing folder, as the file panel does.
+  void RunJob(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(ManagerConfig->TempSpoolDir);
+    const std::string job = ManagerConfig->TempSpoolDir + "/" + name;
+    test_support::WriteFile(job, text);
+    form->Pickup().ProcessJob(job);
+  }
+
+  // Runs what the operator does on the main thread while the machine's step loop waits, for at most 20
+  // seconds, until `done` is set: on the virtual clock the machine makes no step meanwhile.
+  void OnMainThreadMeanwhile(std::function<void()> what, const std::atomic<bool>& done) {
+    QMetaObject::invokeMethod(form.get(), std::move(what), Qt::QueuedConnection);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  TVirtualClock clock{1000};
+  std::unique_ptr<TSimulatedMachine> machine;
+  std::unique_ptr<TSimulatedPort> port;
+  std::unique_ptr<TArchiveLog> archive;
+  std::unique_ptr<TDesktopDialogs> desk;
+};
+
+const std::string JobHeader = "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\n"
+                              "PowerXYZ 1,1,1\r\nHome\r\n";
+
+// F8 comes during the job's first move; the pause window opens while the machine moves (the key's moment
+// waits for it), the operator chooses STOP and Yes, and the job ends there: no tool-change window, the
+// warning, the log, the completed folder.
+TEST_F(MainFormOnTheMachine, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
+  auto counting = std::make_unique<TDeskCountingToolChanges>(*archive);
+  const TDeskCountingToolChanges& toolChanges = *counting;
+  Start(std::move(counting));
   std::atomic<bool> pauseShown{false};
   std::atomic<int64_t> xAtTheKey{-1};
   size_t writes = 0;
-  machine.OnWrite([&](const TSimWrite& write) {
+  machine->OnWrite([&](const TSimWrite& write) {
     if (++writes != 4000) return;
     xAtTheKey = write.positions[0];
-    QMetaObject::invokeMethod(
-        form.get(),
+    OnMainThreadMeanwhile(
         [&] {
           WhenShown<TfChangeTool>([&](TfChangeTool& pause) {
             pauseShown = true;
@@ -648,25 +743,80 @@ TEST_F(MainFormTest, AStopInAPauseDuringAMoveEndsTheJobBeforeItsToolChange) {
           });
           Child<QAction>("acStopProcessing")->trigger();
         },
-        Qt::QueuedConnection);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pauseShown && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pauseShown);
   });
-  form->Pickup().ProcessJob(job);
+  RunJob("issue.kf", JobHeader + "MoveXY 4000,0\r\nChangeTool 1\r\nMoveXY 0,4000\r\n");
 
   EXPECT_TRUE(pauseShown);
-  EXPECT_EQ(desk.toolChanges, 0) << "the tool-change window opened";
-  EXPECT_GT(machine.Axis(0).position, xAtTheKey.load());
-  EXPECT_LT(machine.Axis(0).position, 160000) << "the pause came only after the move";
-  EXPECT_EQ(machine.Axis(1).position, 0);
+  EXPECT_EQ(toolChanges.toolChanges, 0) << "the tool-change window opened";
+  EXPECT_GT(machine->Axis(0).position, xAtTheKey.load());
+  EXPECT_LT(machine->Axis(0).position, 160000) << "the pause came only after the move";
+  EXPECT_EQ(machine->Axis(1).position, 0);
   EXPECT_TRUE(ui.warnings.contains("Warning: Printing terminated by user!"));
   EXPECT_TRUE(log->Has(" [!] The user stopped the processing of the file \"issue.kf\""));
-  EXPECT_TRUE(std::filesystem::exists(settings.ArchiveSpoolDir + "/issue.kf"));
-  form.reset();
-  PortClose();
-  UseRealClock();
-  ManagerConfig.reset();
+  EXPECT_TRUE(std::filesystem::exists(ManagerConfig->ArchiveSpoolDir + "/issue.kf"));
+}
+
+// STOP and Yes while a 1 mm jog runs, in the "Change Tool" window and in the pause window, with the stored
+// ramp (a factor of 1 over 500 steps): the jog brakes at once back down its ramp, beeps and adds nothing to
+// the totals, and the job ends before its next command and is filed.
+TEST_F(MainFormOnTheMachine, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFiled) {
+  constexpr int64_t YesAtJogStep = 30;
+  for (const bool inAPause : {false, true}) {
+    SCOPED_TRACE(inAPause ? "pause window" : "Change Tool window");
+    Start(std::make_unique<TDesktopDialogs>(*archive));
+    machine->Reset();
+    ui.warnings.clear();
+    ui.beeps = 0;
+    std::atomic<bool> yesGiven{false};
+    std::atomic<bool> shown{false}, answered{false};
+    std::string totals;
+    const auto jogThenStop = [&](TfChangeTool& window) {
+      shown = true;
+      window.findChild<QToolButton*>("sbXYUp")->click();  // returns once the jog has ended
+      totals = window.findChild<QLabel*>("lCurValues")->text().toStdString();
+    };
+    size_t jobWrites = 0;
+    machine->OnWrite([&](const TSimWrite& write) {
+      if (inAPause && ++jobWrites == 2000)
+        OnMainThreadMeanwhile(
+            [&] {
+              WhenShown<TfChangeTool>(jogThenStop);
+              Child<QAction>("acStopProcessing")->trigger();
+            },
+            shown);
+      // The job moves along X only: the jog, along Y, starts from 0.
+      if (yesGiven || write.positions[1] != YesAtJogStep) return;
+      yesGiven = true;
+      OnMainThreadMeanwhile(
+          [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+              if (auto* jogWindow = dynamic_cast<TfChangeTool*>(window); jogWindow && jogWindow->isVisible()) {
+                jogWindow->findChild<QToolButton*>("bStop")->click();
+                jogWindow->findChild<QToolButton*>("sbOk")->click();
+              }
+            answered = true;
+          },
+          answered);
+    });
+    if (!inAPause) WhenShown<TfChangeTool>(jogThenStop, 1000);
+    const int64_t x = inAPause ? 4000 : 0;
+    RunJob("jog.kf", JobHeader + (inAPause ? "MoveXY 100,0\r\n" : "ChangeTool 1\r\n") + "MoveXY 1,0\r\n");
+
+    ASSERT_TRUE(yesGiven) << "no jog";
+    EXPECT_EQ(machine->Axis(1).position - YesAtJogStep, YesAtJogStep) << "steps after Yes";
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(totals, "Z0       X0     Y0    ");
+    if (!inAPause) {
+      EXPECT_EQ(machine->Axis(0).position, x) << "the job's move after the tool change ran";
+    } else {
+      EXPECT_LT(machine->Axis(0).position, x) << "the paused move went on";
+    }
+    EXPECT_TRUE(ui.warnings.contains("Warning: Printing terminated by user!"));
+    EXPECT_TRUE(log->Has(" [!] The user stopped the processing of the file \"jog.kf\""));
+    EXPECT_TRUE(std::filesystem::exists(ManagerConfig->ArchiveSpoolDir + "/jog.kf"));
+    std::filesystem::remove(ManagerConfig->ArchiveSpoolDir + "/jog.kf");
+  }
 }
 
 TEST(AboutBox, ShowsTheProgramVersion) {
