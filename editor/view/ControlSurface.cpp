@@ -8,7 +8,8 @@ namespace strovex {
 
 TInternalGraphicControl* TControlSurface::ControlAt(QPoint point) {
   FScratch.clear();
-  FIndex.QueryPoint(point, FScratch);
+  FOverlayIndex.QueryPoint(point, FScratch);
+  FObjectIndex.QueryPoint(point, FScratch);
   std::sort(FScratch.begin(), FScratch.end(), [](const TInternalGraphicControl* a, const TInternalGraphicControl* b) {
     return a->FLayer != b->FLayer ? a->FLayer > b->FLayer : a->FZ > b->FZ;
   });
@@ -21,8 +22,7 @@ TInternalGraphicControl* TControlSurface::ControlAt(QPoint point) {
 
 void TControlSurface::ControlsIn(const QRect& rect, TControlLayer layer, std::vector<TInternalGraphicControl*>& out) const {
   out.clear();
-  FIndex.QueryRect(rect, out);
-  std::erase_if(out, [layer](const TInternalGraphicControl* c) { return c->Layer() != layer; });
+  (layer == TControlLayer::Objects ? FObjectIndex : FOverlayIndex).QueryRect(rect, out);
   std::sort(out.begin(), out.end(), [](const TInternalGraphicControl* a, const TInternalGraphicControl* b) { return a->FZ < b->FZ; });
 }
 
@@ -43,7 +43,7 @@ void TControlSurface::PaintControls(QPainter& painter, const QRect& clip, TContr
 void TControlSurface::Attach(TInternalGraphicControl& control) {
   control.FZ = ++FFront;
   if (control.FVisible) {
-    FIndex.Insert(&control);
+    IndexOf(control).Insert(&control);
     InvalidateControl(control);
   }
 }
@@ -53,30 +53,36 @@ void TControlSurface::Detach(TInternalGraphicControl& control) {
   if (control.FLayer == TControlLayer::Objects) ++FObjectsGeneration;
   if (control.FIndexLevel >= 0) {
     InvalidateControl(control);
-    FIndex.Remove(&control);
+    IndexOf(control).Remove(&control);
   }
+}
+
+void TControlSurface::AbandonObjects() {
+  if (FCapture && FCapture->FLayer == TControlLayer::Objects) FCapture = nullptr;
+  ++FObjectsGeneration;
+  FObjectIndex.Abandon();
 }
 
 void TControlSurface::BoundsChanging(TInternalGraphicControl& control) {
   if (control.FIndexLevel < 0) return;
   InvalidateControl(control);
-  FIndex.Remove(&control);
+  IndexOf(control).Remove(&control);
 }
 
 void TControlSurface::BoundsChanged(TInternalGraphicControl& control) {
   if (!control.FVisible) return;
-  FIndex.Insert(&control);
+  IndexOf(control).Insert(&control);
   InvalidateControl(control);
 }
 
 void TControlSurface::VisibilityChanged(TInternalGraphicControl& control) {
   if (control.FVisible) {
-    FIndex.Insert(&control);
+    IndexOf(control).Insert(&control);
     InvalidateControl(control);
   } else {
     if (FCapture == &control) FCapture = nullptr;
     InvalidateControl(control);
-    FIndex.Remove(&control);
+    IndexOf(control).Remove(&control);
   }
 }
 

@@ -95,7 +95,7 @@ TVectorsView::~TVectorsView() {
     FDocument->SetView(nullptr);
     ReleaseItems();
   }
-  FItems.clear();
+  FreeItems();
   FEdits.reset();
   FSelects.reset();
   FCrossHair.reset();
@@ -515,7 +515,7 @@ void TVectorsView::DropDocument() {
     viewport()->setUpdatesEnabled(true);
   }
   FEdits->Drop();
-  FItems.clear();
+  FreeItems();
   FLastAdded = nullptr;
   FSelects->Hide();
   FSelecter->Hide();
@@ -528,11 +528,13 @@ void TVectorsView::BeginBulkUpdate() {
   FBulk = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   viewport()->setUpdatesEnabled(false);
+  DeferObjects();
 }
 
 void TVectorsView::EndBulkUpdate() {
   if (!FBulk) return;
   FBulk = false;
+  FileObjects();
   QApplication::restoreOverrideCursor();
   viewport()->setUpdatesEnabled(true);
   FSelects->MarkChanged();
@@ -566,8 +568,44 @@ void TVectorsView::SetScrollRanges(int width, int height) {
 }
 
 void TVectorsView::ReleaseItems() {
-  for (auto& [object, item] : FItems) item->Object().Control = nullptr;
+  for (const std::unique_ptr<TObjectItem>& item : FItems) item->Object().Control = nullptr;
+  FreeItems();
+}
+
+void TVectorsView::FreeItems() {
+  AbandonObjects();
+  TDroppedItems dropped;
+  dropped.FItems = std::move(FItems);
   FItems.clear();
+}
+
+TVectorsView::TDroppedItems::TDroppedItems() = default;
+TVectorsView::TDroppedItems::TDroppedItems(TDroppedItems&&) noexcept = default;
+TVectorsView::TDroppedItems::~TDroppedItems() { Free(FItems.size()); }
+
+TVectorsView::TDroppedItems& TVectorsView::TDroppedItems::operator=(TDroppedItems&& other) noexcept {
+  Free(FItems.size());
+  FItems = std::move(other.FItems);
+  other.FItems.clear();
+  return *this;
+}
+
+bool TVectorsView::TDroppedItems::Free(std::size_t count) {
+  for (; count > 0 && !FItems.empty(); --count) {
+    Orphan(*FItems.back());
+    FItems.pop_back();
+  }
+  return !FItems.empty();
+}
+
+TVectorsView::TDroppedItems TVectorsView::DropDrawing() {
+  TDroppedItems dropped;
+  if (FDocument) FDocument->SetView(nullptr);
+  AbandonObjects();
+  dropped.FItems = std::move(FItems);
+  FItems.clear();
+  DropDocument();
+  return dropped;
 }
 
 void TVectorsView::PlaceObject(TGrObj& object) {
@@ -575,8 +613,9 @@ void TVectorsView::PlaceObject(TGrObj& object) {
   if (!item) {
     auto made = std::make_unique<TObjectItem>(*this, object);
     item = made.get();
+    item->FSlot = FItems.size();
+    FItems.push_back(std::move(made));
     object.Control = item;
-    FItems.emplace(&object, std::move(made));
   }
   item->SetBounds(object.Left, object.Top, object.Width, object.Height);
   item->SetParent(this);
@@ -589,8 +628,14 @@ void TVectorsView::PlaceObject(TGrObj& object) {
 void TVectorsView::ForgetObject(TGrObj& object) {
   if (FEdits->EditedObject() == &object) FEdits->Drop();
   if (FLastAdded == &object) FLastAdded = nullptr;
+  TObjectItem* item = ItemOf(object);
   object.Control = nullptr;
-  FItems.erase(&object);
+  if (!item) return;
+  // The last control takes the place of the one that goes.
+  const std::size_t slot = item->FSlot;
+  FItems[slot].swap(FItems.back());
+  FItems[slot]->FSlot = slot;
+  FItems.pop_back();
 }
 
 void TVectorsView::ForgetAllObjects() {

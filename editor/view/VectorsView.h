@@ -25,7 +25,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "editor/model/DocumentView.h"
@@ -138,6 +137,26 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   // The object's control, or nullptr when it has none.
   TObjectItem* ItemOf(const TGrObj& object) const;
 
+  // The controls of a drawing that left its view at once (DropDrawing): off every surface, freed a
+  // part at a time.
+  class TDroppedItems {
+   public:
+    TDroppedItems();
+    TDroppedItems(TDroppedItems&&) noexcept;
+    TDroppedItems& operator=(TDroppedItems&&) noexcept;
+    ~TDroppedItems();
+    // Frees up to count controls; false when none is left.
+    bool Free(std::size_t count);
+
+   private:
+    friend class TVectorsView;
+    std::vector<std::unique_ptr<TObjectItem>> FItems;
+  };
+  // The document leaves the view, and every object's control the surface, without a step per object:
+  // the document (no longer shown, its objects' controls no longer valid) and the controls, which the
+  // caller frees, can then go a part at a time.
+  TDroppedItems DropDrawing();
+
   // IDocumentView
   void BeginBulkUpdate() override;
   void EndBulkUpdate() override;
@@ -189,6 +208,8 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void DropDocument();
   // Frees every object's control; the objects stay (their pointers to it are cleared).
   void ReleaseItems();
+  // Frees every object's control, leaving the objects alone.
+  void FreeItems();
   // Draws what the picture waits for until `until`; true when nothing is left.
   bool UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until);
   // Draws the background of an area into the picture and begins drawing its objects.
@@ -216,8 +237,9 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   int FRangeHeight = 10;
   bool FBulk = false;
 
-  // The objects' controls, owned here; an object finds its own through its Control pointer.
-  std::unordered_map<const TGrObj*, std::unique_ptr<TObjectItem>> FItems;
+  // The objects' controls, owned here; an object finds its own through its Control pointer, and a
+  // control its place here through its slot.
+  std::vector<std::unique_ptr<TObjectItem>> FItems;
   std::unique_ptr<TCrossHair> FCrossHair;
   std::unique_ptr<TSelecter> FSelecter;
   std::unique_ptr<TGrSelects> FSelects;

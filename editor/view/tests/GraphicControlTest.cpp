@@ -92,35 +92,56 @@ TEST_F(PaintingSwitch, AControlGivesUpTheCaptureWhenItGoes) {
   EXPECT_EQ(surface.ControlAt(QPoint(5, 5)), nullptr);
 }
 
+class TIndexTestSurface : public TTestSurface {
+ public:
+  using TControlSurface::DeferObjects;
+  using TControlSurface::FileObjects;
+};
+
+// The controls a surface finds are exactly those a look at every control finds, whether they were filed
+// one at a time, all at once (packed), or changed one at a time after they were packed, and also while
+// their filing is deferred.
 TEST(SpatialIndex, FindsExactlyTheControlsAtAPointOrInARectangle) {
-  TTestSurface surface;
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> position(-2000, 30000), small(0, 40), large(0, 20000);
-  std::vector<std::unique_ptr<TTestControl>> controls;
-  for (int i = 0; i < 3000; ++i) {
-    auto control = std::make_unique<TTestControl>(TControlLayer::Objects);
-    const bool huge = i % 50 == 0;
-    control->SetBounds(position(random), position(random), huge ? large(random) : small(random), huge ? large(random) : small(random));
-    control->SetParent(&surface);
-    controls.push_back(std::move(control));
-  }
-  for (int i = 0; i < 3000; i += 3) controls[static_cast<std::size_t>(i)]->SetBounds(position(random), position(random), 30, 30);
-  for (int i = 1; i < 3000; i += 7) controls[static_cast<std::size_t>(i)]->SetVisible(false);
+  enum class TFiling { OneByOne, AtOnce, AtOnceThenChanged, Deferred };
+  for (TFiling filing : {TFiling::OneByOne, TFiling::AtOnce, TFiling::AtOnceThenChanged, TFiling::Deferred}) {
+    SCOPED_TRACE(static_cast<int>(filing));
+    TIndexTestSurface surface;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> position(-2000, 30000), small(0, 40), large(0, 20000);
+    std::vector<std::unique_ptr<TTestControl>> controls;
+    const auto change = [&] {
+      for (int i = 0; i < 3000; i += 3) controls[static_cast<std::size_t>(i)]->SetBounds(position(random), position(random), 30, 30);
+      for (int i = 1; i < 3000; i += 7) controls[static_cast<std::size_t>(i)]->SetVisible(false);
+      for (int i = 2; i < 3000; i += 11) controls[static_cast<std::size_t>(i)]->SetParent(nullptr);
+    };
+    if (filing != TFiling::OneByOne) surface.DeferObjects();
+    for (int i = 0; i < 3000; ++i) {
+      auto control = std::make_unique<TTestControl>(TControlLayer::Objects);
+      const bool huge = i % 50 == 0;
+      control->SetBounds(position(random), position(random), huge ? large(random) : small(random), huge ? large(random) : small(random));
+      control->SetParent(&surface);
+      controls.push_back(std::move(control));
+    }
+    if (filing != TFiling::AtOnceThenChanged) change();
+    if (filing != TFiling::OneByOne && filing != TFiling::Deferred) surface.FileObjects();
+    if (filing == TFiling::AtOnceThenChanged) change();
 
-  for (int probe = 0; probe < 300; ++probe) {
-    const QRect area(position(random), position(random), small(random) * 20 + 1, small(random) * 20 + 1);
-    std::vector<TInternalGraphicControl*> found;
-    surface.ControlsIn(area, TControlLayer::Objects, found);
-    std::set<TInternalGraphicControl*> expected;
-    for (auto& c : controls)
-      if (c->Visible() && c->BoundsRect().intersects(area)) expected.insert(c.get());
-    EXPECT_EQ(std::set<TInternalGraphicControl*>(found.begin(), found.end()), expected);
+    for (int probe = 0; probe < 300; ++probe) {
+      const QRect area(position(random), position(random), small(random) * 20 + 1, small(random) * 20 + 1);
+      std::vector<TInternalGraphicControl*> found;
+      surface.ControlsIn(area, TControlLayer::Objects, found);
+      std::set<TInternalGraphicControl*> expected;
+      for (auto& c : controls)
+        if (c->Showing() && c->BoundsRect().intersects(area)) expected.insert(c.get());
+      EXPECT_EQ(std::set<TInternalGraphicControl*>(found.begin(), found.end()), expected);
 
-    const QPoint point = area.topLeft();
-    TInternalGraphicControl* top = nullptr;
-    for (auto& c : controls)
-      if (c->Visible() && c->BoundsRect().contains(point)) top = c.get();  // attached last: in front
-    EXPECT_EQ(surface.ControlAt(point), top);
+      const QPoint point = area.topLeft();
+      TInternalGraphicControl* top = nullptr;
+      for (auto& c : controls)
+        if (c->Showing() && c->BoundsRect().contains(point)) top = c.get();  // attached last: in front
+      EXPECT_EQ(surface.ControlAt(point), top);
+    }
+    if (filing == TFiling::Deferred) surface.FileObjects();
   }
 }
 
