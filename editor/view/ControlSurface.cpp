@@ -22,8 +22,7 @@ TInternalGraphicControl* TControlSurface::ControlAt(QPoint point) {
 
 void TControlSurface::ControlsIn(const QRect& rect, TControlLayer layer, std::vector<TInternalGraphicControl*>& out) const {
   out.clear();
-  (layer == TControlLayer::Objects ? FObjectIndex : FOverlayIndex).QueryRect(rect, out);
-  std::sort(out.begin(), out.end(), [](const TInternalGraphicControl* a, const TInternalGraphicControl* b) { return a->FZ < b->FZ; });
+  (layer == TControlLayer::Objects ? FObjectIndex : FOverlayIndex).QueryRectBackToFront(rect, out);
 }
 
 void TControlSurface::PaintControls(QPainter& painter, const QRect& clip, TControlLayer layer, QPoint origin) const {
@@ -89,12 +88,14 @@ void TControlSurface::VisibilityChanged(TInternalGraphicControl& control) {
 bool TControlSurface::BringToFront(TInternalGraphicControl& control) {
   if (control.FZ == FFront) return false;
   control.FZ = ++FFront;
+  IndexOf(control).Restack(&control);
   return true;
 }
 
 bool TControlSurface::SendToBack(TInternalGraphicControl& control) {
   if (control.FZ == FBack) return false;
   control.FZ = --FBack;
+  IndexOf(control).Restack(&control);
   return true;
 }
 

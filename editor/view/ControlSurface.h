@@ -49,7 +49,8 @@ class TControlSurface {
   // While a whole drawing is laid out (every object placed, moved or zoomed in one go), the objects
   // are filed in the spatial index once, at FileObjects, rather than at each change.
   void DeferObjects() { FObjectIndex.Defer(); }
-  void FileObjects() { FObjectIndex.File(); }
+  // Filing many objects hands control to the event loop through pacer now and then.
+  void FileObjects(TEventPacer& pacer) { FObjectIndex.File(pacer); }
   // Every control of the Objects layer leaves the surface at once, none of them told: each must then be
   // orphaned before it is freed (a drawing of a million objects goes without a step per object here).
   void AbandonObjects();

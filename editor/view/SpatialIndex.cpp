@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "editor/view/InternalGraphicControl.h"
@@ -20,6 +22,7 @@ int64_t KeyY(uint64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(k
 // bits: a centre of an int rectangle lies within [-2^31, 2^31 + 2^30), so a cell coordinate (the centre
 // shifted right by at least 4) within [-2^27, 2^27 + 2^26).
 constexpr int CoordinateBits = 29;
+constexpr int LevelShift = 2 * CoordinateBits;
 constexpr int64_t CoordinateBias = int64_t{1} << 28;
 constexpr int64_t CoordinateMax = (int64_t{1} << CoordinateBits) - 1 - CoordinateBias;
 constexpr uint64_t CoordinateMask = (uint64_t{1} << CoordinateBits) - 1;
@@ -27,11 +30,15 @@ constexpr uint64_t CoordinateMask = (uint64_t{1} << CoordinateBits) - 1;
 int64_t KeyColumn(uint64_t key) { return static_cast<int64_t>((key >> CoordinateBits) & CoordinateMask) - CoordinateBias; }
 int64_t KeyRow(uint64_t key) { return static_cast<int64_t>(key & CoordinateMask) - CoordinateBias; }
 
-// Sorts count entries by key, least significant 16 bits first (a radix sort): four passes at most over
-// the entries, fewer as a pass whose 16 bits are the same in every key is left out. Returns the buffer
-// that holds them sorted, entries or spare.
-template <class T>
-T* SortByKey(T* entries, T* spare, std::size_t count) {
+// Entries handled between two calls of the caller's poll in the passes below.
+constexpr std::size_t PollEvery = 4096;
+
+// Sorts count entries by their Key, least significant 16 bits first (a radix sort): four passes at
+// most over the entries, fewer as a pass whose 16 bits are the same in every key is left out. poll is
+// called now and then and ends the sort when it returns false. Returns the buffer that holds the
+// entries sorted (entries or spare), or nullptr when the sort was ended.
+template <class T, class Poll>
+T* SortByKey(T* entries, T* spare, std::size_t count, Poll&& poll) {
   if (count < 2) return entries;
   std::vector<std::size_t> starts(std::size_t{1} << 16);
   for (int shift = 0; shift < 64; shift += 16) {
@@ -40,7 +47,11 @@ T* SortByKey(T* entries, T* spare, std::size_t count) {
     if (starts[(entries[0].Key >> shift) & 0xFFFF] == count) continue;
     std::size_t start = 0;
     for (std::size_t& bucket : starts) start += std::exchange(bucket, start);
-    for (std::size_t i = 0; i < count; ++i) spare[starts[(entries[i].Key >> shift) & 0xFFFF]++] = entries[i];
+    for (std::size_t first = 0; first < count; first += PollEvery) {
+      if (!poll()) return nullptr;
+      for (std::size_t i = first, end = std::min(count, first + PollEvery); i < end; ++i)
+        spare[starts[(entries[i].Key >> shift) & 0xFFFF]++] = entries[i];
+    }
     std::swap(entries, spare);
   }
   return entries;
@@ -58,8 +69,15 @@ void TSpatialIndex::Place(const QRect& r, int& level, int64_t& cx, int64_t& cy) 
 }
 
 uint64_t TSpatialIndex::PackedKey(int level, int64_t cx, int64_t cy) {
-  return (static_cast<uint64_t>(level) << (2 * CoordinateBits)) | (static_cast<uint64_t>(cx + CoordinateBias) << CoordinateBits) |
+  return (static_cast<uint64_t>(level) << LevelShift) | (static_cast<uint64_t>(cx + CoordinateBias) << CoordinateBits) |
          static_cast<uint64_t>(cy + CoordinateBias);
+}
+
+uint64_t TSpatialIndex::PackedKey(const QRect& r) {
+  int level = 0;
+  int64_t cx = 0, cy = 0;
+  Place(r, level, cx, cy);
+  return PackedKey(level, cx, cy);
 }
 
 TSpatialIndex::TCellRange TSpatialIndex::CellsFor(int level, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -69,14 +87,15 @@ TSpatialIndex::TCellRange TSpatialIndex::CellsFor(int level, int64_t x0, int64_t
 }
 
 void TSpatialIndex::Insert(TInternalGraphicControl* control) {
-  ++FCount;
   if (FDeferring) {
-    control->FIndexLevel = NotedLevel;
-    control->FIndexPosition = static_cast<uint32_t>(FNoted.size());
     FNoted.push_back(control);
-    return;
+    control->FIndexLevel = BulkLevel;
+    control->FIndexPosition = static_cast<uint32_t>(FNoted.size() - 1);
+  } else {
+    InsertInCell(control);
   }
-  InsertInCell(control);
+  ++FCount;
+  ++FChanges;
 }
 
 void TSpatialIndex::InsertInCell(TInternalGraphicControl* control) {
@@ -86,40 +105,70 @@ void TSpatialIndex::InsertInCell(TInternalGraphicControl* control) {
   Place(r, level, cx, cy);
   const uint64_t key = CellKey(cx, cy);
   TBucket& bucket = FLevels[static_cast<std::size_t>(level)].Cells[key];
-  bucket.push_back({control, r});
+  bucket.push_back({control, r, StackingKey(control->FZ)});
   control->FIndexLevel = level;
   control->FIndexCell = key;
   control->FIndexPosition = static_cast<uint32_t>(bucket.size() - 1);
   ++FLevels[static_cast<std::size_t>(level)].Count;
 }
 
+bool TSpatialIndex::IsNoted(const TInternalGraphicControl* control) const {
+  // A packed control keeps the place it had among the noted ones, where another control may stand now.
+  return control->FIndexPosition < FNoted.size() && FNoted[control->FIndexPosition] == control;
+}
+
+TSpatialIndex::TEntry& TSpatialIndex::PackedEntryOf(const TInternalGraphicControl* control) {
+  if (control->FIndexCell < FPackedCount && Packed()[control->FIndexCell].Entry.Control == control)
+    return Packed()[control->FIndexCell].Entry;
+  // The rectangle has not changed since the control was filed (it leaves the index first).
+  const uint64_t key = PackedKey(control->BoundsRect());
+  const std::size_t level = key >> LevelShift;
+  TPackedEntry* end = Packed().data() + FPackedLevelStart[level + 1];
+  TPackedEntry* it = std::lower_bound(Packed().data() + FPackedLevelStart[level], end, key,
+                                      [](const TPackedEntry& e, uint64_t k) { return e.Key < k; });
+  for (; it != end && it->Key == key; ++it)
+    if (it->Entry.Control == control) return it->Entry;
+  throw std::logic_error("A control is missing from the spatial index.");
+}
+
 void TSpatialIndex::Remove(TInternalGraphicControl* control) {
   const int where = control->FIndexLevel;
   if (where < 0) return;
+  if (where == BulkLevel) {
+    if (IsNoted(control)) {
+      TInternalGraphicControl* last = FNoted.back();
+      FNoted[control->FIndexPosition] = last;
+      last->FIndexPosition = control->FIndexPosition;
+      FNoted.pop_back();
+    } else {
+      PackedEntryOf(control).Control = nullptr;
+      ++FPackedHoles;
+    }
+  } else {
+    TLevel& level = FLevels[static_cast<std::size_t>(where)];
+    auto found = level.Cells.find(control->FIndexCell);
+    TBucket& bucket = found->second;
+    // Swap with the bucket's last control so that removal needs no search.
+    const TEntry last = bucket.back();
+    bucket[control->FIndexPosition] = last;
+    last.Control->FIndexPosition = control->FIndexPosition;
+    bucket.pop_back();
+    if (bucket.empty()) level.Cells.erase(found);
+    --level.Count;
+  }
   control->FIndexLevel = -1;
   --FCount;
-  if (where == NotedLevel) {
-    TInternalGraphicControl* last = FNoted.back();
-    FNoted[control->FIndexPosition] = last;
-    last->FIndexPosition = control->FIndexPosition;
-    FNoted.pop_back();
-    return;
+  ++FChanges;
+}
+
+void TSpatialIndex::Restack(TInternalGraphicControl* control) {
+  if (control->FIndexLevel < 0) return;
+  if (control->FIndexLevel != BulkLevel) {
+    FLevels[static_cast<std::size_t>(control->FIndexLevel)].Cells.find(control->FIndexCell)->second[control->FIndexPosition].Stacking =
+        StackingKey(control->FZ);
+  } else if (!IsNoted(control)) {
+    PackedEntryOf(control).Stacking = StackingKey(control->FZ);
   }
-  if (where == PackedLevel) {
-    Packed()[control->FIndexPosition].Entry.Control = nullptr;
-    ++FPackedHoles;
-    return;
-  }
-  TLevel& level = FLevels[static_cast<std::size_t>(where)];
-  auto found = level.Cells.find(control->FIndexCell);
-  TBucket& bucket = found->second;
-  // Swap with the bucket's last control so that removal needs no search.
-  const TEntry last = bucket.back();
-  bucket[control->FIndexPosition] = last;
-  last.Control->FIndexPosition = control->FIndexPosition;
-  bucket.pop_back();
-  if (bucket.empty()) level.Cells.erase(found);
-  --level.Count;
 }
 
 void TSpatialIndex::Clear() {
@@ -138,21 +187,24 @@ void TSpatialIndex::Abandon() {
     level.Count = 0;
   }
   FPacked.reset();
-  FPackedCount = 0;
+  FPackedCount = FPackedCapacity = 0;
+  FSpare.reset();
+  FSpareCapacity = 0;
   FPackedLevelStart = {};
   FPackedHoles = 0;
   FNoted = {};
   FDeferring = false;
   FCount = 0;
+  ++FChanges;
 }
 
 void TSpatialIndex::Defer() { FDeferring = true; }
 
-void TSpatialIndex::File() noexcept {
+void TSpatialIndex::File(TEventPacer& pacer) noexcept {
   FDeferring = false;
   try {
     if (WorthPacking()) {
-      Pack();
+      Pack(pacer);
       return;
     }
     for (; !FNoted.empty(); FNoted.pop_back()) InsertInCell(FNoted.back());
@@ -170,69 +222,142 @@ bool TSpatialIndex::WorthPacking() const {
   return 4 * (loose + FPackedHoles) >= FPackedCount + loose;
 }
 
-void TSpatialIndex::Pack() {
+TPageBuffer TSpatialIndex::TakeBuffer(std::size_t count, std::size_t& capacity) {
+  if (FSpare && FSpareCapacity >= count) {
+    capacity = std::exchange(FSpareCapacity, 0);
+    return std::move(FSpare);
+  }
+  FSpare.reset();
+  FSpareCapacity = 0;
+  capacity = count;
+  return AllocatePageBuffer(count * sizeof(TPackedEntry), TPageRequest::AsWritten);
+}
+
+bool TSpatialIndex::Pack(TEventPacer& pacer) {
+  // The new array is gathered beside the index, which goes on answering queries while control is
+  // handed over; should the index change meanwhile, the packing is given up.
+  const uint64_t changes = FChanges;
+  const auto poll = [&] {
+    pacer.Poll();
+    return FChanges == changes;
+  };
   const auto count = static_cast<std::size_t>(FCount);
-  TPageBuffer bytes = AllocatePageBuffer(count * sizeof(TPackedEntry));
+  std::size_t capacity = 0;
+  TPageBuffer bytes = TakeBuffer(count, capacity);
   auto* packed = reinterpret_cast<TPackedEntry*>(bytes.get());
   std::size_t next = 0;
-  const auto add = [&](TInternalGraphicControl* control, const QRect& rect) {
-    int level = 0;
-    int64_t cx = 0, cy = 0;
-    Place(rect, level, cx, cy);
-    ::new (static_cast<void*>(packed + next++)) TPackedEntry{PackedKey(level, cx, cy), {control, rect}};
+  const auto add = [&](const TEntry& entry) {
+    ::new (static_cast<void*>(packed + next++)) TPackedEntry{PackedKey(entry.Rect), entry};
+    return next % PollEvery != 0 || poll();
+  };
+  const auto giveUp = [&] {
+    FSpare = std::move(bytes);
+    FSpareCapacity = capacity;
+    return false;
   };
   for (const TPackedEntry& entry : Packed())
-    if (entry.Entry.Control) add(entry.Entry.Control, entry.Entry.Rect);
+    if (entry.Entry.Control && !add(entry.Entry)) return giveUp();
+  for (const TLevel& level : FLevels)
+    for (const auto& [key, bucket] : level.Cells)
+      for (const TEntry& entry : bucket)
+        if (!add(entry)) return giveUp();
+  for (TInternalGraphicControl* control : FNoted)
+    if (!add({control, control->BoundsRect(), StackingKey(control->FZ)})) return giveUp();
+
+  // The sort's scratch space is the old array when it is large enough: then nothing hands over until
+  // the new array has taken its place. Fresh memory is slower to come: the sort hands over then.
+  TPageBuffer scratch;
+  std::size_t scratchCapacity = 0;
+  const bool scratchIsTheIndex = FPacked && FPackedCapacity >= count;
+  if (scratchIsTheIndex) {
+    scratch = std::move(FPacked);
+    scratchCapacity = FPackedCapacity;
+  } else {
+    try {
+      scratch = AllocatePageBuffer(count * sizeof(TPackedEntry), TPageRequest::AsWritten);
+      scratchCapacity = count;
+    } catch (const std::bad_alloc&) {
+      std::sort(packed, packed + count, [](const TPackedEntry& a, const TPackedEntry& b) { return a.Key < b.Key; });
+    }
+  }
+  if (scratch) {
+    const TPackedEntry* sorted = scratchIsTheIndex ? SortByKey(packed, reinterpret_cast<TPackedEntry*>(scratch.get()), count, [] { return true; })
+                                                   : SortByKey(packed, reinterpret_cast<TPackedEntry*>(scratch.get()), count, poll);
+    if (!sorted) return giveUp();
+    if (sorted != packed) {
+      bytes.swap(scratch);
+      std::swap(capacity, scratchCapacity);
+    }
+  }
+
   for (TLevel& level : FLevels) {
     for (const auto& [key, bucket] : level.Cells)
-      for (const TEntry& entry : bucket) add(entry.Control, entry.Rect);
+      for (const TEntry& entry : bucket) entry.Control->FIndexLevel = BulkLevel;
     level.Cells.clear();
     level.Count = 0;
   }
-  for (TInternalGraphicControl* control : FNoted) add(control, control->BoundsRect());
   FNoted = {};
-  FPacked.reset();
-  FPackedCount = 0;
-  try {
-    TPageBuffer spare = AllocatePageBuffer(count * sizeof(TPackedEntry));
-    if (SortByKey(packed, reinterpret_cast<TPackedEntry*>(spare.get()), count) != packed) bytes.swap(spare);
-  } catch (const std::bad_alloc&) {
-    std::sort(packed, packed + count, [](const TPackedEntry& a, const TPackedEntry& b) { return a.Key < b.Key; });
-  }
   FPacked = std::move(bytes);
   FPackedCount = count;
+  FPackedCapacity = capacity;
+  FSpare = std::move(scratch);
+  FSpareCapacity = scratchCapacity;
   FPackedHoles = 0;
   const std::span<TPackedEntry> entries = Packed();
+  for (int l = 0; l <= Levels; ++l)
+    FPackedLevelStart[static_cast<std::size_t>(l)] = static_cast<uint32_t>(
+        std::lower_bound(entries.begin(), entries.end(), static_cast<uint64_t>(l) << LevelShift,
+                         [](const TPackedEntry& e, uint64_t k) { return e.Key < k; }) -
+        entries.begin());
+  // Each control learns its place, so that it leaves the array without a search; until then (control is
+  // handed over meanwhile) it is found by its cell.
   for (std::size_t i = 0; i < count; ++i) {
-    TInternalGraphicControl* control = entries[i].Entry.Control;
-    control->FIndexLevel = PackedLevel;
-    control->FIndexPosition = static_cast<uint32_t>(i);
+    if (TInternalGraphicControl* control = entries[i].Entry.Control) control->FIndexCell = i;
+    if (i % PollEvery == 0) pacer.Poll();
   }
-  std::size_t first = 0;
-  for (int l = 0; l <= Levels; ++l) {
-    while (first < count && static_cast<int>(entries[first].Key >> (2 * CoordinateBits)) < l) ++first;
-    FPackedLevelStart[static_cast<std::size_t>(l)] = static_cast<uint32_t>(first);
-  }
+  return true;
 }
 
 void TSpatialIndex::QueryPoint(QPoint point, std::vector<TInternalGraphicControl*>& out) const {
-  Query(point.x(), point.y(), point.x(), point.y(), QRect(point, QSize(1, 1)), true, out);
+  Query(point.x(), point.y(), point.x(), point.y(), QRect(point, QSize(1, 1)), true,
+        [&out](TInternalGraphicControl* control, uint64_t) { out.push_back(control); });
 }
 
 void TSpatialIndex::QueryRect(const QRect& rect, std::vector<TInternalGraphicControl*>& out) const {
   if (rect.isEmpty()) return;
-  Query(rect.left(), rect.top(), rect.right(), rect.bottom(), rect, false, out);
+  Query(rect.left(), rect.top(), rect.right(), rect.bottom(), rect, false,
+        [&out](TInternalGraphicControl* control, uint64_t) { out.push_back(control); });
 }
 
-void TSpatialIndex::Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point,
-                          std::vector<TInternalGraphicControl*>& out) const {
+void TSpatialIndex::QueryRectBackToFront(const QRect& rect, std::vector<TInternalGraphicControl*>& out) const {
+  if (rect.isEmpty()) return;
+  // The places in the stacking order come with the controls, so that a query of a million of them
+  // sorts without reading one. The buffers are not cleared first: only the pages written take memory.
+  const auto most = static_cast<std::size_t>(FCount);
+  std::unique_ptr<TStacked[]> found(new TStacked[most]);
+  std::size_t count = 0;
+  Query(rect.left(), rect.top(), rect.right(), rect.bottom(), rect, false,
+        [&](TInternalGraphicControl* control, uint64_t stacking) { found[count++] = {stacking, control}; });
+  const TStacked* sorted = found.get();
+  std::unique_ptr<TStacked[]> spare;
+  if (count < MinPacked) {
+    std::sort(found.get(), found.get() + count, [](const TStacked& a, const TStacked& b) { return a.Key < b.Key; });
+  } else {
+    spare.reset(new TStacked[count]);
+    sorted = SortByKey(found.get(), spare.get(), count, [] { return true; });
+  }
+  out.reserve(out.size() + count);
+  for (std::size_t i = 0; i < count; ++i) out.push_back(sorted[i].Control);
+}
+
+template <class Take>
+void TSpatialIndex::Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point, Take&& take) const {
   const auto meets = [&](const QRect& rect) { return point ? rect.contains(exact.topLeft()) : rect.intersects(exact); };
-  auto collect = [&](const TBucket& bucket) {
-    for (const TEntry& entry : bucket)
-      if (meets(entry.Rect)) out.push_back(entry.Control);
+  const auto collect = [&](const TEntry& entry) {
+    if (entry.Control && meets(entry.Rect)) take(entry.Control, entry.Stacking);
   };
   for (TInternalGraphicControl* control : FNoted)
-    if (meets(control->BoundsRect())) out.push_back(control);
+    if (meets(control->BoundsRect())) take(control, StackingKey(control->FZ));
   for (int l = 0; l < Levels; ++l) {
     const TCellRange cells = CellsFor(l, x0, y0, x1, y1);
     const TLevel& level = FLevels[static_cast<std::size_t>(l)];
@@ -241,13 +366,15 @@ void TSpatialIndex::Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const 
       if (count > level.Cells.size()) {
         for (const auto& [key, bucket] : level.Cells) {
           const int64_t kx = KeyX(key), ky = KeyY(key);
-          if (kx >= cells.X0 && kx <= cells.X1 && ky >= cells.Y0 && ky <= cells.Y1) collect(bucket);
+          if (kx >= cells.X0 && kx <= cells.X1 && ky >= cells.Y0 && ky <= cells.Y1)
+            for (const TEntry& entry : bucket) collect(entry);
         }
       } else {
         for (int64_t cx = cells.X0; cx <= cells.X1; ++cx)
           for (int64_t cy = cells.Y0; cy <= cells.Y1; ++cy) {
             auto found = level.Cells.find(CellKey(cx, cy));
-            if (found != level.Cells.end()) collect(found->second);
+            if (found != level.Cells.end())
+              for (const TEntry& entry : found->second) collect(entry);
           }
       }
     }
@@ -255,9 +382,6 @@ void TSpatialIndex::Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const 
     const TPackedEntry* begin = Packed().data() + FPackedLevelStart[static_cast<std::size_t>(l)];
     const TPackedEntry* end = Packed().data() + FPackedLevelStart[static_cast<std::size_t>(l) + 1];
     if (begin == end) continue;
-    const auto take = [&](const TPackedEntry& packed) {
-      if (packed.Entry.Control && meets(packed.Entry.Rect)) out.push_back(packed.Entry.Control);
-    };
     const int64_t y0Cell = std::clamp(cells.Y0, -CoordinateBias, CoordinateMax), y1Cell = std::clamp(cells.Y1, -CoordinateBias, CoordinateMax);
     const int64_t x0Cell = std::clamp(cells.X0, -CoordinateBias, CoordinateMax), x1Cell = std::clamp(cells.X1, -CoordinateBias, CoordinateMax);
     // Within a level the cells run column by column: each column of the query is one stretch, found by
@@ -266,14 +390,15 @@ void TSpatialIndex::Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const 
     if (static_cast<uint64_t>(x1Cell - x0Cell + 1) * static_cast<uint64_t>(std::bit_width(size)) > size) {
       for (const TPackedEntry* it = begin; it != end; ++it) {
         const int64_t kx = KeyColumn(it->Key), ky = KeyRow(it->Key);
-        if (kx >= x0Cell && kx <= x1Cell && ky >= y0Cell && ky <= y1Cell) take(*it);
+        if (kx >= x0Cell && kx <= x1Cell && ky >= y0Cell && ky <= y1Cell) collect(it->Entry);
       }
       continue;
     }
     for (int64_t cx = x0Cell; cx <= x1Cell; ++cx) {
       const uint64_t last = PackedKey(l, cx, y1Cell);
-      const TPackedEntry* it = std::lower_bound(begin, end, PackedKey(l, cx, y0Cell), [](const TPackedEntry& e, uint64_t key) { return e.Key < key; });
-      for (; it != end && it->Key <= last; ++it) take(*it);
+      const TPackedEntry* it =
+          std::lower_bound(begin, end, PackedKey(l, cx, y0Cell), [](const TPackedEntry& e, uint64_t key) { return e.Key < key; });
+      for (; it != end && it->Key <= last; ++it) collect(it->Entry);
     }
   }
 }

@@ -9,9 +9,9 @@
 //
 // The cells are kept in two forms. Controls filed one at a time go into a hash table of cells
 // (insertion and removal are constant time). Many controls filed at once (a drawing read or zoomed
-// anew) are packed: sorted by level and cell into one array, built in a few passes over them, with no
+// anew) are packed: sorted by level and cell into one array, built in a few passes over them with no
 // allocation per control or per cell, and searched by bisection. A control taken out of the packed
-// array leaves a hole there; the array is packed anew when holes or later controls make up much of it.
+// array leaves a hole; the array is packed anew when holes or later controls make up much of it.
 
 #include <QPoint>
 #include <QRect>
@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/EventPacer.h"
 #include "platform/MemoryPages.h"
 
 namespace strovex {
@@ -31,7 +32,10 @@ class TInternalGraphicControl;
 class TSpatialIndex {
  public:
   void Insert(TInternalGraphicControl* control);
+  // The control's rectangle must still be the one it was inserted with.
   void Remove(TInternalGraphicControl* control);
+  // The control's place in the stacking order changed.
+  void Restack(TInternalGraphicControl* control);
   // Every control leaves the index.
   void Clear();
   // Every control leaves the index at once, without being told: each must be freed or taken off its
@@ -41,27 +45,41 @@ class TSpatialIndex {
   // Appends every control whose rectangle contains the point (meets the rectangle), in no order.
   void QueryPoint(QPoint point, std::vector<TInternalGraphicControl*>& out) const;
   void QueryRect(const QRect& rect, std::vector<TInternalGraphicControl*>& out) const;
+  // Appends every control that meets the rectangle, back to front (by their FZ).
+  void QueryRectBackToFront(const QRect& rect, std::vector<TInternalGraphicControl*>& out) const;
 
   // From Defer to File, inserted controls are only noted (their rectangles may change many times
   // meanwhile, as a whole drawing is laid out); File puts them into cells, packing the index anew when
-  // they are many. Queries meanwhile look at the noted controls one by one.
+  // they are many. Queries meanwhile look at the noted controls one by one. Packing hands control to
+  // the event loop through pacer now and then; should the index change meanwhile, the controls stay
+  // noted until the next File. File must not fail (it ends a document's update): without memory to
+  // file them, the controls stay noted too.
   void Defer();
-  // Must not fail (it ends a document's update): without memory to file them, the controls stay noted.
-  void File() noexcept;
+  void File(TEventPacer& pacer) noexcept;
 
  private:
   static constexpr int MinShift = 4;
   static constexpr int Levels = 29;  // up to cells of 2^32 pixels: every int rectangle fits
-  // FIndexLevel of a control in the packed array or among the noted ones (FIndexPosition: its place).
-  static constexpr int PackedLevel = Levels;
-  static constexpr int NotedLevel = Levels + 1;
+  // FIndexLevel of a control filed at once: noted, or packed. FIndexPosition is its place among the
+  // noted ones while it is one of them, FIndexCell its place in the packed array; either may be out of
+  // date (a control packed since, a packing not yet finished), so each is checked before it is used.
+  static constexpr int BulkLevel = Levels;
   // Packing pays off from this many controls on.
   static constexpr std::size_t MinPacked = 1024;
 
-  // The rectangle is kept beside the control so that a query reads no control it does not return.
+  // A control's place in the stacking order as a key that sorts back to front.
+  static uint64_t StackingKey(int64_t z) { return static_cast<uint64_t>(z) ^ (uint64_t{1} << 63); }
+  struct TStacked {
+    uint64_t Key;
+    TInternalGraphicControl* Control;
+  };
+
+  // The rectangle and the stacking key are kept beside the control so that a query reads no control
+  // it does not return.
   struct TEntry {
     TInternalGraphicControl* Control;  // nullptr: a hole left by a removed control
     QRect Rect;
+    uint64_t Stacking;
   };
   using TBucket = std::vector<TEntry>;
   struct TLevel {
@@ -81,25 +99,37 @@ class TSpatialIndex {
   // The level and cell of a rectangle.
   static void Place(const QRect& r, int& level, int64_t& cx, int64_t& cy);
   static uint64_t PackedKey(int level, int64_t cx, int64_t cy);
+  static uint64_t PackedKey(const QRect& r);
   // The cells of a level that a query of pixels [x0, x1] x [y0, y1] has to look at.
   static TCellRange CellsFor(int level, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
   void InsertInCell(TInternalGraphicControl* control);
-  // Every control, noted, in cells or packed, into one packed array.
-  void Pack();
-  std::span<TPackedEntry> Packed() const { return {reinterpret_cast<TPackedEntry*>(FPacked.get()), FPackedCount}; }
+  bool IsNoted(const TInternalGraphicControl* control) const;
+  // The packed entry of a control: at its place, else found by its cell.
+  TEntry& PackedEntryOf(const TInternalGraphicControl* control);
+  // Every control, noted, in cells or packed, into one packed array; false when the index changed
+  // while control was handed over.
+  bool Pack(TEventPacer& pacer);
+  // A buffer for count packed entries: the spare one when it is large enough.
+  TPageBuffer TakeBuffer(std::size_t count, std::size_t& capacity);
   bool WorthPacking() const;
-  void Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point,
-             std::vector<TInternalGraphicControl*>& out) const;
+  std::span<TPackedEntry> Packed() const { return {reinterpret_cast<TPackedEntry*>(FPacked.get()), FPackedCount}; }
+  template <class Take>
+  void Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point, Take&& take) const;
 
   std::array<TLevel, Levels> FLevels;
-  // Sorted by Key; in large pages (MemoryPages.h), as it is made anew whenever a drawing is laid out.
+  // Sorted by Key; in large pages (MemoryPages.h). The array packed before is kept as a spare, for the
+  // next packing: fresh memory costs more than the packing itself on some machines.
   TPageBuffer FPacked;
   std::size_t FPackedCount = 0;
-  std::array<uint32_t, Levels + 1> FPackedLevelStart{};  // level l: FPacked[start[l], start[l + 1])
+  std::size_t FPackedCapacity = 0;
+  TPageBuffer FSpare;
+  std::size_t FSpareCapacity = 0;
+  std::array<uint32_t, Levels + 1> FPackedLevelStart{};  // level l: entries [start[l], start[l + 1])
   std::size_t FPackedHoles = 0;
   std::vector<TInternalGraphicControl*> FNoted;
   bool FDeferring = false;
   int FCount = 0;
+  uint64_t FChanges = 0;  // counts insertions and removals
 };
 
 }  // namespace strovex

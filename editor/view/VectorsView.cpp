@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
@@ -18,6 +19,7 @@
 #include "editor/view/SelectionFrame.h"
 #include "editor/view/ViewBackground.h"
 #include "editor/view/ZoomArithmetic.h"
+#include "foundation/EventHandOver.h"
 
 namespace strovex {
 
@@ -531,10 +533,16 @@ void TVectorsView::BeginBulkUpdate() {
   DeferObjects();
 }
 
+void TVectorsView::SettleBulkUpdate() {
+  // Filing a whole drawing's objects may take a while: the event loop has its turns meanwhile, but
+  // not while a failure is on its way out.
+  TEventPacer pacer = std::uncaught_exceptions() > 0 ? TEventPacer() : MainThreadPacer();
+  FileObjects(pacer);
+}
+
 void TVectorsView::EndBulkUpdate() {
   if (!FBulk) return;
   FBulk = false;
-  FileObjects();
   QApplication::restoreOverrideCursor();
   viewport()->setUpdatesEnabled(true);
   FSelects->MarkChanged();

@@ -159,6 +159,7 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
 
   // IDocumentView
   void BeginBulkUpdate() override;
+  void SettleBulkUpdate() override;
   void EndBulkUpdate() override;
   void SetSurfaceSize(int width, int height) override;
   void ResetScrollPosition() override;

@@ -702,9 +702,14 @@ TEST_F(Document, DraggingTheFirstVertexShowsTheLineThatWouldBeSaved) {
 // Records what the document asks of its window.
 class RecordingView : public IDocumentView {
  public:
-  int begins = 0, ends = 0, placed = 0, forgotten = 0;
+  int begins = 0, settles = 0, ends = 0, placed = 0, forgotten = 0;
+  bool paintingOffWhenSettled = false;
   bool plot = false;
   void BeginBulkUpdate() override { ++begins; }
+  void SettleBulkUpdate() override {
+    ++settles;
+    paintingOffWhenSettled = !PaintingEnabled;
+  }
   void EndBulkUpdate() override { ++ends; }
   void SetSurfaceSize(int, int) override {}
   void ResetScrollPosition() override {}
@@ -735,6 +740,8 @@ TEST(DocumentWithView, BulkUpdatesNestAndTheDialectFollowsTheWindow) {
     line->RecalcBounds();
   }
   EXPECT_EQ(view.begins, 1);
+  EXPECT_EQ(view.settles, 1);
+  EXPECT_TRUE(view.paintingOffWhenSettled);
   EXPECT_EQ(view.ends, 1);
   EXPECT_EQ(view.placed, 1);
 

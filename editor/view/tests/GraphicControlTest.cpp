@@ -1,8 +1,9 @@
 // The lightweight controls and the surface they live on, without a widget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
-#include <set>
 
 #include "editor/model/PaintingFlags.h"
 #include "editor/view/ControlSurface.h"
@@ -95,13 +96,16 @@ TEST_F(PaintingSwitch, AControlGivesUpTheCaptureWhenItGoes) {
 class TIndexTestSurface : public TTestSurface {
  public:
   using TControlSurface::DeferObjects;
-  using TControlSurface::FileObjects;
+  void FileObjects() {
+    TEventPacer pacer;
+    TControlSurface::FileObjects(pacer);
+  }
 };
 
-// The controls a surface finds are exactly those a look at every control finds, whether they were filed
-// one at a time, all at once (packed), or changed one at a time after they were packed, and also while
-// their filing is deferred.
-TEST(SpatialIndex, FindsExactlyTheControlsAtAPointOrInARectangle) {
+// The controls a surface finds are exactly those a look at every control finds, back to front, whether
+// they were filed one at a time, all at once (packed), or changed and restacked one at a time after they
+// were packed, and also while their filing is deferred.
+TEST(SpatialIndex, FindsExactlyTheControlsAtAPointOrInARectangleBackToFront) {
   enum class TFiling { OneByOne, AtOnce, AtOnceThenChanged, Deferred };
   for (TFiling filing : {TFiling::OneByOne, TFiling::AtOnce, TFiling::AtOnceThenChanged, TFiling::Deferred}) {
     SCOPED_TRACE(static_cast<int>(filing));
@@ -109,10 +113,23 @@ TEST(SpatialIndex, FindsExactlyTheControlsAtAPointOrInARectangle) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> position(-2000, 30000), small(0, 40), large(0, 20000);
     std::vector<std::unique_ptr<TTestControl>> controls;
+    // Each control's place in the stacking order as the test expects it: attached last is in front.
+    std::map<const TInternalGraphicControl*, int> stacking;
+    int front = 0, back = 0;
     const auto change = [&] {
       for (int i = 0; i < 3000; i += 3) controls[static_cast<std::size_t>(i)]->SetBounds(position(random), position(random), 30, 30);
       for (int i = 1; i < 3000; i += 7) controls[static_cast<std::size_t>(i)]->SetVisible(false);
       for (int i = 2; i < 3000; i += 11) controls[static_cast<std::size_t>(i)]->SetParent(nullptr);
+      for (int i = 4; i < 3000; i += 13) {
+        TTestControl& control = *controls[static_cast<std::size_t>(i)];
+        if (i % 2 == 0) {
+          control.BringToFront();
+          stacking[&control] = ++front;
+        } else {
+          control.SendToBack();
+          stacking[&control] = --back;
+        }
+      }
     };
     if (filing != TFiling::OneByOne) surface.DeferObjects();
     for (int i = 0; i < 3000; ++i) {
@@ -120,25 +137,28 @@ TEST(SpatialIndex, FindsExactlyTheControlsAtAPointOrInARectangle) {
       const bool huge = i % 50 == 0;
       control->SetBounds(position(random), position(random), huge ? large(random) : small(random), huge ? large(random) : small(random));
       control->SetParent(&surface);
+      stacking[control.get()] = ++front;
       controls.push_back(std::move(control));
     }
     if (filing != TFiling::AtOnceThenChanged) change();
     if (filing != TFiling::OneByOne && filing != TFiling::Deferred) surface.FileObjects();
     if (filing == TFiling::AtOnceThenChanged) change();
 
+    const auto behind = [&](const TInternalGraphicControl* a, const TInternalGraphicControl* b) { return stacking[a] < stacking[b]; };
     for (int probe = 0; probe < 300; ++probe) {
       const QRect area(position(random), position(random), small(random) * 20 + 1, small(random) * 20 + 1);
       std::vector<TInternalGraphicControl*> found;
       surface.ControlsIn(area, TControlLayer::Objects, found);
-      std::set<TInternalGraphicControl*> expected;
+      std::vector<TInternalGraphicControl*> expected;
       for (auto& c : controls)
-        if (c->Showing() && c->BoundsRect().intersects(area)) expected.insert(c.get());
-      EXPECT_EQ(std::set<TInternalGraphicControl*>(found.begin(), found.end()), expected);
+        if (c->Showing() && c->BoundsRect().intersects(area)) expected.push_back(c.get());
+      std::sort(expected.begin(), expected.end(), behind);
+      EXPECT_EQ(found, expected);
 
       const QPoint point = area.topLeft();
       TInternalGraphicControl* top = nullptr;
       for (auto& c : controls)
-        if (c->Showing() && c->BoundsRect().contains(point)) top = c.get();  // attached last: in front
+        if (c->Showing() && c->BoundsRect().contains(point) && (!top || behind(top, c.get()))) top = c.get();
       EXPECT_EQ(surface.ControlAt(point), top);
     }
     if (filing == TFiling::Deferred) surface.FileObjects();
