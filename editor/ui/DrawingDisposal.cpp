@@ -35,11 +35,41 @@ void TDisposals::Add(TDrawingRemains remains) {
   FTimer.start(0);
 }
 
+bool TDisposals::Pending() const {
+  std::lock_guard lock(FReturnLock);
+  return !FQueue.empty() || FReturning;
+}
+
 void TDisposals::Finish() {
   FTimer.stop();
   const bool any = !FQueue.empty();
   FQueue.clear();
+  WaitForReturn();
   if (any) ReturnFreedMemory();
+}
+
+void TDisposals::ReturnMemory() {
+  std::lock_guard lock(FReturnLock);
+  if (FReturning) {
+    FReturnAgain = true;
+    return;
+  }
+  if (FReturner.joinable()) FReturner.join();
+  FReturning = true;
+  FReturner = std::thread([this] {
+    for (;;) {
+      ReturnFreedMemory();
+      std::lock_guard again(FReturnLock);
+      if (!std::exchange(FReturnAgain, false)) {
+        FReturning = false;
+        return;
+      }
+    }
+  });
+}
+
+void TDisposals::WaitForReturn() {
+  if (FReturner.joinable()) FReturner.join();
 }
 
 void TDisposals::Slice() {
@@ -54,7 +84,7 @@ void TDisposals::Slice() {
       return;
     }
   }
-  ReturnFreedMemory();
+  ReturnMemory();
 }
 
 }  // namespace strovex

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "editor/io/HGPLReader.h"
 #include "editor/view/VectorsView.h"
@@ -30,7 +32,10 @@ class TDrawingRemains {
 };
 
 // The frame's remains, freed in slices of the event loop; once all of them are freed, the memory goes
-// back to the system. What is still left when the queue goes (the program ends) is freed then.
+// back to the system. That last step is one call of the C library, which takes a tenth of a second
+// after a large drawing and cannot be cut into slices: it runs on a thread of its own, which touches
+// nothing but the allocator (which has locks of its own). What is still left when the queue goes (the
+// program ends) is freed then.
 class TDisposals : public QObject {
  public:
   TDisposals();
@@ -39,17 +44,25 @@ class TDisposals : public QObject {
   TDisposals& operator=(const TDisposals&) = delete;
 
   void Add(TDrawingRemains remains);
-  bool Pending() const { return !FQueue.empty(); }
-  // Frees everything now (tests, benchmarks, the end of the program).
+  // Remains are waiting to be freed, or their memory to go back to the system.
+  bool Pending() const;
+  // Frees everything now and gives the memory back (tests, benchmarks, the end of the program).
   void Finish();
 
  private:
   // How long one slice frees before the event loop has its turn.
   static constexpr std::chrono::milliseconds SliceTime{40};
   void Slice();
+  // Gives the freed memory back on the thread; a call while it works makes it work once more.
+  void ReturnMemory();
+  void WaitForReturn();
 
   std::deque<TDrawingRemains> FQueue;
   QTimer FTimer;
+  std::thread FReturner;
+  mutable std::mutex FReturnLock;
+  bool FReturning = false;  // the thread works
+  bool FReturnAgain = false;
 };
 
 }  // namespace strovex

@@ -28,6 +28,8 @@ class TControlSurface {
   TInternalGraphicControl* ControlAt(QPoint point);
   // The showing controls of a layer that meet the rectangle, back to front.
   void ControlsIn(const QRect& rect, TControlLayer layer, std::vector<TInternalGraphicControl*>& out) const;
+  // The same for the Objects layer, found a step at a time (a drawing of a million objects).
+  TSpatialIndex::TBackToFront ObjectsIn(const QRect& rect) const { return {FObjectIndex, rect}; }
   // Paints those controls: the painter's origin is the surface point `origin`; each control is
   // clipped to its rectangle and to `clip` (surface pixels). The objects are drawn by the surface's
   // owner into its picture of the drawing.

@@ -33,27 +33,44 @@ int64_t KeyRow(uint64_t key) { return static_cast<int64_t>(key & CoordinateMask)
 // Entries handled between two calls of the caller's poll in the passes below.
 constexpr std::size_t PollEvery = 4096;
 
-// Sorts count entries by their Key, least significant 16 bits first (a radix sort): four passes at
-// most over the entries, fewer as a pass whose 16 bits are the same in every key is left out. poll is
-// called now and then and ends the sort when it returns false. Returns the buffer that holds the
-// entries sorted (entries or spare), or nullptr when the sort was ended.
+// A radix sort by Key, least significant 16 bits first: one pass counts the keys' four 16-bit digits,
+// then one pass per digit moves the entries into the spare buffer (and the two buffers change roles),
+// except for a digit that is the same in every key.
+constexpr std::size_t SortDigits = 4;
+constexpr std::size_t DigitValues = std::size_t{1} << 16;
+
+// counts: SortDigits * DigitValues, zero.
+template <class T>
+void CountDigits(const T* entries, std::size_t count, std::size_t* counts) {
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t d = 0; d < SortDigits; ++d) ++counts[d * DigitValues + ((entries[i].Key >> (16 * d)) & 0xFFFF)];
+}
+
+// poll is called now and then and ends the pass when it returns false; false then.
+template <class T, class Poll>
+bool SortByDigit(T*& entries, T*& spare, std::size_t count, std::size_t* counts, std::size_t digit, Poll&& poll) {
+  const int shift = static_cast<int>(16 * digit);
+  std::size_t* starts = counts + digit * DigitValues;
+  if (count == 0 || starts[(entries[0].Key >> shift) & 0xFFFF] == count) return true;
+  std::size_t start = 0;
+  for (std::size_t v = 0; v < DigitValues; ++v) start += std::exchange(starts[v], start);
+  for (std::size_t first = 0; first < count; first += PollEvery) {
+    if (!poll()) return false;
+    for (std::size_t i = first, end = std::min(count, first + PollEvery); i < end; ++i)
+      spare[starts[(entries[i].Key >> shift) & 0xFFFF]++] = entries[i];
+  }
+  std::swap(entries, spare);
+  return true;
+}
+
+// Returns the buffer that holds the entries sorted (entries or spare), or nullptr when poll ended the
+// sort.
 template <class T, class Poll>
 T* SortByKey(T* entries, T* spare, std::size_t count, Poll&& poll) {
-  if (count < 2) return entries;
-  std::vector<std::size_t> starts(std::size_t{1} << 16);
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::fill(starts.begin(), starts.end(), 0);
-    for (std::size_t i = 0; i < count; ++i) ++starts[(entries[i].Key >> shift) & 0xFFFF];
-    if (starts[(entries[0].Key >> shift) & 0xFFFF] == count) continue;
-    std::size_t start = 0;
-    for (std::size_t& bucket : starts) start += std::exchange(bucket, start);
-    for (std::size_t first = 0; first < count; first += PollEvery) {
-      if (!poll()) return nullptr;
-      for (std::size_t i = first, end = std::min(count, first + PollEvery); i < end; ++i)
-        spare[starts[(entries[i].Key >> shift) & 0xFFFF]++] = entries[i];
-    }
-    std::swap(entries, spare);
-  }
+  std::vector<std::size_t> counts(SortDigits * DigitValues);
+  CountDigits(entries, count, counts.data());
+  for (std::size_t d = 0; d < SortDigits; ++d)
+    if (!SortByDigit(entries, spare, count, counts.data(), d, poll)) return nullptr;
   return entries;
 }
 
@@ -330,24 +347,51 @@ void TSpatialIndex::QueryRect(const QRect& rect, std::vector<TInternalGraphicCon
 }
 
 void TSpatialIndex::QueryRectBackToFront(const QRect& rect, std::vector<TInternalGraphicControl*>& out) const {
-  if (rect.isEmpty()) return;
-  // The places in the stacking order come with the controls, so that a query of a million of them
-  // sorts without reading one. The buffers are not cleared first: only the pages written take memory.
-  const auto most = static_cast<std::size_t>(FCount);
-  std::unique_ptr<TStacked[]> found(new TStacked[most]);
-  std::size_t count = 0;
-  Query(rect.left(), rect.top(), rect.right(), rect.bottom(), rect, false,
-        [&](TInternalGraphicControl* control, uint64_t stacking) { found[count++] = {stacking, control}; });
-  const TStacked* sorted = found.get();
-  std::unique_ptr<TStacked[]> spare;
-  if (count < MinPacked) {
-    std::sort(found.get(), found.get() + count, [](const TStacked& a, const TStacked& b) { return a.Key < b.Key; });
-  } else {
-    spare.reset(new TStacked[count]);
-    sorted = SortByKey(found.get(), spare.get(), count, [] { return true; });
+  TBackToFront query(*this, rect);
+  while (!query.Step(out)) {
   }
-  out.reserve(out.size() + count);
-  for (std::size_t i = 0; i < count; ++i) out.push_back(sorted[i].Control);
+}
+
+TSpatialIndex::TBackToFront::TBackToFront(const TSpatialIndex& index, const QRect& rect) : FIndex(&index), FRect(rect) {}
+TSpatialIndex::TBackToFront::TBackToFront(TBackToFront&&) noexcept = default;
+TSpatialIndex::TBackToFront& TSpatialIndex::TBackToFront::operator=(TBackToFront&&) noexcept = default;
+TSpatialIndex::TBackToFront::~TBackToFront() = default;
+
+namespace {
+
+// Fewer controls than this are found, sorted and listed in one step.
+constexpr std::size_t OneStepControls = std::size_t{1} << 16;
+
+}  // namespace
+
+bool TSpatialIndex::TBackToFront::Prepare() {
+  if (FNext < 0) {
+    // The places in the stacking order come with the controls, so that they are sorted without reading
+    // one. The buffers are not cleared first: only the pages written take memory.
+    FFound.reset(new TStacked[static_cast<std::size_t>(FIndex->FCount)]);
+    if (!FRect.isEmpty())
+      FIndex->Query(FRect.left(), FRect.top(), FRect.right(), FRect.bottom(), FRect, false,
+                    [this](TInternalGraphicControl* control, uint64_t stacking) { FFound[FCount++] = {stacking, control}; });
+    FIndex = nullptr;
+    FNext = static_cast<int>(SortDigits);
+    if (FCount < OneStepControls) {
+      std::sort(FFound.get(), FFound.get() + FCount, [](const TStacked& a, const TStacked& b) { return a.Key < b.Key; });
+    } else {
+      FSpare.reset(new TStacked[FCount]);
+      FDigitCounts.assign(SortDigits * DigitValues, 0);
+      CountDigits(FFound.get(), FCount, FDigitCounts.data());
+      FNext = 0;
+      return true;
+    }
+  }
+  if (FNext < static_cast<int>(SortDigits)) {
+    TStacked* entries = FFound.get();
+    TStacked* spare = FSpare.get();
+    SortByDigit(entries, spare, FCount, FDigitCounts.data(), static_cast<std::size_t>(FNext++), [] { return true; });
+    if (entries != FFound.get()) FFound.swap(FSpare);
+    return true;
+  }
+  return false;
 }
 
 template <class Take>

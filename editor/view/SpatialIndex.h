@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -30,7 +31,38 @@ namespace strovex {
 class TInternalGraphicControl;
 
 class TSpatialIndex {
+  // A control with its place in the stacking order as a key that sorts back to front.
+  struct TStacked {
+    uint64_t Key;
+    TInternalGraphicControl* Control;
+  };
+
  public:
+  // The controls that meet a rectangle, back to front (by their FZ), found a step at a time, so that a
+  // query of a million controls holds its caller a few hundredths of a second at a time: they are
+  // gathered at the first step, then sorted, then appended to the caller's list as Control (the
+  // controls' own class). Only the first step reads the index.
+  class TBackToFront {
+   public:
+    TBackToFront(const TSpatialIndex& index, const QRect& rect);
+    TBackToFront(TBackToFront&&) noexcept;
+    TBackToFront& operator=(TBackToFront&&) noexcept;
+    ~TBackToFront();
+    // One step; true when the controls have been appended to out.
+    template <class Control>
+    bool Step(std::vector<Control*>& out);
+
+   private:
+    // Gathers or sorts; false when the controls are ready to be listed.
+    bool Prepare();
+    const TSpatialIndex* FIndex;
+    QRect FRect;
+    std::unique_ptr<TStacked[]> FFound, FSpare;
+    std::size_t FCount = 0;
+    std::vector<std::size_t> FDigitCounts;  // per digit, how many keys have each of its values
+    int FNext = -1;  // -1: gather; 0 to 3: sort by that digit; then list
+  };
+
   void Insert(TInternalGraphicControl* control);
   // The control's rectangle must still be the one it was inserted with.
   void Remove(TInternalGraphicControl* control);
@@ -45,7 +77,7 @@ class TSpatialIndex {
   // Appends every control whose rectangle contains the point (meets the rectangle), in no order.
   void QueryPoint(QPoint point, std::vector<TInternalGraphicControl*>& out) const;
   void QueryRect(const QRect& rect, std::vector<TInternalGraphicControl*>& out) const;
-  // Appends every control that meets the rectangle, back to front (by their FZ).
+  // Appends every control that meets the rectangle, back to front (by their FZ), in one go.
   void QueryRectBackToFront(const QRect& rect, std::vector<TInternalGraphicControl*>& out) const;
 
   // From Defer to File, inserted controls are only noted (their rectangles may change many times
@@ -67,12 +99,7 @@ class TSpatialIndex {
   // Packing pays off from this many controls on.
   static constexpr std::size_t MinPacked = 1024;
 
-  // A control's place in the stacking order as a key that sorts back to front.
   static uint64_t StackingKey(int64_t z) { return static_cast<uint64_t>(z) ^ (uint64_t{1} << 63); }
-  struct TStacked {
-    uint64_t Key;
-    TInternalGraphicControl* Control;
-  };
 
   // The rectangle and the stacking key are kept beside the control so that a query reads no control
   // it does not return.
@@ -131,5 +158,16 @@ class TSpatialIndex {
   int FCount = 0;
   uint64_t FChanges = 0;  // counts insertions and removals
 };
+
+template <class Control>
+bool TSpatialIndex::TBackToFront::Step(std::vector<Control*>& out) {
+  if (Prepare()) return false;
+  out.reserve(out.size() + FCount);
+  for (std::size_t i = 0; i < FCount; ++i) out.push_back(static_cast<Control*>(FFound[i].Control));
+  FFound.reset();
+  FSpare.reset();
+  FDigitCounts = {};
+  return true;
+}
 
 }  // namespace strovex

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
@@ -91,7 +92,7 @@ TVectorsView::TVectorsView(const TEditorSettings& settings, QWidget* parent) : Q
 
 TVectorsView::~TVectorsView() {
   FDestroying = true;
-  FDrawingPainter.Stop();
+  StopDrawing();
   if (FBulk) QApplication::restoreOverrideCursor();
   if (FDocument) {
     FDocument->SetView(nullptr);
@@ -190,8 +191,8 @@ void TVectorsView::scrollContentsBy(int dx, int dy) {
     FCache = std::move(moved);
     FCacheOrigin = visible.topLeft();
     // A part still being drawn is drawn again from its start, at its new place in the picture.
-    if (FDrawingPainter.Active()) {
-      FDrawingPainter.Stop();
+    if (Drawing()) {
+      StopDrawing();
       FCacheDirty.insert(FCacheDirty.begin(), FDrawingArea);
     }
     if (dx > 0) AddRect(FCacheDirty, QRect(visible.left(), visible.top(), dx, visible.height()));
@@ -326,7 +327,14 @@ void TVectorsView::FinishDrawing() {
   viewport()->update();
 }
 
-bool TVectorsView::DrawingPending() const { return FDrawingPainter.Active() || !FCacheValid || !FCacheDirty.empty(); }
+bool TVectorsView::DrawingPending() const { return Drawing() || !FCacheValid || !FCacheDirty.empty(); }
+
+void TVectorsView::StopDrawing() {
+  FGathering.reset();
+  FGatheredItems = {};
+  FPainterPending = false;
+  FDrawingPainter.Stop();
+}
 
 bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until) {
   if (FCache.size() != visible.size() || FCacheOrigin != visible.topLeft()) {
@@ -336,13 +344,13 @@ bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::ti
   }
   if (FCache.isNull()) return true;
   if (!FCacheValid) {
-    FDrawingPainter.Stop();
+    StopDrawing();
     FCacheDirty.clear();
     FCacheValid = true;
     StartDrawing(visible);
   }
   for (;;) {
-    if (!FDrawingPainter.Active()) {
+    if (!Drawing()) {
       if (FCacheDirty.empty()) return true;
       const QRect rect = FCacheDirty.front() & visible;
       FCacheDirty.erase(FCacheDirty.begin());
@@ -351,6 +359,17 @@ bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::ti
     }
     // A control that left the surface may be gone: the drawing starts again without it.
     if (ObjectsGeneration() != FDrawingGeneration) StartDrawing(FDrawingArea);
+    if (FGathering) {
+      const bool done = FGathering->Step(FGatheredItems);
+      if (done) FGathering.reset();
+      if (TDrawingPainter::TClock::now() >= until) return false;
+      if (!done) continue;
+    }
+    if (!FDrawingPainter.Active()) {
+      const TObjectPaintContext context{FMouseMode == mmShowPath, FLineSkeleton, static_cast<TColor>(FSettings.DirectionArrowColor)};
+      FDrawingPainter.Start(FCache, FCacheOrigin, FDrawingClip, std::exchange(FGatheredItems, {}), context);
+      FPainterPending = false;
+    }
     if (!FDrawingPainter.Run(until)) return false;
     FDrawingPainter.Stop();
   }
@@ -358,16 +377,12 @@ bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::ti
 
 void TVectorsView::StartDrawing(const QRect& area) {
   ++FCacheRenders;
+  StopDrawing();
   FDrawingArea = area;
-  const QRect clip = RenderBackground(area);
+  FDrawingClip = RenderBackground(area);
   FDrawingGeneration = ObjectsGeneration();
-  std::vector<TInternalGraphicControl*> controls;
-  if (!clip.isEmpty()) ControlsIn(clip, TControlLayer::Objects, controls);
-  std::vector<TObjectItem*> items;
-  items.reserve(controls.size());
-  for (TInternalGraphicControl* control : controls) items.push_back(static_cast<TObjectItem*>(control));
-  const TObjectPaintContext context{FMouseMode == mmShowPath, FLineSkeleton, static_cast<TColor>(FSettings.DirectionArrowColor)};
-  FDrawingPainter.Start(FCache, FCacheOrigin, clip, std::move(items), context);
+  FGathering.emplace(ObjectsIn(FDrawingClip));
+  FPainterPending = true;
 }
 
 QRect TVectorsView::RenderBackground(const QRect& area) {

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor/model/DocumentView.h"
@@ -213,8 +214,11 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void FreeItems();
   // Draws what the picture waits for until `until`; true when nothing is left.
   bool UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until);
-  // Draws the background of an area into the picture and begins drawing its objects.
+  // Draws the background of an area into the picture and begins drawing its objects: they are gathered
+  // back to front (a step each slice, for a large drawing), then drawn.
   void StartDrawing(const QRect& area);
+  bool Drawing() const { return FPainterPending || FDrawingPainter.Active(); }
+  void StopDrawing();
   // Draws the background of an area into the picture; returns the part of the area on the page (where
   // objects are drawn).
   QRect RenderBackground(const QRect& area);
@@ -265,7 +269,12 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   bool FFlushScheduled = false;
   // The drawing under way: the objects of the area on the page, drawn into the picture over its background.
   TDrawingPainter FDrawingPainter;
+  // The objects of the area, gathered back to front before the painter starts on them.
+  std::optional<TSpatialIndex::TBackToFront> FGathering;
+  std::vector<TObjectItem*> FGatheredItems;
+  bool FPainterPending = false;  // from StartDrawing until the painter starts
   QRect FDrawingArea;
+  QRect FDrawingClip;  // the part of the area on the page
   uint64_t FDrawingGeneration = 0;
   QTimer FSliceTimer;
   bool FSliceScheduled = false;

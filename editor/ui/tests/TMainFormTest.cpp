@@ -2,6 +2,7 @@
 // by their extension, the menus of the active window, the shortcuts, the cursor position, the Settings
 // and tool windows, help, about, tiling and closing the program.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -31,7 +32,6 @@
 #include "editor/ui/TfNotExistForm.h"
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
-#include "platform/FreeMemory.h"
 
 namespace strovex {
 namespace {
@@ -65,6 +65,14 @@ void AnswerToolsDialog(QDialog& tools) {
 
 // Windows closed by the frame go at the next turn of the event loop.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The event loop runs until the drawings of the closed windows are freed and their memory given back.
+void WaitForDisposals(viewer::TMainForm& form) {
+  QElapsedTimer clock;
+  clock.start();
+  while (form.Disposals().Pending() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_FALSE(form.Disposals().Pending());
+}
 
 // The process's resident memory in bytes (/proc/self/statm counts pages).
 double ResidentBytes() {
@@ -504,8 +512,7 @@ TEST_F(EditorProgram, AClosedDrawingsMemoryGoesBackToTheSystem) {
   // (fonts, icons, caches), and what earlier tests freed goes back: the drawing's memory alone shows.
   OpenSquares()->parentWidget()->close();
   DeleteClosedWindows();
-  QApplication::processEvents();
-  ReturnFreedMemory();
+  WaitForDisposals(*form);
   const double before = ResidentBytes();
   TmdiVectorWnd* window = form->OpenVectorFile(file);
   ASSERT_NE(window, nullptr);
@@ -514,7 +521,7 @@ TEST_F(EditorProgram, AClosedDrawingsMemoryGoesBackToTheSystem) {
   ASSERT_GT(open - before, 10e6) << "the drawing's memory shows in the process's size";
   window->parentWidget()->close();
   DeleteClosedWindows();
-  QApplication::processEvents();
+  WaitForDisposals(*form);
   const double after = ResidentBytes();
   EXPECT_LT(after - before, (open - before) / 4)
       << "resident MB before the open " << before / 1e6 << ", open " << open / 1e6 << ", after the close " << after / 1e6;
