@@ -30,7 +30,7 @@ constexpr uint64_t CoordinateMask = (uint64_t{1} << CoordinateBits) - 1;
 int64_t KeyColumn(uint64_t key) { return static_cast<int64_t>((key >> CoordinateBits) & CoordinateMask) - CoordinateBias; }
 int64_t KeyRow(uint64_t key) { return static_cast<int64_t>(key & CoordinateMask) - CoordinateBias; }
 
-// Entries handled between two calls of the caller's poll in the passes below.
+// Entries handled between two looks at the clock (two calls of a pass's poll) in the passes below.
 constexpr std::size_t PollEvery = 4096;
 
 // A radix sort by Key, least significant 16 bits first: one pass counts the keys' four 16-bit digits,
@@ -255,7 +255,7 @@ bool TSpatialIndex::Pack(TEventPacer& pacer) {
   // handed over; should the index change meanwhile, the packing is given up.
   const uint64_t changes = FChanges;
   const auto poll = [&] {
-    pacer.Poll();
+    pacer.Look();
     return FChanges == changes;
   };
   const auto count = static_cast<std::size_t>(FCount);
@@ -330,7 +330,7 @@ bool TSpatialIndex::Pack(TEventPacer& pacer) {
   // handed over meanwhile) it is found by its cell.
   for (std::size_t i = 0; i < count; ++i) {
     if (TInternalGraphicControl* control = entries[i].Entry.Control) control->FIndexCell = i;
-    if (i % PollEvery == 0) pacer.Poll();
+    if (i % PollEvery == 0) pacer.Look();
   }
   return true;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -96,11 +98,24 @@ TEST_F(PaintingSwitch, AControlGivesUpTheCaptureWhenItGoes) {
 class TIndexTestSurface : public TTestSurface {
  public:
   using TControlSurface::DeferObjects;
-  void FileObjects() {
-    TEventPacer pacer;
-    TControlSurface::FileObjects(pacer);
-  }
+  void FileObjects(TEventPacer pacer = {}) { TControlSurface::FileObjects(pacer); }
 };
+
+// The controls that meet the area as a look at every control finds them, in the order given (back to
+// front).
+std::vector<TInternalGraphicControl*> Expected(const std::vector<TTestControl*>& stacked, const QRect& area) {
+  std::vector<TInternalGraphicControl*> expected;
+  for (TTestControl* c : stacked)
+    if (c->Showing() && c->BoundsRect().intersects(area)) expected.push_back(c);
+  return expected;
+}
+
+// The controls made, each attached as it is made: back to front.
+std::vector<TTestControl*> Stacked(const std::vector<std::unique_ptr<TTestControl>>& controls) {
+  std::vector<TTestControl*> stacked;
+  for (const auto& c : controls) stacked.push_back(c.get());
+  return stacked;
+}
 
 // The controls a surface finds are exactly those a look at every control finds, back to front, whether
 // they were filed one at a time, all at once (packed), or changed and restacked one at a time after they
@@ -163,6 +178,88 @@ TEST(SpatialIndex, FindsExactlyTheControlsAtAPointOrInARectangleBackToFront) {
     }
     if (filing == TFiling::Deferred) surface.FileObjects();
   }
+}
+
+// Packing a drawing's objects hands control to the event loop. Whenever the objects change during a
+// hand-over (gathered, or learning their places in the packed array), the index still finds exactly
+// them, then and after the next filing.
+TEST(SpatialIndex, PackingHandsOverAndAChangeMeanwhileLosesNothing) {
+  TIndexTestSurface surface;
+  std::vector<std::unique_ptr<TTestControl>> controls;
+  surface.DeferObjects();
+  for (int i = 0; i < 40000; ++i) {
+    controls.push_back(std::make_unique<TTestControl>(TControlLayer::Objects));
+    controls.back()->SetBounds(i % 200 * 10, i / 200 * 10, 8, 8);
+    controls.back()->SetParent(&surface);
+  }
+  surface.FileObjects();
+  std::vector<TTestControl*> stacked = Stacked(controls);
+  const QRect page(0, 0, 6000, 6000);
+  std::vector<TInternalGraphicControl*> found;
+  // The whole drawing is mirrored, as a zoom moves it and changes its order in the index, and filed
+  // anew; at the hand-over `at` of the filing (none: 0) change() runs. Returns the hand-overs.
+  const auto moveAll = [&](int at, const std::function<void()>& change) {
+    surface.DeferObjects();
+    for (auto& c : controls) c->SetBounds(2000 - c->Left(), c->Top(), 8, 8);
+    int turn = 0;
+    surface.FileObjects(TEventPacer(
+        [&] {
+          if (++turn == at) change();
+        },
+        std::chrono::nanoseconds(0)));
+    return turn;
+  };
+  const int turns = moveAll(0, {});
+  ASSERT_GT(turns, 2);
+  surface.ControlsIn(page, TControlLayer::Objects, found);
+  EXPECT_EQ(found, Expected(stacked, page));
+
+  for (const int at : {1, turns / 2, turns - 1, turns}) {
+    SCOPED_TRACE(at);
+    TTestControl& moved = *controls[static_cast<std::size_t>(at * 7)];
+    TTestControl& gone = *controls[static_cast<std::size_t>(at * 11 + 1)];
+    EXPECT_GE(moveAll(at,
+                      [&] {
+                        moved.SetBounds(5000 + 20 * at, 5000, 8, 8);
+                        gone.SetParent(nullptr);
+                      }),
+              at);
+    EXPECT_EQ(surface.ControlAt(QPoint(5001 + 20 * at, 5001)), &moved);
+    surface.ControlsIn(page, TControlLayer::Objects, found);
+    EXPECT_EQ(found, Expected(stacked, page));
+    // Attached again, it is in front of the others.
+    gone.SetParent(&surface);
+    std::stable_partition(stacked.begin(), stacked.end(), [&gone](TTestControl* c) { return c != &gone; });
+    moved.SetBounds(moved.Left(), moved.Top(), 9, 9);
+    surface.DeferObjects();
+    surface.FileObjects();
+    surface.ControlsIn(page, TControlLayer::Objects, found);
+    EXPECT_EQ(found, Expected(stacked, page));
+  }
+}
+
+// A query of many controls, answered a step at a time, lists them back to front like the one answered
+// at once.
+TEST(SpatialIndex, AQueryOfManyControlsTakesStepsAndFindsThemBackToFront) {
+  TIndexTestSurface surface;
+  std::vector<std::unique_ptr<TTestControl>> controls;
+  surface.DeferObjects();
+  for (int i = 0; i < 70000; ++i) {
+    controls.push_back(std::make_unique<TTestControl>(TControlLayer::Objects));
+    controls.back()->SetBounds(i % 300 * 7, i / 300 * 7, 6, 6);
+    controls.back()->SetParent(&surface);
+  }
+  surface.FileObjects();
+  std::vector<TTestControl*> stacked = Stacked(controls);
+  for (int i = 0; i < 70000; i += 1000) controls[static_cast<std::size_t>(i)]->BringToFront();
+  std::stable_partition(stacked.begin(), stacked.end(), [&](TTestControl* c) { return (std::find_if(controls.begin(), controls.end(), [c](const auto& u) { return u.get() == c; }) - controls.begin()) % 1000 != 0; });
+  const QRect page(0, 0, 3000, 3000);
+  TSpatialIndex::TBackToFront query = surface.ObjectsIn(page);
+  std::vector<TTestControl*> found;
+  int steps = 1;
+  while (!query.Step(found)) ++steps;
+  EXPECT_GT(steps, 2);
+  EXPECT_EQ(std::vector<TInternalGraphicControl*>(found.begin(), found.end()), Expected(stacked, page));
 }
 
 }  // namespace
