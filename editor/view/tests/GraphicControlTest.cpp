@@ -117,6 +117,19 @@ std::vector<TTestControl*> Stacked(const std::vector<std::unique_ptr<TTestContro
   return stacked;
 }
 
+// count squares of `size` pixels, `step` apart in rows of `columns`, attached and filed at once.
+std::vector<std::unique_ptr<TTestControl>> FiledGrid(TIndexTestSurface& surface, int count, int columns, int step, int size) {
+  std::vector<std::unique_ptr<TTestControl>> controls;
+  surface.DeferObjects();
+  for (int i = 0; i < count; ++i) {
+    controls.push_back(std::make_unique<TTestControl>(TControlLayer::Objects));
+    controls.back()->SetBounds(i % columns * step, i / columns * step, size, size);
+    controls.back()->SetParent(&surface);
+  }
+  surface.FileObjects();
+  return controls;
+}
+
 // The controls a surface finds are exactly those a look at every control finds, back to front, whether
 // they were filed one at a time, all at once (packed), or changed and restacked one at a time after they
 // were packed, and also while their filing is deferred.
@@ -185,14 +198,7 @@ TEST(SpatialIndex, FindsExactlyTheControlsAtAPointOrInARectangleBackToFront) {
 // them, then and after the next filing.
 TEST(SpatialIndex, PackingHandsOverAndAChangeMeanwhileLosesNothing) {
   TIndexTestSurface surface;
-  std::vector<std::unique_ptr<TTestControl>> controls;
-  surface.DeferObjects();
-  for (int i = 0; i < 40000; ++i) {
-    controls.push_back(std::make_unique<TTestControl>(TControlLayer::Objects));
-    controls.back()->SetBounds(i % 200 * 10, i / 200 * 10, 8, 8);
-    controls.back()->SetParent(&surface);
-  }
-  surface.FileObjects();
+  const std::vector<std::unique_ptr<TTestControl>> controls = FiledGrid(surface, 40000, 200, 10, 8);
   std::vector<TTestControl*> stacked = Stacked(controls);
   const QRect page(0, 0, 6000, 6000);
   std::vector<TInternalGraphicControl*> found;
@@ -242,17 +248,12 @@ TEST(SpatialIndex, PackingHandsOverAndAChangeMeanwhileLosesNothing) {
 // at once.
 TEST(SpatialIndex, AQueryOfManyControlsTakesStepsAndFindsThemBackToFront) {
   TIndexTestSurface surface;
-  std::vector<std::unique_ptr<TTestControl>> controls;
-  surface.DeferObjects();
-  for (int i = 0; i < 70000; ++i) {
-    controls.push_back(std::make_unique<TTestControl>(TControlLayer::Objects));
-    controls.back()->SetBounds(i % 300 * 7, i / 300 * 7, 6, 6);
-    controls.back()->SetParent(&surface);
-  }
-  surface.FileObjects();
-  std::vector<TTestControl*> stacked = Stacked(controls);
-  for (int i = 0; i < 70000; i += 1000) controls[static_cast<std::size_t>(i)]->BringToFront();
-  std::stable_partition(stacked.begin(), stacked.end(), [&](TTestControl* c) { return (std::find_if(controls.begin(), controls.end(), [c](const auto& u) { return u.get() == c; }) - controls.begin()) % 1000 != 0; });
+  const std::vector<std::unique_ptr<TTestControl>> controls = FiledGrid(surface, 70000, 300, 7, 6);
+  // Every thousandth control brought to the front, in turn: those stand in front of the rest.
+  std::vector<TTestControl*> stacked, front;
+  for (std::size_t i = 0; i < controls.size(); ++i) (i % 1000 == 0 ? front : stacked).push_back(controls[i].get());
+  for (TTestControl* c : front) c->BringToFront();
+  stacked.insert(stacked.end(), front.begin(), front.end());
   const QRect page(0, 0, 3000, 3000);
   TSpatialIndex::TBackToFront query = surface.ObjectsIn(page);
   std::vector<TTestControl*> found;
