@@ -317,6 +317,7 @@ bool TSpatialIndex::Pack(TEventPacer& pacer) {
   FPacked = std::move(bytes);
   FPackedCount = count;
   FPackedCapacity = capacity;
+  ++FChanges;
   FSpare = std::move(scratch);
   FSpareCapacity = scratchCapacity;
   FPackedHoles = 0;
@@ -361,17 +362,42 @@ namespace {
 
 // Fewer controls than this are found, sorted and listed in one step.
 constexpr std::size_t OneStepControls = std::size_t{1} << 16;
+// Packed entries looked at in one step of a gathering: a few milliseconds' work.
+constexpr std::size_t GatherEvery = std::size_t{1} << 18;
 
 }  // namespace
 
 bool TSpatialIndex::TBackToFront::Prepare() {
   if (FNext < 0) {
     // The places in the stacking order come with the controls, so that they are sorted without reading
-    // one. The buffers are not cleared first: only the pages written take memory.
-    FFound.reset(new TStacked[static_cast<std::size_t>(FIndex->FCount)]);
-    if (!FRect.isEmpty())
-      FIndex->Query(FRect.left(), FRect.top(), FRect.right(), FRect.bottom(), FRect, false,
-                    [this](TInternalGraphicControl* control, uint64_t stacking) { FFound[FCount++] = {stacking, control}; });
+    // one. The buffers are not cleared first: only the pages written take memory. The packed array is
+    // walked a part per step; should the index change in between, the gathering starts again.
+    const auto take = [this](TInternalGraphicControl* control, uint64_t stacking) { FFound[FCount++] = {stacking, control}; };
+    const QRect& r = FRect;
+    if (FFound && FIndex->FChanges != FChanges) {
+      FFound.reset();
+      FCount = 0;
+    }
+    if (!FFound) {
+      FFound.reset(new TStacked[static_cast<std::size_t>(FIndex->FCount)]);
+      FChanges = FIndex->FChanges;
+      FLevel = r.isEmpty() ? Levels : 0;
+      FFrom = 0;
+      if (!r.isEmpty()) FIndex->QueryLoose(r.left(), r.top(), r.right(), r.bottom(), r, false, take);
+    }
+    for (std::size_t budget = GatherEvery; FLevel < Levels; ++FLevel, FFrom = 0) {
+      const auto level = static_cast<std::size_t>(FLevel);
+      const std::size_t size = FIndex->FPackedLevelStart[level + 1] - FIndex->FPackedLevelStart[level];
+      const std::size_t from = FFrom;
+      FFrom = FIndex->QueryPacked(FLevel, r.left(), r.top(), r.right(), r.bottom(), r, false, from, budget, take);
+      if (FFrom < size) return true;
+      budget -= std::min(budget, FFrom - from);
+      if (budget == 0) {
+        ++FLevel;
+        FFrom = 0;
+        return true;
+      }
+    }
     FIndex = nullptr;
     FNext = static_cast<int>(SortDigits);
     if (FCount < OneStepControls) {
@@ -396,55 +422,69 @@ bool TSpatialIndex::TBackToFront::Prepare() {
 
 template <class Take>
 void TSpatialIndex::Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point, Take&& take) const {
+  QueryLoose(x0, y0, x1, y1, exact, point, take);
+  for (int l = 0; l < Levels; ++l) QueryPacked(l, x0, y0, x1, y1, exact, point, 0, SIZE_MAX, take);
+}
+
+template <class Take>
+void TSpatialIndex::QueryLoose(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point, Take&& take) const {
   const auto meets = [&](const QRect& rect) { return point ? rect.contains(exact.topLeft()) : rect.intersects(exact); };
-  const auto collect = [&](const TEntry& entry) {
-    if (entry.Control && meets(entry.Rect)) take(entry.Control, entry.Stacking);
-  };
   for (TInternalGraphicControl* control : FNoted)
     if (meets(control->BoundsRect())) take(control, StackingKey(control->FZ));
+  const auto collect = [&](const TBucket& bucket) {
+    for (const TEntry& entry : bucket)
+      if (meets(entry.Rect)) take(entry.Control, entry.Stacking);
+  };
   for (int l = 0; l < Levels; ++l) {
-    const TCellRange cells = CellsFor(l, x0, y0, x1, y1);
     const TLevel& level = FLevels[static_cast<std::size_t>(l)];
-    if (level.Count > 0) {
-      const uint64_t count = static_cast<uint64_t>(cells.X1 - cells.X0 + 1) * static_cast<uint64_t>(cells.Y1 - cells.Y0 + 1);
-      if (count > level.Cells.size()) {
-        for (const auto& [key, bucket] : level.Cells) {
-          const int64_t kx = KeyX(key), ky = KeyY(key);
-          if (kx >= cells.X0 && kx <= cells.X1 && ky >= cells.Y0 && ky <= cells.Y1)
-            for (const TEntry& entry : bucket) collect(entry);
+    if (level.Count == 0) continue;
+    const TCellRange cells = CellsFor(l, x0, y0, x1, y1);
+    const uint64_t count = static_cast<uint64_t>(cells.X1 - cells.X0 + 1) * static_cast<uint64_t>(cells.Y1 - cells.Y0 + 1);
+    if (count > level.Cells.size()) {
+      for (const auto& [key, bucket] : level.Cells) {
+        const int64_t kx = KeyX(key), ky = KeyY(key);
+        if (kx >= cells.X0 && kx <= cells.X1 && ky >= cells.Y0 && ky <= cells.Y1) collect(bucket);
+      }
+    } else {
+      for (int64_t cx = cells.X0; cx <= cells.X1; ++cx)
+        for (int64_t cy = cells.Y0; cy <= cells.Y1; ++cy) {
+          auto found = level.Cells.find(CellKey(cx, cy));
+          if (found != level.Cells.end()) collect(found->second);
         }
-      } else {
-        for (int64_t cx = cells.X0; cx <= cells.X1; ++cx)
-          for (int64_t cy = cells.Y0; cy <= cells.Y1; ++cy) {
-            auto found = level.Cells.find(CellKey(cx, cy));
-            if (found != level.Cells.end())
-              for (const TEntry& entry : found->second) collect(entry);
-          }
-      }
-    }
-
-    const TPackedEntry* begin = Packed().data() + FPackedLevelStart[static_cast<std::size_t>(l)];
-    const TPackedEntry* end = Packed().data() + FPackedLevelStart[static_cast<std::size_t>(l) + 1];
-    if (begin == end) continue;
-    const int64_t y0Cell = std::clamp(cells.Y0, -CoordinateBias, CoordinateMax), y1Cell = std::clamp(cells.Y1, -CoordinateBias, CoordinateMax);
-    const int64_t x0Cell = std::clamp(cells.X0, -CoordinateBias, CoordinateMax), x1Cell = std::clamp(cells.X1, -CoordinateBias, CoordinateMax);
-    // Within a level the cells run column by column: each column of the query is one stretch, found by
-    // bisection, unless the query spans so many columns that walking the whole level costs less.
-    const auto size = static_cast<uint64_t>(end - begin);
-    if (static_cast<uint64_t>(x1Cell - x0Cell + 1) * static_cast<uint64_t>(std::bit_width(size)) > size) {
-      for (const TPackedEntry* it = begin; it != end; ++it) {
-        const int64_t kx = KeyColumn(it->Key), ky = KeyRow(it->Key);
-        if (kx >= x0Cell && kx <= x1Cell && ky >= y0Cell && ky <= y1Cell) collect(it->Entry);
-      }
-      continue;
-    }
-    for (int64_t cx = x0Cell; cx <= x1Cell; ++cx) {
-      const uint64_t last = PackedKey(l, cx, y1Cell);
-      const TPackedEntry* it =
-          std::lower_bound(begin, end, PackedKey(l, cx, y0Cell), [](const TPackedEntry& e, uint64_t key) { return e.Key < key; });
-      for (; it != end && it->Key <= last; ++it) collect(it->Entry);
     }
   }
+}
+
+template <class Take>
+std::size_t TSpatialIndex::QueryPacked(int l, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point,
+                                       std::size_t from, std::size_t most, Take&& take) const {
+  const TPackedEntry* begin = Packed().data() + FPackedLevelStart[static_cast<std::size_t>(l)];
+  const TPackedEntry* end = Packed().data() + FPackedLevelStart[static_cast<std::size_t>(l) + 1];
+  const auto size = static_cast<std::size_t>(end - begin);
+  if (size == 0) return 0;
+  const auto collect = [&](const TEntry& entry) {
+    if (entry.Control && (point ? entry.Rect.contains(exact.topLeft()) : entry.Rect.intersects(exact))) take(entry.Control, entry.Stacking);
+  };
+  const TCellRange cells = CellsFor(l, x0, y0, x1, y1);
+  const int64_t y0Cell = std::clamp(cells.Y0, -CoordinateBias, CoordinateMax), y1Cell = std::clamp(cells.Y1, -CoordinateBias, CoordinateMax);
+  const int64_t x0Cell = std::clamp(cells.X0, -CoordinateBias, CoordinateMax), x1Cell = std::clamp(cells.X1, -CoordinateBias, CoordinateMax);
+  // Within a level the cells run column by column: each column of the query is one stretch, found by
+  // bisection, unless the query spans so many columns that walking the whole level costs less.
+  if (static_cast<uint64_t>(x1Cell - x0Cell + 1) * static_cast<uint64_t>(std::bit_width(size)) > size) {
+    const std::size_t stop = size - from > most ? from + most : size;
+    for (const TPackedEntry* it = begin + from; it != begin + stop; ++it) {
+      const int64_t kx = KeyColumn(it->Key), ky = KeyRow(it->Key);
+      if (kx >= x0Cell && kx <= x1Cell && ky >= y0Cell && ky <= y1Cell) collect(it->Entry);
+    }
+    return stop;
+  }
+  for (int64_t cx = x0Cell; cx <= x1Cell; ++cx) {
+    const uint64_t last = PackedKey(l, cx, y1Cell);
+    const TPackedEntry* it =
+        std::lower_bound(begin, end, PackedKey(l, cx, y0Cell), [](const TPackedEntry& e, uint64_t key) { return e.Key < key; });
+    for (; it != end && it->Key <= last; ++it) collect(it->Entry);
+  }
+  return size;
 }
 
 }  // namespace strovex

@@ -57,6 +57,9 @@ class TSpatialIndex {
     bool Prepare();
     const TSpatialIndex* FIndex;
     QRect FRect;
+    uint64_t FChanges = 0;  // the index's count of changes when the gathering began
+    int FLevel = 0;         // the gathering's level, and its place in the level's packed entries
+    std::size_t FFrom = 0;
     std::unique_ptr<TStacked[]> FFound, FSpare;
     std::size_t FCount = 0;
     std::vector<std::size_t> FDigitCounts;  // per digit, how many keys have each of its values
@@ -142,6 +145,14 @@ class TSpatialIndex {
   std::span<TPackedEntry> Packed() const { return {reinterpret_cast<TPackedEntry*>(FPacked.get()), FPackedCount}; }
   template <class Take>
   void Query(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point, Take&& take) const;
+  // The noted controls and those in cells.
+  template <class Take>
+  void QueryLoose(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point, Take&& take) const;
+  // The packed controls of level l, looking at most `most` of its entries from `from` on; returns where
+  // it stopped (the level's entry count when done).
+  template <class Take>
+  std::size_t QueryPacked(int l, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const QRect& exact, bool point,
+                          std::size_t from, std::size_t most, Take&& take) const;
 
   std::array<TLevel, Levels> FLevels;
   // Sorted by Key; in large pages (MemoryPages.h). The array packed before is kept as a spare, for the
@@ -156,7 +167,7 @@ class TSpatialIndex {
   std::vector<TInternalGraphicControl*> FNoted;
   bool FDeferring = false;
   int FCount = 0;
-  uint64_t FChanges = 0;  // counts insertions and removals
+  uint64_t FChanges = 0;  // counts insertions, removals and packings
 };
 
 template <class Control>

@@ -245,10 +245,10 @@ TEST(SpatialIndex, PackingHandsOverAndAChangeMeanwhileLosesNothing) {
 }
 
 // A query of many controls, answered a step at a time, lists them back to front like the one answered
-// at once.
+// at once; when the controls change between its steps, it starts again and finds them as they are.
 TEST(SpatialIndex, AQueryOfManyControlsTakesStepsAndFindsThemBackToFront) {
   TIndexTestSurface surface;
-  const std::vector<std::unique_ptr<TTestControl>> controls = FiledGrid(surface, 70000, 300, 7, 6);
+  const std::vector<std::unique_ptr<TTestControl>> controls = FiledGrid(surface, 300000, 600, 5, 4);
   // Every thousandth control brought to the front, in turn: those stand in front of the rest.
   std::vector<TTestControl*> stacked, front;
   for (std::size_t i = 0; i < controls.size(); ++i) (i % 1000 == 0 ? front : stacked).push_back(controls[i].get());
@@ -259,7 +259,18 @@ TEST(SpatialIndex, AQueryOfManyControlsTakesStepsAndFindsThemBackToFront) {
   std::vector<TTestControl*> found;
   int steps = 1;
   while (!query.Step(found)) ++steps;
-  EXPECT_GT(steps, 2);
+  EXPECT_GT(steps, 3);
+  EXPECT_EQ(std::vector<TInternalGraphicControl*>(found.begin(), found.end()), Expected(stacked, page));
+
+  TSpatialIndex::TBackToFront changing = surface.ObjectsIn(page);
+  found.clear();
+  EXPECT_FALSE(changing.Step(found));
+  TTestControl& moved = *controls[5];
+  moved.SetBounds(2999, 2999, 4, 4);
+  moved.BringToFront();
+  std::stable_partition(stacked.begin(), stacked.end(), [&moved](TTestControl* c) { return c != &moved; });
+  while (!changing.Step(found)) {
+  }
   EXPECT_EQ(std::vector<TInternalGraphicControl*>(found.begin(), found.end()), Expected(stacked, page));
 }
 
