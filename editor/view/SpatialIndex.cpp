@@ -363,7 +363,7 @@ namespace {
 // Fewer controls than this are found, sorted and listed in one step.
 constexpr std::size_t OneStepControls = std::size_t{1} << 16;
 // Packed entries looked at in one step of a gathering: a few milliseconds' work.
-constexpr std::size_t GatherEvery = std::size_t{1} << 18;
+constexpr std::size_t GatherEvery = std::size_t{1} << 16;
 
 }  // namespace
 
