@@ -595,11 +595,14 @@ void TVectorsView::ReleaseItems() {
   FreeItems();
 }
 
-void TVectorsView::FreeItems() {
+void TVectorsView::FreeItems() { TakeItems(); }
+
+TVectorsView::TDroppedItems TVectorsView::TakeItems() {
   AbandonObjects();
   TDroppedItems dropped;
   dropped.FItems = std::move(FItems);
   FItems.clear();
+  return dropped;
 }
 
 TVectorsView::TDroppedItems::TDroppedItems() = default;
@@ -622,11 +625,8 @@ bool TVectorsView::TDroppedItems::Free(std::size_t count) {
 }
 
 TVectorsView::TDroppedItems TVectorsView::DropDrawing() {
-  TDroppedItems dropped;
   if (FDocument) FDocument->SetView(nullptr);
-  AbandonObjects();
-  dropped.FItems = std::move(FItems);
-  FItems.clear();
+  TDroppedItems dropped = TakeItems();
   DropDocument();
   return dropped;
 }

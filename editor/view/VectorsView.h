@@ -212,6 +212,8 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void ReleaseItems();
   // Frees every object's control, leaving the objects alone.
   void FreeItems();
+  // Every object's control leaves the surface at once and the view's keeping.
+  TDroppedItems TakeItems();
   // Draws what the picture waits for until `until`; true when nothing is left.
   bool UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until);
   // Draws the background of an area into the picture and begins drawing its objects: they are gathered
