@@ -39,38 +39,46 @@ constexpr std::size_t PollEvery = 4096;
 constexpr std::size_t SortDigits = 4;
 constexpr std::size_t DigitValues = std::size_t{1} << 16;
 
-// counts: SortDigits * DigitValues, zero.
+// Adds the digits of entries [first, last) to counts (SortDigits * DigitValues, zero at first).
 template <class T>
-void CountDigits(const T* entries, std::size_t count, std::size_t* counts) {
-  for (std::size_t i = 0; i < count; ++i)
+void CountDigits(const T* entries, std::size_t first, std::size_t last, std::size_t* counts) {
+  for (std::size_t i = first; i < last; ++i)
     for (std::size_t d = 0; d < SortDigits; ++d) ++counts[d * DigitValues + ((entries[i].Key >> (16 * d)) & 0xFFFF)];
 }
 
-// poll is called now and then and ends the pass when it returns false; false then.
-template <class T, class Poll>
-bool SortByDigit(T*& entries, T*& spare, std::size_t count, std::size_t* counts, std::size_t digit, Poll&& poll) {
-  const int shift = static_cast<int>(16 * digit);
+// Turns a digit's counts into the places where the entries of each of its values start; false (no
+// pass needed) when every key has the same digit.
+inline bool StartDigit(std::size_t* counts, std::size_t digit, std::size_t count, uint64_t anyKey) {
   std::size_t* starts = counts + digit * DigitValues;
-  if (count == 0 || starts[(entries[0].Key >> shift) & 0xFFFF] == count) return true;
+  if (starts[(anyKey >> (16 * digit)) & 0xFFFF] == count) return false;
   std::size_t start = 0;
   for (std::size_t v = 0; v < DigitValues; ++v) start += std::exchange(starts[v], start);
-  for (std::size_t first = 0; first < count; first += PollEvery) {
-    if (!poll()) return false;
-    for (std::size_t i = first, end = std::min(count, first + PollEvery); i < end; ++i)
-      spare[starts[(entries[i].Key >> shift) & 0xFFFF]++] = entries[i];
-  }
-  std::swap(entries, spare);
   return true;
 }
 
+// Moves entries [first, last) to their places by the digit (after StartDigit).
+template <class T>
+void MoveByDigit(const T* entries, T* spare, std::size_t first, std::size_t last, std::size_t* counts, std::size_t digit) {
+  std::size_t* starts = counts + digit * DigitValues;
+  const int shift = static_cast<int>(16 * digit);
+  for (std::size_t i = first; i < last; ++i) spare[starts[(entries[i].Key >> shift) & 0xFFFF]++] = entries[i];
+}
+
 // Returns the buffer that holds the entries sorted (entries or spare), or nullptr when poll ended the
-// sort.
+// sort; poll is called every PollEvery entries.
 template <class T, class Poll>
 T* SortByKey(T* entries, T* spare, std::size_t count, Poll&& poll) {
+  if (count == 0) return entries;
   std::vector<std::size_t> counts(SortDigits * DigitValues);
-  CountDigits(entries, count, counts.data());
-  for (std::size_t d = 0; d < SortDigits; ++d)
-    if (!SortByDigit(entries, spare, count, counts.data(), d, poll)) return nullptr;
+  CountDigits(entries, 0, count, counts.data());
+  for (std::size_t d = 0; d < SortDigits; ++d) {
+    if (!StartDigit(counts.data(), d, count, entries[0].Key)) continue;
+    for (std::size_t first = 0; first < count; first += PollEvery) {
+      if (!poll()) return nullptr;
+      MoveByDigit(entries, spare, first, std::min(count, first + PollEvery), counts.data(), d);
+    }
+    std::swap(entries, spare);
+  }
   return entries;
 }
 
@@ -399,25 +407,35 @@ bool TSpatialIndex::TBackToFront::Prepare() {
       }
     }
     FIndex = nullptr;
-    FNext = static_cast<int>(SortDigits);
+    FPos = 0;
     if (FCount < OneStepControls) {
       std::sort(FFound.get(), FFound.get() + FCount, [](const TStacked& a, const TStacked& b) { return a.Key < b.Key; });
-    } else {
-      FSpare.reset(new TStacked[FCount]);
-      FDigitCounts.assign(SortDigits * DigitValues, 0);
-      CountDigits(FFound.get(), FCount, FDigitCounts.data());
-      FNext = 0;
-      return true;
+      FNext = Listing;
+      return false;
     }
-  }
-  if (FNext < static_cast<int>(SortDigits)) {
-    TStacked* entries = FFound.get();
-    TStacked* spare = FSpare.get();
-    SortByDigit(entries, spare, FCount, FDigitCounts.data(), static_cast<std::size_t>(FNext++), [] { return true; });
-    if (entries != FFound.get()) FFound.swap(FSpare);
+    FSpare.reset(new TStacked[FCount]);
+    FDigitCounts.assign(SortDigits * DigitValues, 0);
+    FNext = 0;
     return true;
   }
-  return false;
+  // The sort, GatherEvery entries a step: the digits counted, then the entries moved by each digit.
+  const std::size_t last = std::min(FCount, FPos + GatherEvery);
+  if (FNext == 0) {
+    CountDigits(FFound.get(), FPos, last, FDigitCounts.data());
+  } else if (FNext < Listing) {
+    const auto digit = static_cast<std::size_t>(FNext - 1);
+    if (FPos == 0 && !StartDigit(FDigitCounts.data(), digit, FCount, FFound[0].Key)) {
+      ++FNext;
+      return true;
+    }
+    MoveByDigit(FFound.get(), FSpare.get(), FPos, last, FDigitCounts.data(), digit);
+    if (last == FCount) FFound.swap(FSpare);
+  } else {
+    return false;
+  }
+  FPos = last == FCount ? 0 : last;
+  if (FPos == 0) ++FNext;
+  return true;
 }
 
 template <class Take>

@@ -63,7 +63,11 @@ class TSpatialIndex {
     std::unique_ptr<TStacked[]> FFound, FSpare;
     std::size_t FCount = 0;
     std::vector<std::size_t> FDigitCounts;  // per digit, how many keys have each of its values
-    int FNext = -1;  // -1: gather; 0 to 3: sort by that digit; then list
+    // -1: gather; 0: count the keys' digits; 1 to 4: sort by digit FNext - 1; then list. FPos: the
+    // step's first entry.
+    static constexpr int Listing = 5;
+    int FNext = -1;
+    std::size_t FPos = 0;
   };
 
   void Insert(TInternalGraphicControl* control);
