@@ -62,6 +62,14 @@ inline TmdiVectorWnd* OpenAndShow(viewer::TMainForm& form, const std::string& fi
   return window;
 }
 
+// The window goes and its drawing is freed at once (the editor frees it from the event loop afterwards),
+// so that nothing of it is left to be freed while the next drawing is timed.
+inline void CloseAndFree(viewer::TMainForm& form, TmdiVectorWnd* window) {
+  delete window->parentWidget();
+  form.Disposals().Finish();
+  QApplication::processEvents();
+}
+
 // The plotter file read into a document of its own, without a window.
 inline std::unique_ptr<THGPLReader> ReadAlone(TShownFrame& frame, const std::string& file) {
   auto reader = std::make_unique<THGPLReader>(frame.config, frame.form.Tools().Table());

@@ -65,8 +65,7 @@ void BM_OpenAndShow(benchmark::State& state) {
     const double shown = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
     showSeconds += shown;
     renders = window->View()->CacheRenders();
-    delete window->parentWidget();
-    QApplication::processEvents();
+    bench::CloseAndFree(form, window);
     return shown;
   };
   bench::AlternateReadAndOpen(state, readAlone, openAndShow);
@@ -100,8 +99,7 @@ void BM_ManySmallObjects(benchmark::State& state) {
     windowBytes = opened - before;
     peak = PeakBytes();
     count = window->View()->Document()->Count();
-    delete window->parentWidget();
-    QApplication::processEvents();
+    bench::CloseAndFree(form, window);
 
     // The same drawing without a window: the document's share of the window's bytes.
     const double alone = HeapBytesInUse();

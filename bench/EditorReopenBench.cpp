@@ -49,6 +49,7 @@ void BM_OpenAndCloseTwentyTimes(benchmark::State& state) {
       if (i == 0) open = ResidentMB();
       window->parentWidget()->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      form.Disposals().Finish();
       QApplication::processEvents();
       lastClose = ResidentMB();
       if (i == 0) firstClose = lastClose;

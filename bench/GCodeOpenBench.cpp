@@ -104,8 +104,7 @@ void BM_OpenGCodeProgram(benchmark::State& state) {
     for (int i = 0; i < drawing.Count(); ++i)
       if (const auto* line = dynamic_cast<const TGrPolyLine*>(drawing.Objects(i)))
         vertices += static_cast<std::size_t>(line->VertexCount());
-    delete window->parentWidget();
-    QApplication::processEvents();
+    bench::CloseAndFree(frame.form, window);
     return end - start;
   };
   bench::AlternateReadAndOpen(state, readAlone, openAndShow);

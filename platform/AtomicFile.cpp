@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -73,6 +74,25 @@ std::optional<TFileContent> ReadFileContent(const std::string& fileName, size_t 
   content.Expected = file->second;
   content.Bytes = AllocatePageBuffer(content.Expected);
   content.Size = ReadUpTo(file->first, fileName, content.Bytes.get(), content.Expected);
+  return content;
+}
+
+std::optional<TFileContent> ReadFileContent(const std::string& fileName, size_t maxSize, TEventPacer& pacer) {
+  // A piece reads in a few milliseconds from the page cache, and in well under the pacer's interval
+  // from a disk.
+  constexpr size_t PieceBytes = size_t{4} << 20;
+  auto file = OpenForReading(fileName, maxSize);
+  if (!file) return std::nullopt;
+  TFileContent content;
+  content.Expected = file->second;
+  content.Bytes = AllocatePageBuffer(content.Expected, TPageRequest::AsWritten);
+  while (content.Size < content.Expected) {
+    const size_t piece = std::min(PieceBytes, content.Expected - content.Size);
+    const size_t read = ReadUpTo(file->first, fileName, content.Bytes.get() + content.Size, piece);
+    content.Size += read;
+    if (read < piece) break;
+    pacer.Look();
+  }
   return content;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/EventPacer.h"
 #include "platform/FileError.h"
 #include "platform/MemoryPages.h"
 
@@ -29,6 +30,9 @@ struct TFileContent {
 
 // The same as ReadWholeFile, into a TFileContent.
 std::optional<TFileContent> ReadFileContent(const std::string& fileName, size_t maxSize);
+// The same, read a piece at a time with pacer looking at the clock after each piece (a large file is
+// read while the program's windows go on answering); the buffer takes its pages as they are read.
+std::optional<TFileContent> ReadFileContent(const std::string& fileName, size_t maxSize, TEventPacer& pacer);
 
 // Replaces the file with bytes through tempName (same folder; created or truncated). The file keeps its
 // permission bits. beforeReplace runs after the temporary file is complete and flushed, right before the

@@ -54,10 +54,10 @@ void THGPLReader::SplitText(std::string_view text, std::vector<std::string>& lis
 }
 
 // The file is read straight into the buffer the statements are cut from: its bytes are written once.
-void THGPLReader::LoadPlotFile(const std::string& fileName) {
+void THGPLReader::LoadPlotFile(const std::string& fileName, TEventPacer pacer) {
   FFileName = fileName;
   try {
-    std::optional<TFileContent> content = ReadFileContent(fileName, MaxPlotFileSize);
+    std::optional<TFileContent> content = ReadFileContent(fileName, MaxPlotFileSize, pacer);
     if (!content) throw std::runtime_error("Cannot open file \"" + fileName + "\". No such file or directory");
     if (content->Size < content->Expected) throw std::runtime_error("Can not read all files");
     Statements.Assign(std::move(content->Bytes), content->Size);
@@ -79,12 +79,14 @@ bool THGPLReader::IsAccepted(std::string_view statement) const {
   return head.size() == 2 && std::find(Mnemonics.begin(), Mnemonics.end(), head) != Mnemonics.end();
 }
 
-void THGPLReader::ParseStatements() {
+void THGPLReader::ParseStatements(TEventPacer pacer) {
   Records.clear();
   CurrentPen = 0;
   try {
-    for (std::string_view statement : Statements)
+    for (std::string_view statement : Statements) {
       if (IsAccepted(statement)) ParseStatement(statement);
+      pacer.Poll();
+    }
   } catch (const std::bad_alloc&) {
     Records.clear();
     throw std::runtime_error(NotEnoughMemoryText());
@@ -140,7 +142,7 @@ void THGPLReader::ParseStatement(std::string_view statement) {
 
 // Pen-up after pen-down starts a new polyline, so a polyline holds a run of travel vertices followed
 // by the drawn ones. A pen-down in place (no coordinates, or the current position again) is a drill.
-void THGPLReader::BuildDrawing() {
+void THGPLReader::BuildDrawing(TEventPacer pacer) {
   if (Records.size() < 2) return;
   TDocumentUpdate update(*Document);
   const auto release = [this] {
@@ -152,7 +154,7 @@ void THGPLReader::BuildDrawing() {
     }
   };
   try {
-    PlaceRecords();
+    PlaceRecords(pacer);
   } catch (const std::bad_alloc&) {
     release();
     throw std::runtime_error(NotEnoughMemoryText());
@@ -162,10 +164,10 @@ void THGPLReader::BuildDrawing() {
   }
   // Its storage goes too: a window keeps its reader as long as it is open.
   Records.clear();
-  Document->SetZoom(1.0);
+  Document->SetZoom(1.0, std::move(pacer));
 }
 
-void THGPLReader::PlaceRecords() {
+void THGPLReader::PlaceRecords(TEventPacer& pacer) {
   TPolyLines& doc = *Document;
   const double zoom = doc.Zoom;
   doc.SetPageWidth(RoundToInt(2.0 * FSettings.cXOffset + Width));
@@ -189,6 +191,7 @@ void THGPLReader::PlaceRecords() {
   // Each record leaves the queue when it is taken, and a long statement gives its parameters back
   // block by block, so that the memory of the records goes while the drawing's grows.
   for (std::size_t i = 0; !Records.empty(); ++i) {
+    pacer.Poll();
     TglRec record = std::move(Records.front());
     Records.pop_front();
     if (!IsDrawingCommand(record.Command)) continue;
@@ -215,7 +218,10 @@ void THGPLReader::PlaceRecords() {
       current = doc.AddPolyLine();
     }
     for (std::size_t k = 0; k + 1 < params.size(); k += 2) {
-      if (k % TStatementParams::BlockSize == 0) params.ReleaseBefore(k);
+      if (k % TStatementParams::BlockSize == 0) {
+        params.ReleaseBefore(k);
+        pacer.Poll();
+      }
       position = place(params[k], params[k + 1]);
       const int before = current->VertexCount();
       TGrVertex* vertex = current->AddVertex(-1, position.X, position.Y);
@@ -226,8 +232,8 @@ void THGPLReader::PlaceRecords() {
     previousPen = record.Pen;
   }
   finishPolyLine();
-  doc.DeleteShortPolyLines();
-  doc.GetBounds();
+  doc.DeleteShortPolyLines(pacer);
+  doc.GetBounds(pacer);
 }
 
 }  // namespace strovex

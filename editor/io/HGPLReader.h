@@ -15,6 +15,7 @@
 #include "editor/io/PlotRecords.h"
 #include "editor/io/PlotStatements.h"
 #include "editor/model/PolyLines.h"
+#include "platform/EventPacer.h"
 
 namespace strovex {
 
@@ -46,13 +47,14 @@ class THGPLReader {
   // Plotter files: LoadPlotFile, ParseStatements and BuildDrawing, in this order. The file's text is
   // held until the statements are parsed, the records until the drawing is built. When memory runs out
   // in any of them, the error says so, naming the file; an error that quotes a statement quotes at
-  // most its first 80 characters (StatementErrorText).
-  void LoadPlotFile(const std::string& fileName);
+  // most its first 80 characters (StatementErrorText). Each hands control to the event loop through
+  // pacer now and then; the drawing is the same as without.
+  void LoadPlotFile(const std::string& fileName, TEventPacer pacer = {});
   void ReadStatements(std::string_view text);
-  void ParseStatements();
-  void BuildDrawing();
+  void ParseStatements(TEventPacer pacer = {});
+  void BuildDrawing(TEventPacer pacer = {});
   void LoadJobFile(const std::string& fileName);
-  void SetZoom(double zoom) { Document->SetZoom(zoom); }
+  void SetZoom(double zoom, TEventPacer pacer = {}) { Document->SetZoom(zoom, std::move(pacer)); }
 
   // Writes the drawing in the window's dialect: into strings when given, else into the file.
   void SaveDrawing(const std::string& fileName, TCommandLineList* strings);
@@ -70,7 +72,7 @@ class THGPLReader {
  private:
   bool IsAccepted(std::string_view statement) const;
   void ParseStatement(std::string_view statement);
-  void PlaceRecords();
+  void PlaceRecords(TEventPacer& pacer);
   void WriteHomeLine(TLineOutput out) const;
   std::string NotEnoughMemoryText() const;
 

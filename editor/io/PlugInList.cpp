@@ -247,7 +247,7 @@ bool ImportWithPlugIn(const TPlugIn& plugIn, TPolyLines& document, const TToolTa
     }
   }
   // An item whose points were all one point leaves a polyline of one vertex: nothing to cut.
-  document.DeleteShortPolyLines();
+  document.DeleteShortPolyLines(pacer);
   return true;
 }
 

@@ -172,10 +172,11 @@ bool LimitByteText(std::string& text) {
   return true;
 }
 
-std::vector<std::string> TToolTable::MissingTools(const TPolyLines& document, bool byPen) const {
+std::vector<std::string> TToolTable::MissingTools(const TPolyLines& document, bool byPen, TEventPacer pacer) const {
   std::vector<std::string> items;
   std::set<int> listed;
   for (int i = 0; i < document.Count(); ++i) {
+    pacer.Poll();
     const TGrObj& object = *document.Objects(i);
     const int number = byPen ? object.PenNumber : object.ToolNumber;
     const bool known = byPen ? FindByPen(number) != nullptr : FindByNumber(number) != nullptr;

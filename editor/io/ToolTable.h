@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EventPacer.h"
 #include "plugins/common/ToolRecord.h"
 
 namespace strovex {
@@ -65,7 +66,7 @@ class TToolTable {
   // An approach height not above 0 is stored as 1.0; the name is cut to 40 characters.
   TToolEditResult ApplyEdit(ToolRecord& record, const TToolEdit& edit) const;
   // The items of the "Missing Tools" list: "SP %d" (by pen) or "ChangeTool %d", once per number.
-  std::vector<std::string> MissingTools(const TPolyLines& document, bool byPen) const;
+  std::vector<std::string> MissingTools(const TPolyLines& document, bool byPen, TEventPacer pacer = {}) const;
 
  private:
   // The values of a record that an object takes besides its tool and pen number, and whether it has

@@ -22,8 +22,11 @@ class IDocumentView {
 
   // Bulk-update bracket: lock window updates, show the hourglass and detach the surface from its
   // parent; the end undoes all three and refreshes (also in clean-up after a failure: it must not
-  // throw).
+  // throw). Settle comes right before the end, while painting is still off: what the view put off
+  // during the update (filing the objects it placed) is done then, handing control to the event loop
+  // now and then; it must not throw either.
   virtual void BeginBulkUpdate() = 0;
+  virtual void SettleBulkUpdate() = 0;
   virtual void EndBulkUpdate() = 0;
   // The surface's size in pixels (the page times the zoom).
   virtual void SetSurfaceSize(int width, int height) = 0;

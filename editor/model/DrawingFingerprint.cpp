@@ -1,11 +1,13 @@
 #include "editor/model/DrawingFingerprint.h"
 
+#include <utility>
+
 #include "editor/model/PolyLines.h"
 
 namespace strovex {
 
 // The page and every object's tool data, and the geometry joined on.
-uint64_t DrawingFingerprint(const TPolyLines& document, const TDrawingPrint& geometry) {
+uint64_t DrawingFingerprint(const TPolyLines& document, const TDrawingPrint& geometry, TEventPacer pacer) {
   TFingerprintChain chain(0xcbf29ce484222325ULL);
   for (int value : {document.PageWidth, document.PageHeight, document.PointsPerMm, document.XOffset, document.YOffset})
     chain.Add(value);
@@ -21,6 +23,7 @@ uint64_t DrawingFingerprint(const TPolyLines& document, const TDrawingPrint& geo
     chain.Add(object.ZStep);
     chain.Add(static_cast<int>(object.OffsetCount));
     chain.Add(static_cast<double>(object.ZToolOffset));
+    pacer.Poll();
   }
   return geometry.JoinedTo(chain);
 }
@@ -52,10 +55,13 @@ uint64_t TDrawingPrint::JoinedTo(TFingerprintChain into) const {
   return into.Value();
 }
 
-uint64_t DrawingFingerprint(const TPolyLines& document) {
+uint64_t DrawingFingerprint(const TPolyLines& document, TEventPacer pacer) {
   TDrawingPrint geometry;
-  for (int i = 0; i < document.Count(); ++i) geometry.Add(*document.Objects(i));
-  return DrawingFingerprint(document, geometry);
+  for (int i = 0; i < document.Count(); ++i) {
+    geometry.Add(*document.Objects(i));
+    pacer.Poll();
+  }
+  return DrawingFingerprint(document, geometry, std::move(pacer));
 }
 
 }  // namespace strovex

@@ -15,6 +15,7 @@
 
 #include "editor/model/GrVertex.h"
 #include "jobs/JobCommandTable.h"
+#include "platform/EventPacer.h"
 
 namespace strovex {
 
@@ -70,11 +71,11 @@ class TDrawingPrint {
 
 // A hash of the page, resolution, margins and speeds, and of every object in order: its kind, tool data,
 // Z step, offset mode, points, pen states and manual commands. Selection, edit mode and zoom do not
-// count.
-uint64_t DrawingFingerprint(const TPolyLines& document);
+// count. The pass over the objects hands control to the event loop through pacer now and then.
+uint64_t DrawingFingerprint(const TPolyLines& document, TEventPacer pacer = {});
 // The same with the geometry already taken, by the pass that moved every object last: only the page and
 // the objects' tool data are read.
-uint64_t DrawingFingerprint(const TPolyLines& document, const TDrawingPrint& geometry);
+uint64_t DrawingFingerprint(const TPolyLines& document, const TDrawingPrint& geometry, TEventPacer pacer = {});
 
 inline void TFingerprintChain::Add(double value) { Add(std::bit_cast<uint64_t>(value == 0 ? 0.0 : value)); }
 

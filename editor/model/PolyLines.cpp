@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "editor/model/PaintingFlags.h"
 
@@ -91,11 +92,19 @@ void TPolyLines::DeleteSelection() {
   Reindex();
 }
 
-void TPolyLines::DeleteShortPolyLines() {
-  DeleteObjectsIf([](const TGrObj& object) {
+void TPolyLines::DeleteShortPolyLines(TEventPacer pacer) {
+  const auto isShort = [](const TGrObj& object) {
     auto* polyline = dynamic_cast<const TGrPolyLine*>(&object);
     return polyline && polyline->VertexCount() < 2;
-  });
+  };
+  // Mostly there is none: the pass that removes them, which cannot hand over in the middle of
+  // reordering the list, is made only when one was found.
+  bool any = false;
+  for (const auto& object : FItems) {
+    pacer.Poll();
+    if ((any = isShort(*object))) break;
+  }
+  if (any) DeleteObjectsIf(isShort);
 }
 
 void TPolyLines::DeleteObjectsIf(const std::function<bool(const TGrObj&)>& remove) {
@@ -108,6 +117,14 @@ void TPolyLines::DeleteObjectsIf(const std::function<bool(const TGrObj&)>& remov
   FItems.erase(removed, FItems.end());
   FLastPolyLineKnown = false;
   Reindex();
+}
+
+bool TPolyLines::FreeObjects(std::size_t count) {
+  if (FView) throw std::logic_error("FreeObjects: the document is still shown");
+  for (; count > 0 && !FItems.empty(); --count) FItems.pop_back();
+  FLastPolyLine = nullptr;
+  FLastPolyLineKnown = false;
+  return !FItems.empty();
 }
 
 void TPolyLines::ExchangeObjects(int first, int second) {
@@ -204,6 +221,7 @@ void TPolyLines::SetUpdateState(bool finished) {
       UpdateLock = 0;
       return;
     }
+    if (UpdateLock == 1 && FView) FView->SettleBulkUpdate();
     --UpdateLock;
   } else {
     ++UpdateLock;
@@ -217,7 +235,7 @@ void TPolyLines::SetUpdateState(bool finished) {
     FView->BeginBulkUpdate();
 }
 
-void TPolyLines::SetZoom(double zoom) {
+void TPolyLines::SetZoom(double zoom, TEventPacer pacer) {
   const bool unchanged = zoom == Zoom;
   Zoom = zoom;
   TDocumentUpdate update(*this);
@@ -226,7 +244,10 @@ void TPolyLines::SetZoom(double zoom) {
   SetPageWidth(PageWidth);
   SetPageHeight(PageHeight);
   if (unchanged) return;
-  for (auto& object : FItems) object->RecalcBounds();
+  for (auto& object : FItems) {
+    object->RecalcBounds();
+    pacer.Poll();
+  }
   if (FView) FView->FramesChanged();
 }
 
@@ -256,10 +277,11 @@ void TPolyLines::SetEditMode(bool on) {
   if (FView) FView->EditModeChanged(on);
 }
 
-TIntRect TPolyLines::GetBounds() {
+TIntRect TPolyLines::GetBounds(TEventPacer pacer) {
   constexpr double least = 2147483647.0, greatest = -2147483647.0;
   TObjectBounds all{least, least, greatest, greatest};
   for (auto& object : FItems) {
+    pacer.Poll();
     TObjectBounds b = object->RecalcBounds();
     all.Left = std::min(all.Left, b.Left);
     all.Top = std::min(all.Top, b.Top);
@@ -270,18 +292,20 @@ TIntRect TPolyLines::GetBounds() {
 }
 
 void TPolyLines::FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds,
-                         TDrawingPrint* print) {
+                         TDrawingPrint* print, TEventPacer pacer) {
   TDocumentUpdate update(*this);
   TScrollRangesUpdate ranges(FView);
   const double dx = static_cast<double>(xMargin) - bounds.Left;
   const double dy = static_cast<double>(yMargin) - bounds.Top;
   SetPageWidth(2 * xMargin + drawingWidth);
   SetPageHeight(2 * yMargin + drawingHeight);
-  for (auto& object : FItems)
+  for (auto& object : FItems) {
     if (print)
       object->MoveAndPrint(dx, dy, *print);
     else
       object->MoveBy(dx, dy);
+    pacer.Poll();
+  }
   XOffset = xMargin;
   YOffset = yMargin;
 }

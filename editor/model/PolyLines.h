@@ -14,6 +14,7 @@
 #include "editor/model/GrDrill.h"
 #include "editor/model/GrPolyLine.h"
 #include "editor/model/ObjectSelection.h"
+#include "platform/EventPacer.h"
 
 namespace strovex {
 
@@ -56,10 +57,14 @@ class TPolyLines {
   void DeleteObject(int index);
   // Frees every selected object in one pass; the rest keep their order.
   void DeleteSelection();
-  // Removes every polyline with fewer than 2 vertices, keeping the order of the rest.
-  void DeleteShortPolyLines();
+  // Removes every polyline with fewer than 2 vertices, keeping the order of the rest. Looking for them
+  // hands control to the event loop through pacer now and then.
+  void DeleteShortPolyLines(TEventPacer pacer = {});
   // Removes every object the predicate picks, keeping the order of the rest, in one pass.
   void DeleteObjectsIf(const std::function<bool(const TGrObj&)>& remove);
+  // For a document that no window shows any more: frees up to count objects from the end, telling
+  // nobody (the selection keeps pointers it never follows again); false when none is left.
+  bool FreeObjects(std::size_t count);
   // The objects at the two indices change places.
   void ExchangeObjects(int first, int second);
   // Reorders the objects by `less`; objects that compare equal keep their order.
@@ -76,17 +81,19 @@ class TPolyLines {
   // leaves the tool where the object before it ended. Nothing when no such object comes before.
   std::optional<TRealPoint> EndPointUpTo(const TGrObj* object) const;
 
+  // The passes over every object of these hand control to the event loop through pacer now and then;
+  // the outcome is the same as without.
   void SetPageWidth(int width);
   void SetPageHeight(int height);
-  void SetZoom(double zoom);
+  void SetZoom(double zoom, TEventPacer pacer = {});
   // false begins a bulk update, true ends one; the painting flags follow the lock.
   void SetUpdateState(bool finished);
   void SetEditMode(bool on);
   void LeaveEditing();
-  TIntRect GetBounds();
+  TIntRect GetBounds(TEventPacer pacer = {});
   // With print, the geometry of the objects as moved goes into it in the same pass.
   void FitPage(int xMargin, int yMargin, int drawingHeight, int drawingWidth, const TIntRect& bounds,
-               TDrawingPrint* print = nullptr);
+               TDrawingPrint* print = nullptr, TEventPacer pacer = {});
   bool IsPlotDialect() const { return FView && FView->IsPlotDialect(); }
 
  private:

@@ -12,7 +12,6 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QToolBar>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -36,7 +35,6 @@
 #include "foundation/EventHandOver.h"
 #include "foundation/TAboutBox.h"
 #include "foundation/TUiServices.h"
-#include "platform/FreeMemory.h"
 
 namespace strovex::viewer {
 namespace {
@@ -99,8 +97,12 @@ TMainForm::TMainForm(TViewerServices services, QWidget* parent) : QMainWindow(pa
 }
 
 TMainForm::~TMainForm() {
-  // The document windows go before the tool window and the plug-ins they use.
-  for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
+  // The document windows go before the tool window and the plug-ins they use, and their drawings with
+  // them; so do those already closed but not yet freed, which the area no longer lists.
+  QList<QPointer<QMdiSubWindow>> windows;
+  for (QMdiSubWindow* sub : MDIClient->findChildren<QMdiSubWindow*>()) windows << sub;
+  for (const QPointer<QMdiSubWindow>& sub : windows) delete sub.data();
+  FDisposals.Finish();
 }
 
 void TMainForm::FormCreate() {
@@ -253,9 +255,6 @@ TmdiVectorWnd* TMainForm::CreateDocumentWindow(const QString& caption) {
   const TWindowPlace place =
       NewWindowPlace(area.width(), area.height(), previous, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, sub));
   sub->setGeometry(place.Left, place.Top, place.Width, place.Height);
-  // The drawing's memory goes back to the system once its window is gone: "destroyed" comes before
-  // the window's children and its drawing are freed, so the return waits for the next turn.
-  connect(sub, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { ReturnFreedMemory(); }); });
   // Only the active window shows where the cursor is over its drawing.
   connect(window->View(), &TVectorsView::CursorMoved, window, [this, window](int x, int y) {
     if (ActiveDocument() == window) window->ShowCursorPosition(x, y);
@@ -304,7 +303,7 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     }
   } closeUnlessOpened{window, opened};
   window->ShowLoadingPicture(true);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  HandOverToEventLoop();
   TEventPacer pacer = MainThreadPacer();
   TPolyLines& document = window->Document();
   THGPLReader& reader = window->Reader();
@@ -337,14 +336,14 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
         reader.LoadJobFile(fileName);
         break;
       case TOpenFileKind::PlotFile:
-        reader.LoadPlotFile(fileName);
-        reader.ParseStatements();
-        reader.BuildDrawing();
+        reader.LoadPlotFile(fileName, pacer);
+        reader.ParseStatements(pacer);
+        reader.BuildDrawing(pacer);
         break;
       case TOpenFileKind::PlugIn:
         update.End();
         if (!FPlugIns.ImportFile(document, FTools->Table(), fileName, pacer)) return nullptr;
-        FitWorkSpace(document, &geometry);
+        FitWorkSpace(document, &geometry, pacer);
         fitted = true;
         // The drawing is still hidden behind the loading picture: the windows may paint.
         pacer.Look();
@@ -356,7 +355,7 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     update.End();
     // The drawing's size shows while "Missing Tools" is up.
     UpdateStatusBar(*window);
-    ShowMissingTools(*FTools, document, kind != TOpenFileKind::JobFile, this);
+    ShowMissingTools(*FTools, document, kind != TOpenFileKind::JobFile, this, pacer);
     RefreshAllWindows(0);
   }
   opened = true;
@@ -492,6 +491,8 @@ void TMainForm::PopupVertexMenu(TRealVertex& handle, QPoint globalPosition) {
   } clear{FVertexMenuTag};
   pmVertex->exec(globalPosition);
 }
+
+void TMainForm::DisposeOf(TDrawingRemains remains) { FDisposals.Add(std::move(remains)); }
 
 void TMainForm::VertexMenuClick(const std::function<void(TRealVertex&)>& operation) {
   if (FVertexMenuTag) operation(*FVertexMenuTag);

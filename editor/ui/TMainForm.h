@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/io/PlugInList.h"
+#include "editor/ui/DrawingDisposal.h"
 #include "editor/ui/TFileWindow.h"
 #include "editor/ui/TmdiVectorWnd.h"
 
@@ -76,6 +77,9 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   void ShowHelpFile(const std::string& fileName);
   // The error box: every error that reaches the message loop is shown here.
   void ShowException(const std::string& message);
+  // The drawings of closed windows whose memory is still being freed (tests, benchmarks: Finish frees
+  // it at once).
+  TDisposals& Disposals() { return FDisposals; }
 
   QAction* FileNew1 = nullptr;
   QAction* FileOpen1 = nullptr;
@@ -95,6 +99,7 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
 
  private:
   void PopupVertexMenu(TRealVertex& handle, QPoint globalPosition) override;
+  void DisposeOf(TDrawingRemains remains) override;
 
   void BuildActions();
   void BuildMenus();
@@ -120,6 +125,7 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
 
   TViewerServices FServices;
   TPlugInList FPlugIns;
+  TDisposals FDisposals;
   TfToolsOptions* FTools = nullptr;
   QMdiArea* MDIClient = nullptr;
   TFileWindow FOpenWindow{"OpenDialog", "Open vectors file", QFileDialog::AcceptOpen};

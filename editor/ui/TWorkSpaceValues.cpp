@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "editor/model/EditorFunctions.h"
 #include "editor/ui/TSettingsValues.h"
@@ -74,12 +75,14 @@ void ApplyWorkSpaceValues(const TWorkSpaceValues& v, TPolyLines& document, TEdit
   document.MaxSpeedZ = StrToRealDef(v.MaxSpeedZ, FallbackSpeed);
 }
 
-void FitWorkSpace(TPolyLines& document, TDrawingPrint* print) {
-  const TIntRect bounds = document.GetBounds();
+void FitWorkSpace(TPolyLines& document, TDrawingPrint* print, TEventPacer pacer) {
+  // One layout of the whole drawing: its objects are filed on the drawing surface once, at the end.
+  TDocumentUpdate update(document);
+  const TIntRect bounds = document.GetBounds(pacer);
   const TDrawingSize size = DrawingSize(bounds);
   PageSize(2 * int64_t{document.XOffset} + size.Width);
   PageSize(2 * int64_t{document.YOffset} + size.Height);
-  document.FitPage(document.XOffset, document.YOffset, PageSize(size.Height), PageSize(size.Width), bounds, print);
+  document.FitPage(document.XOffset, document.YOffset, PageSize(size.Height), PageSize(size.Width), bounds, print, std::move(pacer));
 }
 
 }  // namespace strovex

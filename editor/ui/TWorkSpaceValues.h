@@ -54,8 +54,9 @@ std::string CheckWorkSpaceValues(const TWorkSpaceValues& values);
 // resolution (40 when it is no number) and the speeds (0.25 when no number) are set.
 void ApplyWorkSpaceValues(const TWorkSpaceValues& values, TPolyLines& document, TEditorSettings& settings);
 
-// Lays the page around the drawing with the document's own margins (after a plug-in import). With
-// print, the geometry of the drawing as moved goes into it (TPolyLines::FitPage).
-void FitWorkSpace(TPolyLines& document, TDrawingPrint* print = nullptr);
+// Lays the page around the drawing with the document's own margins (after a plug-in import), in one
+// update of the document, handing control to the event loop through pacer now and then. With print,
+// the geometry of the drawing as moved goes into it (TPolyLines::FitPage).
+void FitWorkSpace(TPolyLines& document, TDrawingPrint* print = nullptr, TEventPacer pacer = {});
 
 }  // namespace strovex

@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "editor/model/EditorFunctions.h"
 #include "editor/ui/DialogButtons.h"
 #include "editor/ui/GlyphIcons.h"
@@ -185,8 +187,8 @@ void TfToolsOptions::acOkExecute() {
   accept();
 }
 
-bool ShowMissingTools(TfToolsOptions& tools, const TPolyLines& document, bool byPen, QWidget* owner) {
-  const std::vector<std::string> items = tools.Table().MissingTools(document, byPen);
+bool ShowMissingTools(TfToolsOptions& tools, const TPolyLines& document, bool byPen, QWidget* owner, TEventPacer pacer) {
+  const std::vector<std::string> items = tools.Table().MissingTools(document, byPen, std::move(pacer));
   if (items.empty()) return false;
   TfNotExistForm form(tools, owner);
   form.SetItems(items);

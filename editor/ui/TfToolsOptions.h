@@ -69,6 +69,7 @@ class TfToolsOptions : public QDialog {
 
 // The "Missing Tools" window for the tools the document uses that the table lacks (by pen number, or
 // by tool number for a job file); shown only when there are any. Always false.
-bool ShowMissingTools(TfToolsOptions& tools, const TPolyLines& document, bool byPen, QWidget* owner);
+// The pass over the drawing hands control to the event loop through pacer now and then.
+bool ShowMissingTools(TfToolsOptions& tools, const TPolyLines& document, bool byPen, QWidget* owner, TEventPacer pacer = {});
 
 }  // namespace strovex

@@ -23,6 +23,7 @@
 
 #include "editor/io/HGPLReader.h"
 #include "editor/model/EditorConfig.h"
+#include "editor/ui/DrawingDisposal.h"
 #include "editor/model/ObjectClipboard.h"
 #include "editor/model/PolyLines.h"
 #include "editor/model/DrawingFingerprint.h"
@@ -45,6 +46,7 @@
 #include "editor/view/Ruler.h"
 #include "editor/view/SelectionFrame.h"
 #include "editor/view/VectorsView.h"
+#include "foundation/EventHandOver.h"
 #include "foundation/JpegImage.h"
 #include "foundation/TUiServices.h"
 
@@ -134,13 +136,19 @@ TmdiVectorWnd::TmdiVectorWnd(TDocumentServices services, QWidget* parent) : QWid
 }
 
 TmdiVectorWnd::~TmdiVectorWnd() {
-  // The document goes first, while the surface and the command list it points into are still there.
+  // The document leaves the surface and the command list first, while they are still there; then it
+  // and its objects' controls are freed after the window, a part at a time.
   try {
     Document().SetEditMode(false);
   } catch (const std::exception&) {
   }
   pRight->SetDocument(nullptr);
-  FReader.reset();
+  Document().CommandListBox = nullptr;
+  try {
+    FServices.frame.DisposeOf(TDrawingRemains(std::move(FReader), FView->DropDrawing()));
+  } catch (const std::exception&) {
+    // Without room in the frame's queue the remains were freed at once.
+  }
   FView->SetHost(nullptr);
 }
 
@@ -493,7 +501,7 @@ void TmdiVectorWnd::SetWindowZoom(double zoom) {
     Beep();
   }
   FZoom = zoom;
-  FReader->SetZoom(zoom);
+  FReader->SetZoom(zoom, MainThreadPacer());
   const QString text = Text(ZoomBoxText(zoom));
   if (cbScale->currentText() == text) return;
   cbScale->setEditText(text);
@@ -548,8 +556,11 @@ void TmdiVectorWnd::RefreshTools() {
   // "Missing Tools" with nothing changed costs no repaint of a drawing of millions of vertices.
   TPolyLines& document = Document();
   bool changes = false;
-  for (int i = 0; i < document.Count() && !changes; ++i)
+  TEventPacer pacer = MainThreadPacer();
+  for (int i = 0; i < document.Count() && !changes; ++i) {
     changes = FServices.tools.Table().AssignToolByPenChanges(*document.Objects(i), document.Objects(i)->PenNumber);
+    pacer.Poll();
+  }
   if (changes) {
     TDocumentUpdate update(document);
     for (int i = 0; i < document.Count(); ++i) {
@@ -728,10 +739,11 @@ bool TmdiVectorWnd::SaveCommands() {
   return true;
 }
 
-bool TmdiVectorWnd::Changed() const { return DrawingFingerprint(Document()) != FSavedFingerprint; }
+bool TmdiVectorWnd::Changed() const { return DrawingFingerprint(Document(), MainThreadPacer()) != FSavedFingerprint; }
 
 void TmdiVectorWnd::MarkSaved(const TDrawingPrint* geometry) {
-  FSavedFingerprint = geometry ? DrawingFingerprint(Document(), *geometry) : DrawingFingerprint(Document());
+  FSavedFingerprint =
+      geometry ? DrawingFingerprint(Document(), *geometry, MainThreadPacer()) : DrawingFingerprint(Document(), MainThreadPacer());
 }
 
 void TmdiVectorWnd::closeEvent(QCloseEvent* event) {

@@ -29,6 +29,7 @@ namespace strovex {
 
 class TCommandListPanel;
 class TDrawingPrint;
+class TDrawingRemains;
 class TfToolsOptions;
 class TGrObjClipoard;
 class TPLTEditorConfig;
@@ -44,6 +45,8 @@ class IDocumentFrame {
   virtual void RefreshAllWindows(int mode) = 0;
   // The frame's vertex menu for this handle, at a screen point.
   virtual void PopupVertexMenu(TRealVertex& handle, QPoint globalPosition) = 0;
+  // What is left of the window's drawing as the window goes, to be freed afterwards.
+  virtual void DisposeOf(TDrawingRemains remains) = 0;
 };
 
 // The program-wide services every document window uses; all of them outlive the window.
@@ -95,7 +98,8 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
 
   // Saves the drawing through the save window in the window's dialect; true when it was written.
   bool SaveCommands();
-  // The drawing changed since it was opened, created or last saved.
+  // The drawing changed since it was opened, created or last saved. The pass over the drawing hands
+  // control to the event loop now and then.
   bool Changed() const;
   // The drawing as it is now counts as saved. geometry: the drawing's geometry as it is now, when a
   // pass that moved every object took it (TPolyLines::FitPage); otherwise it is walked here.

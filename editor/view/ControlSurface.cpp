@@ -8,8 +8,8 @@ namespace strovex {
 
 TInternalGraphicControl* TControlSurface::ControlAt(QPoint point, bool overlaysOnly) {
   FScratch.clear();
-  FIndex.QueryPoint(point, FScratch);
-  if (overlaysOnly) std::erase_if(FScratch, [](const TInternalGraphicControl* c) { return c->FLayer != TControlLayer::Overlay; });
+  FOverlayIndex.QueryPoint(point, FScratch);
+  if (!overlaysOnly) FObjectIndex.QueryPoint(point, FScratch);
   std::sort(FScratch.begin(), FScratch.end(), [](const TInternalGraphicControl* a, const TInternalGraphicControl* b) {
     return a->FLayer != b->FLayer ? a->FLayer > b->FLayer : a->FZ > b->FZ;
   });
@@ -22,9 +22,7 @@ TInternalGraphicControl* TControlSurface::ControlAt(QPoint point, bool overlaysO
 
 void TControlSurface::ControlsIn(const QRect& rect, TControlLayer layer, std::vector<TInternalGraphicControl*>& out) const {
   out.clear();
-  FIndex.QueryRect(rect, out);
-  std::erase_if(out, [layer](const TInternalGraphicControl* c) { return c->Layer() != layer; });
-  std::sort(out.begin(), out.end(), [](const TInternalGraphicControl* a, const TInternalGraphicControl* b) { return a->FZ < b->FZ; });
+  (layer == TControlLayer::Objects ? FObjectIndex : FOverlayIndex).QueryRectBackToFront(rect, out);
 }
 
 void TControlSurface::PaintControls(QPainter& painter, const QRect& clip, TControlLayer layer, QPoint origin) const {
@@ -44,7 +42,7 @@ void TControlSurface::PaintControls(QPainter& painter, const QRect& clip, TContr
 void TControlSurface::Attach(TInternalGraphicControl& control) {
   control.FZ = ++FFront;
   if (control.FVisible) {
-    FIndex.Insert(&control);
+    IndexOf(control).Insert(&control);
     InvalidateControl(control);
   }
 }
@@ -54,42 +52,50 @@ void TControlSurface::Detach(TInternalGraphicControl& control) {
   if (control.FLayer == TControlLayer::Objects) ++FObjectsGeneration;
   if (control.FIndexLevel >= 0) {
     InvalidateControl(control);
-    FIndex.Remove(&control);
+    IndexOf(control).Remove(&control);
   }
+}
+
+void TControlSurface::AbandonObjects() {
+  if (FCapture && FCapture->FLayer == TControlLayer::Objects) FCapture = nullptr;
+  ++FObjectsGeneration;
+  FObjectIndex.Abandon();
 }
 
 void TControlSurface::BoundsChanging(TInternalGraphicControl& control) {
   if (control.FIndexLevel < 0) return;
   InvalidateControl(control);
-  FIndex.Remove(&control);
+  IndexOf(control).Remove(&control);
 }
 
 void TControlSurface::BoundsChanged(TInternalGraphicControl& control) {
   if (!control.FVisible) return;
-  FIndex.Insert(&control);
+  IndexOf(control).Insert(&control);
   InvalidateControl(control);
 }
 
 void TControlSurface::VisibilityChanged(TInternalGraphicControl& control) {
   if (control.FVisible) {
-    FIndex.Insert(&control);
+    IndexOf(control).Insert(&control);
     InvalidateControl(control);
   } else {
     if (FCapture == &control) FCapture = nullptr;
     InvalidateControl(control);
-    FIndex.Remove(&control);
+    IndexOf(control).Remove(&control);
   }
 }
 
 bool TControlSurface::BringToFront(TInternalGraphicControl& control) {
   if (control.FZ == FFront) return false;
   control.FZ = ++FFront;
+  IndexOf(control).Restack(&control);
   return true;
 }
 
 bool TControlSurface::SendToBack(TInternalGraphicControl& control) {
   if (control.FZ == FBack) return false;
   control.FZ = --FBack;
+  IndexOf(control).Restack(&control);
   return true;
 }
 

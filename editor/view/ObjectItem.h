@@ -29,8 +29,10 @@ class TObjectItem : public TInternalGraphicControl, public TObjectControl {
   void ZOrderChanged() override;
 
  private:
+  friend class TVectorsView;
   TVectorsView& FView;
   TGrObj& FObject;
+  std::size_t FSlot = 0;  // its place among the view's controls
 };
 
 }  // namespace strovex

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/model/PolyLines.h"
@@ -87,8 +88,17 @@ void TRuler::paintEvent(QPaintEvent*) {
   const auto labelText = [&](int k) { return QString::fromStdString(FormatRulerLabel(k * step.Step / unit, step.Decimals)); };
   // The labels of a large page are long: they stand on every n-th division only, so that they stay
   // apart (the widest ones are at the ends of the range).
-  const int every = RulerLabelEvery(major, std::max(metrics.horizontalAdvance(labelText(first)), metrics.horizontalAdvance(labelText(last))),
-                                    LabelGap);
+  const int widest = std::max(metrics.horizontalAdvance(labelText(first)), metrics.horizontalAdvance(labelText(last)));
+  const int every = RulerLabelEvery(major, widest, LabelGap);
+  // Only the divisions whose ticks or labels reach the ruler are drawn: a zoomed page has thousands.
+  // Along the ruler a division's marks lie between its distance from the origin (k - 1) x major and
+  // k x major, and a label reaches half its width beyond its tick.
+  const double origin = FVertical ? pageHeight - FOffset - p : FOffset - p;
+  const double reach = widest + 2, extent = FVertical ? height() : width();
+  const double nearest = FVertical ? origin - extent - reach : -origin - reach;
+  const double farthest = FVertical ? origin + reach : extent - origin + reach;
+  const int from = std::max(first, static_cast<int>(std::clamp(std::floor(nearest / major), -1e9, 1e9)));
+  const int to = std::min(last, static_cast<int>(std::clamp(std::floor(farthest / major) + 1, -1e9, 1e9)));
 
   painter.setPen(WinPen(clBlack, 1));
   painter.setBrush(Qt::NoBrush);
@@ -96,7 +106,7 @@ void TRuler::paintEvent(QPaintEvent*) {
     WinRectangle(painter, 0, FOffset, 1, height());
   else
     WinRectangle(painter, FOffset, 0, width(), 1);
-  for (int k = first; k <= last; ++k)
+  for (int k = from; k <= to; ++k)
     for (int i = 0; i <= 10; ++i) {
       const int tick = (i % 5 == 0) ? 5 : 3;
       const bool labelled = i == 10 && k % every == 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
@@ -19,6 +21,7 @@
 #include "editor/view/SelectionFrame.h"
 #include "editor/view/ViewBackground.h"
 #include "editor/view/ZoomArithmetic.h"
+#include "foundation/EventHandOver.h"
 
 namespace strovex {
 
@@ -92,13 +95,13 @@ TVectorsView::TVectorsView(const TEditorSettings& settings, QWidget* parent) : Q
 
 TVectorsView::~TVectorsView() {
   FDestroying = true;
-  FDrawingPainter.Stop();
+  StopDrawing();
   if (FBulk) QApplication::restoreOverrideCursor();
   if (FDocument) {
     FDocument->SetView(nullptr);
     ReleaseItems();
   }
-  FItems.clear();
+  FreeItems();
   FEdits.reset();
   FSelects.reset();
   FCrossHair.reset();
@@ -191,8 +194,8 @@ void TVectorsView::scrollContentsBy(int dx, int dy) {
     FCache = std::move(moved);
     FCacheOrigin = visible.topLeft();
     // A part still being drawn is drawn again from its start, at its new place in the picture.
-    if (FDrawingPainter.Active()) {
-      FDrawingPainter.Stop();
+    if (Drawing()) {
+      StopDrawing();
       FCacheDirty.insert(FCacheDirty.begin(), FDrawingArea);
     }
     if (dx > 0) AddRect(FCacheDirty, QRect(visible.left(), visible.top(), dx, visible.height()));
@@ -327,7 +330,14 @@ void TVectorsView::FinishDrawing() {
   viewport()->update();
 }
 
-bool TVectorsView::DrawingPending() const { return FDrawingPainter.Active() || !FCacheValid || !FCacheDirty.empty(); }
+bool TVectorsView::DrawingPending() const { return Drawing() || !FCacheValid || !FCacheDirty.empty(); }
+
+void TVectorsView::StopDrawing() {
+  FGathering.reset();
+  FGatheredItems = {};
+  FPainterPending = false;
+  FDrawingPainter.Stop();
+}
 
 bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until) {
   if (FCache.size() != visible.size() || FCacheOrigin != visible.topLeft()) {
@@ -337,13 +347,13 @@ bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::ti
   }
   if (FCache.isNull()) return true;
   if (!FCacheValid) {
-    FDrawingPainter.Stop();
+    StopDrawing();
     FCacheDirty.clear();
     FCacheValid = true;
     StartDrawing(visible);
   }
   for (;;) {
-    if (!FDrawingPainter.Active()) {
+    if (!Drawing()) {
       if (FCacheDirty.empty()) return true;
       const QRect rect = FCacheDirty.front() & visible;
       FCacheDirty.erase(FCacheDirty.begin());
@@ -352,6 +362,17 @@ bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::ti
     }
     // A control that left the surface may be gone: the drawing starts again without it.
     if (ObjectsGeneration() != FDrawingGeneration) StartDrawing(FDrawingArea);
+    if (FGathering) {
+      const bool done = FGathering->Step(FGatheredItems);
+      if (done) FGathering.reset();
+      if (TDrawingPainter::TClock::now() >= until) return false;
+      if (!done) continue;
+    }
+    if (!FDrawingPainter.Active()) {
+      const TObjectPaintContext context{FMouseMode == mmShowPath, FLineSkeleton, static_cast<TColor>(FSettings.DirectionArrowColor)};
+      FDrawingPainter.Start(FCache, FCacheOrigin, FDrawingClip, std::exchange(FGatheredItems, {}), context);
+      FPainterPending = false;
+    }
     if (!FDrawingPainter.Run(until)) return false;
     FDrawingPainter.Stop();
   }
@@ -359,16 +380,12 @@ bool TVectorsView::UpdateCache(const QRect& visible, TDrawingPainter::TClock::ti
 
 void TVectorsView::StartDrawing(const QRect& area) {
   ++FCacheRenders;
+  StopDrawing();
   FDrawingArea = area;
-  const QRect clip = RenderBackground(area);
+  FDrawingClip = RenderBackground(area);
   FDrawingGeneration = ObjectsGeneration();
-  std::vector<TInternalGraphicControl*> controls;
-  if (!clip.isEmpty()) ControlsIn(clip, TControlLayer::Objects, controls);
-  std::vector<TObjectItem*> items;
-  items.reserve(controls.size());
-  for (TInternalGraphicControl* control : controls) items.push_back(static_cast<TObjectItem*>(control));
-  const TObjectPaintContext context{FMouseMode == mmShowPath, FLineSkeleton, static_cast<TColor>(FSettings.DirectionArrowColor)};
-  FDrawingPainter.Start(FCache, FCacheOrigin, clip, std::move(items), context);
+  FGathering.emplace(ObjectsIn(FDrawingClip));
+  FPainterPending = true;
 }
 
 QRect TVectorsView::RenderBackground(const QRect& area) {
@@ -536,7 +553,7 @@ void TVectorsView::DropDocument() {
     viewport()->setUpdatesEnabled(true);
   }
   FEdits->Drop();
-  FItems.clear();
+  FreeItems();
   FLastAdded = nullptr;
   FSelects->Hide();
   FSelecter->Hide();
@@ -549,6 +566,14 @@ void TVectorsView::BeginBulkUpdate() {
   FBulk = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   viewport()->setUpdatesEnabled(false);
+  DeferObjects();
+}
+
+void TVectorsView::SettleBulkUpdate() {
+  // Filing a whole drawing's objects may take a while: the event loop has its turns meanwhile, but
+  // not while a failure is on its way out.
+  TEventPacer pacer = std::uncaught_exceptions() > 0 ? TEventPacer() : MainThreadPacer();
+  FileObjects(pacer);
 }
 
 void TVectorsView::EndBulkUpdate() {
@@ -587,8 +612,44 @@ void TVectorsView::SetScrollRanges(int width, int height) {
 }
 
 void TVectorsView::ReleaseItems() {
-  for (auto& [object, item] : FItems) item->Object().Control = nullptr;
+  for (const std::unique_ptr<TObjectItem>& item : FItems) item->Object().Control = nullptr;
+  FreeItems();
+}
+
+void TVectorsView::FreeItems() { TakeItems(); }
+
+TVectorsView::TDroppedItems TVectorsView::TakeItems() {
+  AbandonObjects();
+  TDroppedItems dropped;
+  dropped.FItems = std::move(FItems);
   FItems.clear();
+  return dropped;
+}
+
+TVectorsView::TDroppedItems::TDroppedItems() = default;
+TVectorsView::TDroppedItems::TDroppedItems(TDroppedItems&&) noexcept = default;
+TVectorsView::TDroppedItems::~TDroppedItems() { Free(FItems.size()); }
+
+TVectorsView::TDroppedItems& TVectorsView::TDroppedItems::operator=(TDroppedItems&& other) noexcept {
+  Free(FItems.size());
+  FItems = std::move(other.FItems);
+  other.FItems.clear();
+  return *this;
+}
+
+bool TVectorsView::TDroppedItems::Free(std::size_t count) {
+  for (; count > 0 && !FItems.empty(); --count) {
+    Orphan(*FItems.back());
+    FItems.pop_back();
+  }
+  return !FItems.empty();
+}
+
+TVectorsView::TDroppedItems TVectorsView::DropDrawing() {
+  if (FDocument) FDocument->SetView(nullptr);
+  TDroppedItems dropped = TakeItems();
+  DropDocument();
+  return dropped;
 }
 
 void TVectorsView::PlaceObject(TGrObj& object) {
@@ -596,8 +657,9 @@ void TVectorsView::PlaceObject(TGrObj& object) {
   if (!item) {
     auto made = std::make_unique<TObjectItem>(*this, object);
     item = made.get();
+    item->FSlot = FItems.size();
+    FItems.push_back(std::move(made));
     object.Control = item;
-    FItems.emplace(&object, std::move(made));
   }
   item->SetBounds(object.Left, object.Top, object.Width, object.Height);
   item->SetParent(this);
@@ -610,8 +672,14 @@ void TVectorsView::PlaceObject(TGrObj& object) {
 void TVectorsView::ForgetObject(TGrObj& object) {
   if (FEdits->EditedObject() == &object) FEdits->Drop();
   if (FLastAdded == &object) FLastAdded = nullptr;
+  TObjectItem* item = ItemOf(object);
   object.Control = nullptr;
-  FItems.erase(&object);
+  if (!item) return;
+  // The last control takes the place of the one that goes.
+  const std::size_t slot = item->FSlot;
+  FItems[slot].swap(FItems.back());
+  FItems[slot]->FSlot = slot;
+  FItems.pop_back();
 }
 
 void TVectorsView::ForgetAllObjects() {

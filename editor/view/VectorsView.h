@@ -25,7 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "editor/model/DocumentView.h"
@@ -138,8 +138,29 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   // The object's control, or nullptr when it has none.
   TObjectItem* ItemOf(const TGrObj& object) const;
 
+  // The controls of a drawing that left its view at once (DropDrawing): off every surface, freed a
+  // part at a time.
+  class TDroppedItems {
+   public:
+    TDroppedItems();
+    TDroppedItems(TDroppedItems&&) noexcept;
+    TDroppedItems& operator=(TDroppedItems&&) noexcept;
+    ~TDroppedItems();
+    // Frees up to count controls; false when none is left.
+    bool Free(std::size_t count);
+
+   private:
+    friend class TVectorsView;
+    std::vector<std::unique_ptr<TObjectItem>> FItems;
+  };
+  // The document leaves the view, and every object's control the surface, without a step per object:
+  // the document (no longer shown, its objects' controls no longer valid) and the controls, which the
+  // caller frees, can then go a part at a time.
+  TDroppedItems DropDrawing();
+
   // IDocumentView
   void BeginBulkUpdate() override;
+  void SettleBulkUpdate() override;
   void EndBulkUpdate() override;
   void SetSurfaceSize(int width, int height) override;
   void ResetScrollPosition() override;
@@ -189,10 +210,17 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   void DropDocument();
   // Frees every object's control; the objects stay (their pointers to it are cleared).
   void ReleaseItems();
+  // Frees every object's control, leaving the objects alone.
+  void FreeItems();
+  // Every object's control leaves the surface at once and the view's keeping.
+  TDroppedItems TakeItems();
   // Draws what the picture waits for until `until`; true when nothing is left.
   bool UpdateCache(const QRect& visible, TDrawingPainter::TClock::time_point until);
-  // Draws the background of an area into the picture and begins drawing its objects.
+  // Draws the background of an area into the picture and begins drawing its objects: they are gathered
+  // back to front (a step each slice, for a large drawing), then drawn.
   void StartDrawing(const QRect& area);
+  bool Drawing() const { return FPainterPending || FDrawingPainter.Active(); }
+  void StopDrawing();
   // Draws the background of an area into the picture; returns the part of the area on the page (where
   // objects are drawn).
   QRect RenderBackground(const QRect& area);
@@ -219,8 +247,9 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   int FRangeHeight = 10;
   bool FBulk = false;
 
-  // The objects' controls, owned here; an object finds its own through its Control pointer.
-  std::unordered_map<const TGrObj*, std::unique_ptr<TObjectItem>> FItems;
+  // The objects' controls, owned here; an object finds its own through its Control pointer, and a
+  // control its place here through its slot.
+  std::vector<std::unique_ptr<TObjectItem>> FItems;
   std::unique_ptr<TCrossHair> FCrossHair;
   std::unique_ptr<TSelecter> FSelecter;
   std::unique_ptr<TGrSelects> FSelects;
@@ -248,7 +277,12 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
   bool FFlushScheduled = false;
   // The drawing under way: the objects of the area on the page, drawn into the picture over its background.
   TDrawingPainter FDrawingPainter;
+  // The objects of the area, gathered back to front before the painter starts on them.
+  std::optional<TSpatialIndex::TBackToFront> FGathering;
+  std::vector<TObjectItem*> FGatheredItems;
+  bool FPainterPending = false;  // from StartDrawing until the painter starts
   QRect FDrawingArea;
+  QRect FDrawingClip;  // the part of the area on the page
   uint64_t FDrawingGeneration = 0;
   QTimer FSliceTimer;
   bool FSliceScheduled = false;

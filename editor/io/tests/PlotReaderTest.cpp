@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <map>
 
 #include "IoTestSupport.h"
 #include "editor/io/HGPLReader.h"
 #include "editor/io/ToolTable.h"
+#include "editor/model/DrawingFingerprint.h"
 #include "platform/testing/AllocationFault.h"
 
 namespace {
@@ -227,6 +230,35 @@ TEST_F(PlotReader, TheRecordListGrowsByDoubling) {
   EXPECT_EQ(rooms, (std::vector<std::size_t>{16, 32, 64, 128, 256, 512}));
   EXPECT_EQ(records.size(), 300 * 4096u);
   EXPECT_EQ(records[300 * 4096 - 1].Pen, 1);
+}
+
+// Each step of reading a large plotter file hands control to the event loop now and then, and the
+// drawing is the one read without handing over.
+TEST_F(PlotReader, EachStepOfALargeFileHandsOverAndTheDrawingIsTheSame) {
+  std::string text = "IN;SP1;";
+  for (int i = 0; i < 250000; ++i) {
+    const std::string x = std::to_string(i % 1000 * 37), y = std::to_string(i / 1000 * 53);
+    text += "PU" + x + "," + y + ";PD" + x + "1," + y + ";";
+  }
+  ASSERT_GT(text.size(), std::size_t{4} << 20) << "read in more than one piece";
+  const std::string file = WriteTemp("large.plt", text);
+  THGPLReader alone{settings, tools};
+  alone.LoadPlotFile(file);
+  alone.ParseStatements();
+  alone.BuildDrawing();
+
+  std::map<std::string, int> handOvers;
+  std::string step;
+  const TEventPacer pacer([&] { ++handOvers[step]; }, std::chrono::nanoseconds(0));
+  step = "read";
+  reader.LoadPlotFile(file, pacer);
+  step = "parse";
+  reader.ParseStatements(pacer);
+  step = "build";
+  reader.BuildDrawing(pacer);
+  for (const char* s : {"read", "parse", "build"}) EXPECT_GT(handOvers[s], 0) << s;
+  EXPECT_EQ(reader.Document->Count(), 250000);
+  EXPECT_EQ(DrawingFingerprint(*reader.Document), DrawingFingerprint(*alone.Document));
 }
 
 TEST_F(PlotReader, OneStatementGivesAnEmptyDocument) { EXPECT_EQ(Read("PU10,10;").Count(), 0); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -219,6 +220,13 @@ TEST_F(ToolAssignment, MissingToolsAreListedOnce) {
   }
   EXPECT_EQ(table.MissingTools(doc, true), (std::vector<std::string>{"SP 2"}));
   EXPECT_EQ(table.MissingTools(doc, false), (std::vector<std::string>{"ChangeTool 9"}));
+
+  // The pass over a large drawing hands control to the event loop now and then.
+  for (int i = 0; i < 1000; ++i) doc.AddDrill()->PenNumber = 1;
+  int handOvers = 0;
+  EXPECT_EQ(table.MissingTools(doc, true, TEventPacer([&handOvers] { ++handOvers; }, std::chrono::nanoseconds(0))),
+            (std::vector<std::string>{"SP 2"}));
+  EXPECT_GT(handOvers, 0);
 }
 
 TEST(ToolEditor, NumbersAboveAByteAreCut) {

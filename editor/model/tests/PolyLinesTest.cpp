@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "editor/model/DrawingFingerprint.h"
 #include "editor/model/ObjectClipboard.h"
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
@@ -699,12 +701,75 @@ TEST_F(Document, DraggingTheFirstVertexShowsTheLineThatWouldBeSaved) {
   for (std::size_t i = 0; i < dragged.size(); ++i) EXPECT_EQ(dragged[i].Text, list.Lines[i].Text) << i;
 }
 
+// Every pass over a whole drawing hands control to the event loop now and then, and leaves the
+// drawing as the same pass without handing over does; a drawing no window shows any more is freed a
+// part at a time.
+TEST(LargeDocument, EveryPassHandsOverAndEndsAsWithout) {
+  const auto make = [](TPolyLines& doc) {
+    for (int i = 0; i < 5000; ++i) {
+      TGrPolyLine* line = doc.AppendPolyLine();
+      line->AppendVertex(i % 70 * 13, i / 70 * 11);
+      if (i % 997 != 996) line->AppendVertex(i % 70 * 13 + 7, i / 70 * 11 + 5);  // else one vertex: short
+      line->RecalcBounds();
+    }
+  };
+  // What a pass leaves: the objects' rectangles and the fingerprint of the drawing.
+  const auto outcome = [](TPolyLines& doc) {
+    std::vector<int> rects;
+    for (int i = 0; i < doc.Count(); ++i) {
+      const TGrObj& object = *doc.Objects(i);
+      rects.insert(rects.end(), {object.Left, object.Top, object.Width, object.Height});
+    }
+    return std::make_tuple(rects, DrawingFingerprint(doc));
+  };
+  const struct {
+    const char* name;
+    std::function<void(TPolyLines&, TEventPacer)> pass;
+  } passes[] = {
+      {"zoom", [](TPolyLines& doc, TEventPacer pacer) { doc.SetZoom(2.5, pacer); }},
+      {"bounds", [](TPolyLines& doc, TEventPacer pacer) { doc.GetBounds(pacer); }},
+      {"fit page",
+       [](TPolyLines& doc, TEventPacer pacer) {
+         TDrawingPrint print;
+         const TIntRect bounds = doc.GetBounds();
+         doc.FitPage(15, 25, bounds.Bottom - bounds.Top, bounds.Right - bounds.Left, bounds, &print, pacer);
+         EXPECT_EQ(DrawingFingerprint(doc, print, pacer), DrawingFingerprint(doc));
+       }},
+      {"short polylines", [](TPolyLines& doc, TEventPacer pacer) { doc.DeleteShortPolyLines(pacer); }},
+      {"fingerprint", [](TPolyLines& doc, TEventPacer pacer) { doc.Objects(0)->SetZStep(DrawingFingerprint(doc, pacer) % 7 + 1.0); }},
+  };
+  TEditorSettings settings;
+  for (const auto& p : passes) {
+    SCOPED_TRACE(p.name);
+    TPolyLines paced(settings), alone(settings);
+    make(paced);
+    make(alone);
+    int handOvers = 0;
+    p.pass(paced, TEventPacer([&handOvers] { ++handOvers; }, std::chrono::nanoseconds(0)));
+    p.pass(alone, {});
+    EXPECT_GT(handOvers, 0);
+    EXPECT_EQ(outcome(paced), outcome(alone));
+  }
+
+  TPolyLines doc(settings);
+  make(doc);
+  int parts = 1;
+  while (doc.FreeObjects(1000)) ++parts;
+  EXPECT_EQ(parts, 5);
+  EXPECT_EQ(doc.Count(), 0);
+}
+
 // Records what the document asks of its window.
 class RecordingView : public IDocumentView {
  public:
-  int begins = 0, ends = 0, placed = 0, forgotten = 0;
+  int begins = 0, settles = 0, ends = 0, placed = 0, forgotten = 0;
+  bool paintingOffWhenSettled = false;
   bool plot = false;
   void BeginBulkUpdate() override { ++begins; }
+  void SettleBulkUpdate() override {
+    ++settles;
+    paintingOffWhenSettled = !PaintingEnabled;
+  }
   void EndBulkUpdate() override { ++ends; }
   void SetSurfaceSize(int, int) override {}
   void ResetScrollPosition() override {}
@@ -735,6 +800,8 @@ TEST(DocumentWithView, BulkUpdatesNestAndTheDialectFollowsTheWindow) {
     line->RecalcBounds();
   }
   EXPECT_EQ(view.begins, 1);
+  EXPECT_EQ(view.settles, 1);
+  EXPECT_TRUE(view.paintingOffWhenSettled);
   EXPECT_EQ(view.ends, 1);
   EXPECT_EQ(view.placed, 1);
 

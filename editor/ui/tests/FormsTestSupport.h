@@ -16,6 +16,7 @@ class TTestView : public IDocumentView {
   int repaints = 0;
 
   void BeginBulkUpdate() override {}
+  void SettleBulkUpdate() override {}
   void EndBulkUpdate() override {}
   void SetSurfaceSize(int, int) override {}
   void ResetScrollPosition() override {}

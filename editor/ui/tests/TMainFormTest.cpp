@@ -2,6 +2,7 @@
 // by their extension, the menus of the active window, the shortcuts, the cursor position, the Settings
 // and tool windows, help, about, tiling and closing the program.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <unistd.h>
@@ -31,7 +33,6 @@
 #include "editor/ui/TfNotExistForm.h"
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
-#include "platform/FreeMemory.h"
 
 namespace strovex {
 namespace {
@@ -65,6 +66,14 @@ void AnswerToolsDialog(QDialog& tools) {
 
 // Windows closed by the frame go at the next turn of the event loop.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The event loop runs until the drawings of the closed windows are freed and their memory given back.
+void WaitForDisposals(viewer::TMainForm& form) {
+  QElapsedTimer clock;
+  clock.start();
+  while (form.Disposals().Pending() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_FALSE(form.Disposals().Pending());
+}
 
 // The process's resident memory in bytes (/proc/self/statm counts pages).
 double ResidentBytes() {
@@ -504,8 +513,7 @@ TEST_F(EditorProgram, AClosedDrawingsMemoryGoesBackToTheSystem) {
   // (fonts, icons, caches), and what earlier tests freed goes back: the drawing's memory alone shows.
   OpenSquares()->parentWidget()->close();
   DeleteClosedWindows();
-  QApplication::processEvents();
-  ReturnFreedMemory();
+  WaitForDisposals(*form);
   const double before = ResidentBytes();
   TmdiVectorWnd* window = form->OpenVectorFile(file);
   ASSERT_NE(window, nullptr);
@@ -514,10 +522,52 @@ TEST_F(EditorProgram, AClosedDrawingsMemoryGoesBackToTheSystem) {
   ASSERT_GT(open - before, 10e6) << "the drawing's memory shows in the process's size";
   window->parentWidget()->close();
   DeleteClosedWindows();
-  QApplication::processEvents();
+  WaitForDisposals(*form);
   const double after = ResidentBytes();
   EXPECT_LT(after - before, (open - before) / 4)
       << "resident MB before the open " << before / 1e6 << ", open " << open / 1e6 << ", after the close " << after / 1e6;
+}
+
+// A plotter file of many two-point objects, as a cutting plotter writes short strokes.
+std::string ManyStrokes(int count) {
+  std::string text = "IN;SP1;";
+  for (int i = 0; i < count; ++i) {
+    const std::string x = std::to_string(i % 500 * 20), y = std::to_string(i / 500 * 20);
+    text += "PU" + x + "," + y + ";PD" + x + "7," + y + ";";
+  }
+  return text;
+}
+
+// The frame's close button pressed while a drawing opens (the request comes while the open hands
+// control to the event loop) waits until the drawing is open, then closes the frame.
+TEST_F(EditorProgram, ClosingTheFrameDuringAnOpenWaitsForTheDrawing) {
+  const std::string file = Write("many.plt", ManyStrokes(20000));
+  QTimer::singleShot(0, form.get(), [this] { form->close(); });
+  TmdiVectorWnd* window = form->OpenVectorFile(file);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Document().Count(), 20000);
+  EXPECT_TRUE(form->isVisible());
+  QApplication::processEvents();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(ui.questions.isEmpty()) << "the drawing is as it was opened";
+}
+
+// Closing a drawing takes its window away at once; its memory is freed afterwards, from the event loop.
+TEST_F(EditorProgram, AClosedDrawingsWindowGoesAtOnceAndItsMemoryAfterwards) {
+  TmdiVectorWnd* window = form->OpenVectorFile(Write("many.plt", ManyStrokes(20000)));
+  ASSERT_NE(window, nullptr);
+  window->parentWidget()->close();
+  DeleteClosedWindows();
+  EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
+  EXPECT_TRUE(form->Disposals().Pending());
+  WaitForDisposals(*form);
+
+  window = form->OpenVectorFile(Write("many.plt", ManyStrokes(20000)));
+  ASSERT_NE(window, nullptr);
+  window->parentWidget()->close();
+  DeleteClosedWindows();
+  form->Disposals().Finish();
+  EXPECT_FALSE(form->Disposals().Pending());
 }
 
 TEST_F(EditorProgram, TheActiveWindowsMenusStandBetweenFileAndWindow) {
