@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "editor/model/PaintingFlags.h"
 #include "editor/view/ObjectItem.h"
@@ -21,6 +22,16 @@ constexpr std::size_t MaxRememberedPolyLines = std::size_t{1} << 16;
 constexpr std::size_t MaxRememberedPoints = std::size_t{1} << 20;
 // How many short calls are made between two looks at the clock.
 constexpr int CallsPerClockLook = 64;
+// A polyline of more vertices is listed this many at a time between looks at the clock.
+constexpr std::size_t ListPiece = std::size_t{1} << 18;
+// A run of at least this many points is drawn only near the clip; one that still has at least
+// BackgroundPoints there is stroked on a thread of its own (about a hundredth of a second's work and
+// more for a wide pen).
+constexpr std::size_t PartedRunPoints = 4096;
+constexpr std::size_t BackgroundPoints = 16384;
+// How far an arrow (its tip on the segment's end) and a skeleton line reach beyond their segment.
+constexpr int ArrowReach = 8;
+constexpr int LineReach = 1;
 
 uint64_t Mix(uint64_t hash, uint64_t value) {
   hash ^= value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
@@ -78,6 +89,7 @@ void TDrawingPainter::Stop() {
   FPhase = TPhase::Marking;
   FNext = 0;
   FStrokes = {};
+  FListItem = NoMarks;
   FShortCalls = {};
   FShortCallCount = 0;
   FDrawnPolyLines = {};
@@ -86,6 +98,9 @@ void TDrawingPainter::Stop() {
   FDrawnPoints = {};
   FDrawnCut = {};
   FOther = {};
+  FStroke.Finish();
+  FPartPoints = {};
+  FPartStarts = {};
 }
 
 // The painter as the surface placed it for an object: moved to the surface's origin, clipped, then
@@ -103,7 +118,8 @@ bool TDrawingPainter::Run(TClock::time_point until) {
       FPhase = TPhase::NextItem;
       break;
     }
-    MarkItem(--FNext);
+    if (!MarkItem(FNext - 1, until)) return false;
+    --FNext;
     if (TClock::now() >= until) return false;
   }
   QPainter painter(FPicture);
@@ -121,18 +137,26 @@ bool TDrawingPainter::Run(TClock::time_point until) {
     const int segments = FStrokes.SegmentCount();
     switch (FPhase) {
       case TPhase::Marking:
-      case TPhase::NextItem:
+      case TPhase::NextItem: {
         if (FNext == FItems.size()) return true;
-        if (!BeginDrawing(painter)) ++FNext;
+        const TListed begun = BeginDrawing(painter, until);
+        if (begun == TListed::Later) return false;
+        if (begun == TListed::Nothing) ++FNext;
         if (timeUp(CallsPerClockLook)) return false;
         break;
+      }
       case TPhase::Runs:
-        if (FIndex == static_cast<int>(FStrokes.Runs.size())) {
+        if (FStroke.Busy()) {
+          if (!FStroke.Wait(until)) return false;
+          LayStroke(painter);
+        } else if (FIndex == static_cast<int>(FStrokes.Runs.size())) {
           FPhase = FStrokes.Arrows ? TPhase::Arrows : TPhase::Skeleton;
           FIndex = 0;
           break;
+        } else if (!DrawRun(painter)) {
+          break;
         }
-        FStrokes.DrawRun(painter, static_cast<std::size_t>(FIndex++));
+        ++FIndex;
         ++FMade;
         if (timeUp(CallsPerClockLook)) return false;
         break;
@@ -142,7 +166,7 @@ bool TDrawingPainter::Run(TClock::time_point until) {
           FIndex = 0;
           break;
         }
-        if (!Marked((FStrokes.Skeleton ? segments : 0) + FIndex)) {
+        if (!Marked((FStrokes.Skeleton ? segments : 0) + FIndex) && SegmentNearClip(FIndex, ArrowReach)) {
           FStrokes.DrawArrow(painter, FIndex);
           ++FMade;
         }
@@ -155,7 +179,7 @@ bool TDrawingPainter::Run(TClock::time_point until) {
           ++FNext;
           break;
         }
-        if (!Marked(FIndex)) {
+        if (!Marked(FIndex) && SegmentNearClip(FIndex, LineReach)) {
           FStrokes.DrawSkeletonBackground(painter, FIndex);
           FStrokes.DrawSkeletonDots(painter, FIndex);
           FMade += 2;
@@ -167,19 +191,98 @@ bool TDrawingPainter::Run(TClock::time_point until) {
   }
 }
 
-bool TDrawingPainter::ListPolyLine(const TObjectItem& item) {
+bool TDrawingPainter::DrawRun(QPainter& painter) {
+  const auto run = static_cast<std::size_t>(FIndex);
+  const TPolyLineStrokes::TRun& r = FStrokes.Runs[run];
+  if (r.Count < PartedRunPoints) {
+    FStrokes.DrawRun(painter, run);
+    return true;
+  }
+  const QPoint* points = FStrokes.RunPoints.data() + r.First;
+  const bool parted = r.Cut && FStrokes.Width > 1 &&
+                      WideRunParts(points, r.Count, FStrokes.Width, FClip.translated(-FOffset), FPartPoints, FPartStarts);
+  if (!parted) {
+    if (r.Count < BackgroundPoints) {
+      FStrokes.DrawRun(painter, run);
+      return true;
+    }
+    FPartPoints.assign(points, points + r.Count);
+    FPartStarts.assign(1, 0);
+  }
+  if (FPartPoints.size() >= BackgroundPoints) {
+    FStroke.Start(FPicture->size(), -FOrigin, FClip, FOffset, FStrokes.RunPen(run), std::exchange(FPartPoints, {}),
+                  std::exchange(FPartStarts, {}));
+    return false;
+  }
+  painter.setPen(FStrokes.RunPen(run));
+  for (std::size_t i = 0; i < FPartStarts.size(); ++i) {
+    const uint32_t end = i + 1 < FPartStarts.size() ? FPartStarts[i + 1] : static_cast<uint32_t>(FPartPoints.size());
+    painter.drawPolyline(FPartPoints.data() + FPartStarts[i], static_cast<int>(end - FPartStarts[i]));
+  }
+  return true;
+}
+
+void TDrawingPainter::LayStroke(QPainter& painter) {
+  if (FStroke.Picture().isNull()) {
+    // No room for the stroke's own picture: the run is drawn here after all.
+    FStroke.Finish();
+    FStrokes.DrawRun(painter, static_cast<std::size_t>(FIndex));
+    return;
+  }
+  const QTransform placed = painter.transform();
+  painter.resetTransform();
+  painter.drawImage(QPoint(0, 0), FStroke.Picture());
+  painter.setTransform(placed);
+  FStroke.Finish();
+}
+
+bool TDrawingPainter::SegmentNearClip(int segment, int margin) const {
+  const QPoint a = FStrokes.Points[static_cast<std::size_t>(segment)], b = FStrokes.Points[static_cast<std::size_t>(segment) + 1];
+  const QRect area = FClip.translated(-FOffset);
+  return std::max(a.x(), b.x()) >= area.left() - margin && std::min(a.x(), b.x()) <= area.right() + margin &&
+         std::max(a.y(), b.y()) >= area.top() - margin && std::min(a.y(), b.y()) <= area.bottom() + margin;
+}
+
+TDrawingPainter::TListed TDrawingPainter::ListPolyLine(std::size_t index, TClock::time_point until) {
+  const TObjectItem& item = *FItems[index];
   const TGrPolyLine* line = DrawnPolyLine(item);
-  if (!line) return false;
-  FOffset = QPoint(item.Left(), item.Top());
-  FStrokes.List(*line, FOffset, FContext);
-  return FStrokes.SegmentCount() > 0;
+  if (!line) return TListed::Nothing;
+  const auto count = static_cast<std::size_t>(line->VertexCount());
+  // A polyline whose vertices were added or taken away between two pieces is listed afresh.
+  if (FListItem != index || FStrokes.Points.size() != (count < 2 ? 0 : count)) {
+    FOffset = QPoint(item.Left(), item.Top());
+    if (count < ListPiece) {
+      FListItem = NoMarks;
+      FStrokes.List(*line, FOffset, FContext);
+      return FStrokes.SegmentCount() > 0 ? TListed::Listed : TListed::Nothing;
+    }
+    FStrokes.BeginList(*line, FOffset, FContext);
+    FListItem = index;
+    FListedTo = 0;
+  }
+  // What follows the listing walks the points again: when the time is up it waits for the next call.
+  if (FListedTo < count) {
+    do {
+      const std::size_t to = std::min(count, FListedTo + ListPiece);
+      FStrokes.ListVertices(*line, FListedTo, to);
+      FListedTo = to;
+    } while (FListedTo < count && TClock::now() < until);
+    if (FListedTo < count || TClock::now() >= until) return TListed::Later;
+  }
+  FListItem = NoMarks;
+  return TListed::Listed;
 }
 
 // Going backwards: the skeleton segments from the last, then the arrows from the last (the order of
 // the calls in painting order, reversed; calls of different kinds never repeat one another).
-void TDrawingPainter::MarkItem(std::size_t index) {
-  uint64_t key = 0;
-  if (SameAsMet(index, key) || !ListPolyLine(*FItems[index])) return;
+bool TDrawingPainter::MarkItem(std::size_t index, TClock::time_point until) {
+  if (FListItem != index) {
+    FListKey = 0;
+    if (SameAsMet(index, FListKey)) return true;
+  }
+  const TListed listed = ListPolyLine(index, until);
+  if (listed != TListed::Listed) return listed == TListed::Nothing;
+  const uint64_t key = FListKey;
   TItemMarks& marks = FMarks[index];
   const int segments = FStrokes.SegmentCount();
   marks.Segments = segments;
@@ -189,14 +292,14 @@ void TDrawingPainter::MarkItem(std::size_t index) {
   if (PolyLineMet(index)) {
     marks.Whole = true;
     FSkipped += calls;
-    return;
+    return true;
   }
   const std::vector<QPoint>& p = FStrokes.Points;
   if (FStrokes.Skeleton)
     for (int s = segments - 1; s >= 0; --s) {
       const auto i = static_cast<std::size_t>(s);
       const int32_t kind = FStrokes.Cut[i] ? skSkeletonCut : skSkeletonTravel;
-      if (ShortCallMet({kind, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
+      if (SegmentNearClip(s, LineReach) && ShortCallMet({kind, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
         SetMark(marks, s);
         FSkipped += 2;
       }
@@ -204,11 +307,12 @@ void TDrawingPainter::MarkItem(std::size_t index) {
   if (FStrokes.Arrows)
     for (int s = segments - 1; s >= 0; --s) {
       const auto i = static_cast<std::size_t>(s);
-      if (p[i] != p[i + 1] && ShortCallMet({skArrow, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
+      if (p[i] != p[i + 1] && SegmentNearClip(s, ArrowReach) && ShortCallMet({skArrow, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
         SetMark(marks, skeletonCalls + s);
         ++FSkipped;
       }
     }
+  return true;
 }
 
 void TDrawingPainter::SetMark(TItemMarks& marks, int call) {
@@ -224,16 +328,18 @@ bool TDrawingPainter::Marked(int call) const {
   return marks.First != NoMarks && FMarkBits[marks.First + static_cast<std::size_t>(call)];
 }
 
-bool TDrawingPainter::BeginDrawing(QPainter& painter) {
+TDrawingPainter::TListed TDrawingPainter::BeginDrawing(QPainter& painter, TClock::time_point until) {
   TObjectItem& item = *FItems[FNext];
   TItemMarks& marks = FMarks[FNext];
   if (!dynamic_cast<const TGrPolyLine*>(&item.Object())) {
     PlacePainter(painter, QPoint(item.Left(), item.Top()));
     item.Paint(painter);
     ++FMade;
-    return false;
+    return TListed::Nothing;
   }
-  if (marks.Whole || !ListPolyLine(item)) return false;
+  if (marks.Whole) return TListed::Nothing;
+  const TListed listed = ListPolyLine(FNext, until);
+  if (listed != TListed::Listed) return listed;
   FStrokes.ListRuns();
   // A polyline changed since it was marked (its area is drawn again after this drawing) is drawn
   // without its marks.
@@ -241,7 +347,7 @@ bool TDrawingPainter::BeginDrawing(QPainter& painter) {
   PlacePainter(painter, FOffset);
   FPhase = TPhase::Runs;
   FIndex = 0;
-  return true;
+  return TListed::Listed;
 }
 
 bool TDrawingPainter::ShortCallMet(const int32_t (&values)[7]) {

@@ -14,6 +14,10 @@
 // other objects are few and cheap. A polyline whose vertices, pen states and tool are exactly those of
 // one met before is marked whole by comparing the two, without working out its pixels. What is
 // remembered is bounded; a call not remembered is drawn.
+//
+// A run of very many points is drawn only where it can reach the clip: a wide one as its parts near
+// the clip, the arrows and skeleton segments only near it. A run that is still long then goes to a
+// thread of its own (TBackgroundStroke), while Run waits for it no longer than its time.
 
 #include <QImage>
 #include <QPainter>
@@ -25,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/view/BackgroundStroke.h"
 #include "editor/view/ObjectPainter.h"
 
 namespace strovex {
@@ -84,14 +89,24 @@ class TDrawingPainter {
   bool ShortCallMet(const int32_t (&values)[7]);
   // For the polyline listed in FStrokes, item `item`.
   bool PolyLineMet(std::size_t item);
-  // Lists the item's calls when it is a polyline to be drawn; false for any other object.
-  bool ListPolyLine(const TObjectItem& item);
-  void MarkItem(std::size_t index);
+  enum class TListed : uint8_t { Nothing, Listed, Later };
+  // Lists the item's calls when it is a polyline to be drawn (Nothing for any other object); a polyline
+  // of millions of vertices a piece at a time, Later when `until` passed first: the next call with the
+  // same item goes on.
+  TListed ListPolyLine(std::size_t index, TClock::time_point until);
+  // False when its listing goes on later.
+  bool MarkItem(std::size_t index, TClock::time_point until);
   void SetMark(TItemMarks& marks, int call);
   bool Marked(int call) const;
-  // Starts the item FNext (the painter placed on it); false when nothing of it is drawn call by call.
-  bool BeginDrawing(QPainter& painter);
+  // Starts the item FNext (the painter placed on it): Nothing when nothing of it is drawn call by call.
+  TListed BeginDrawing(QPainter& painter, TClock::time_point until);
   void PlacePainter(QPainter& painter, QPoint offset) const;
+  // Draws run FIndex of the current item, or starts drawing it on the stroke's thread (false).
+  bool DrawRun(QPainter& painter);
+  // Lays the stroke drawn on its thread over the picture.
+  void LayStroke(QPainter& painter);
+  // Whether segment s of the current item comes within `margin` pixels of the clip.
+  bool SegmentNearClip(int segment, int margin) const;
 
   QImage* FPicture = nullptr;
   QPoint FOrigin;
@@ -105,7 +120,13 @@ class TDrawingPainter {
   int FIndex = 0;         // the run, arrow or skeleton segment drawn next
   QPoint FOffset;         // the current item's top left corner, surface pixels
   TPolyLineStrokes FStrokes;
+  std::size_t FListItem = NoMarks;  // the item listed in pieces
+  std::size_t FListedTo = 0;        // its vertices listed so far
+  uint64_t FListKey = 0;            // its key for RememberMet, while it is marked
   TPolyLineStrokes FOther;  // a remembered polyline, listed again to compare
+  TBackgroundStroke FStroke;
+  std::vector<QPoint> FPartPoints;
+  std::vector<uint32_t> FPartStarts;
   std::vector<TShortCall> FShortCalls;  // open addressing; Hash 0 marks a free slot
   std::size_t FShortCallCount = 0;
   std::vector<TDrawnPolyLine> FDrawnPolyLines;

@@ -91,6 +91,19 @@ QPoint MapIntoFrame(double x, double y, double zoom, const TFrameStretch& f) {
 }  // namespace
 
 void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context) {
+  BeginList(line, origin, context);
+  if (Points.empty()) return;
+  bool penDown = false;
+  std::size_t i = 0;
+  line.Vertices().ForEach([&](const TGrVertex& vertex) {
+    Points[i] = PixelOf(vertex.X, vertex.Y, FZoom, FOrigin);
+    if (i > 0) Cut[i - 1] = vertex.PenDown || penDown;
+    penDown = vertex.PenDown;
+    ++i;
+  });
+}
+
+void TPolyLineStrokes::BeginList(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context) {
   const int n = line.VertexCount();
   Points.resize(static_cast<std::size_t>(n));
   Cut.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
@@ -101,19 +114,20 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
   Width = StrokeWidth(line, context.PathMode);
   Arrows = context.PathMode;
   Skeleton = context.LineSkeleton && Width > 3;
-  if (n < 2) {
-    Points.clear();
-    return;
-  }
-  const double zoom = ZoomOf(line);
-  bool penDown = false;
-  std::size_t i = 0;
-  line.Vertices().ForEach([&](const TGrVertex& vertex) {
-    Points[i] = PixelOf(vertex.X, vertex.Y, zoom, origin);
+  FOrigin = origin;
+  FZoom = ZoomOf(line);
+  if (n < 2) Points.clear();
+}
+
+void TPolyLineStrokes::ListVertices(const TGrPolyLine& line, std::size_t from, std::size_t to) {
+  const TVertexStore& vertices = line.Vertices();
+  bool penDown = from > 0 && vertices[from - 1]->PenDown;
+  for (std::size_t i = from; i < to; ++i) {
+    const TGrVertex& vertex = *vertices[i];
+    Points[i] = PixelOf(vertex.X, vertex.Y, FZoom, FOrigin);
     if (i > 0) Cut[i - 1] = vertex.PenDown || penDown;
     penDown = vertex.PenDown;
-    ++i;
-  });
+  }
 }
 
 // A wide stroke is made of pieces that each depend only on the points they join: a band along each
@@ -134,6 +148,51 @@ std::size_t RepeatedLapsCut(const QPoint* points, std::size_t count) {
     if (std::equal(points + lap, points + count, points)) return lap + 1 + (n - lap - 1) % lap + 1;
   }
   return count;
+}
+
+// Every piece of a wide stroke (see RepeatedLapsCut) lies within half the width of its segment or
+// vertex, so a segment whose bounds stay further than that (and two pixels for the curves' rounding)
+// from the area colours none of its pixels, and nor do the joins at its ends. A part ends at a vertex
+// whose next segment stays away: that vertex does too, so the cap drawn there instead of the join
+// falls outside the area. The pixels inside the area are the whole run's. When the run's ends meet,
+// the stroke joins them: a part through the last point then goes on into the part from the first, so
+// that the join stays.
+bool WideRunParts(const QPoint* run, std::size_t count, int width, const QRect& area, std::vector<QPoint>& points,
+                  std::vector<uint32_t>& starts) {
+  points.clear();
+  starts.clear();
+  const int margin = width / 2 + 2;
+  const int left = area.left() - margin, right = area.right() + margin, top = area.top() - margin, bottom = area.bottom() + margin;
+  const auto near = [&](std::size_t s) {
+    const QPoint a = run[s], b = run[s + 1];
+    return std::max(a.x(), b.x()) >= left && std::min(a.x(), b.x()) <= right && std::max(a.y(), b.y()) >= top &&
+           std::min(a.y(), b.y()) <= bottom;
+  };
+  bool previousNear = false;
+  for (std::size_t s = 0; s + 1 < count; ++s) {
+    const bool isNear = near(s);
+    if (isNear) {
+      if (!previousNear) {
+        starts.push_back(static_cast<uint32_t>(points.size()));
+        points.push_back(run[s]);
+      }
+      points.push_back(run[s + 1]);
+    }
+    previousNear = isNear;
+  }
+  if (points.size() == count) {
+    points.clear();
+    starts.clear();
+    return false;
+  }
+  if (starts.size() > 1 && run[0] == run[count - 1] && near(0) && near(count - 2)) {
+    const uint32_t firstEnd = starts[1];
+    points.insert(points.end(), points.begin() + 1, points.begin() + firstEnd);
+    points.erase(points.begin(), points.begin() + firstEnd);
+    starts.erase(starts.begin());
+    for (uint32_t& start : starts) start -= firstEnd;
+  }
+  return true;
 }
 
 int TPolyLineStrokes::CountRuns() const {
@@ -181,9 +240,11 @@ void TPolyLineStrokes::Paint(QPainter& painter) const {
     }
 }
 
+const QPen& TPolyLineStrokes::RunPen(std::size_t run) const { return Runs[run].Cut ? CutPen : TravelPen(); }
+
 void TPolyLineStrokes::DrawRun(QPainter& painter, std::size_t run) const {
   const TRun& r = Runs[run];
-  painter.setPen(r.Cut ? CutPen : TravelPen());
+  painter.setPen(RunPen(run));
   painter.drawPolyline(RunPoints.data() + r.First, static_cast<int>(r.Count));
 }
 

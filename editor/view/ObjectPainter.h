@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
@@ -35,6 +36,13 @@ std::array<QPoint, 3> ArrowPoints(QPointF from, QPointF to, double scale);
 // round one lap over and over: how many of them to keep.
 std::size_t RepeatedLapsCut(const QPoint* points, std::size_t count);
 
+// The parts of a wide stroke's run that can colour pixels of `area` (in the run's coordinates), for a
+// run too long to stroke whole where only a part of it shows: consecutive segments that come near the
+// area, each part a polyline, concatenated into `points` with `starts` giving where each begins.
+// False, with nothing listed, when the whole run comes near the area.
+bool WideRunParts(const QPoint* run, std::size_t count, int width, const QRect& area, std::vector<QPoint>& points,
+                  std::vector<uint32_t>& starts);
+
 // The drawing calls that paint a polyline in its control, listed once so that they can be made in
 // painting order (Paint) or one by one from the last back to the first beneath what is already drawn
 // (TDrawingPainter). In painting order: the runs, each one polyline call (consecutive segments of one
@@ -53,6 +61,10 @@ struct TPolyLineStrokes {
   // (surface pixels): what tells its calls apart from those of another polyline. ListRuns then lists
   // the runs and makes the pens, which the calls need.
   void List(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context);
+  // List in pieces, for a polyline of millions of vertices: BeginList, then ListVertices over
+  // consecutive ranges until every vertex is listed.
+  void BeginList(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context);
+  void ListVertices(const TGrPolyLine& line, std::size_t from, std::size_t to);
   void ListRuns();
   // The runs ListRuns makes of the listed segment kinds, without listing them.
   int CountRuns() const;
@@ -63,6 +75,7 @@ struct TPolyLineStrokes {
   // One call each (polylines and lines: the brush plays no part); they leave the composition mode as
   // it is. Segment s runs from Points[s] to Points[s + 1].
   void DrawRun(QPainter& painter, std::size_t run) const;
+  const QPen& RunPen(std::size_t run) const;
   void DrawArrow(QPainter& painter, int segment) const;  // nothing for a segment of zero length
   void DrawSkeletonBackground(QPainter& painter, int segment) const;
   void DrawSkeletonDots(QPainter& painter, int segment) const;
@@ -80,6 +93,10 @@ struct TPolyLineStrokes {
   bool Skeleton = false;
   QPen CutPen;
   QPen ArrowPen;
+
+ private:
+  QPoint FOrigin;
+  double FZoom = 1;
 };
 
 // The object in its control; origin is the control's top left corner in surface pixels.

@@ -4,6 +4,7 @@
 // in order draws it, which is kept below as the reference.
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -203,6 +204,25 @@ class DrawingPainter : public ViewFixture {
     Path(square, 0.8, 0xC00000);
   }
 
+  // Runs too long to stroke whole: a random walk of 40,000 steps of at least a pixel with a wide tool,
+  // which reaches beyond the view, and a large circle of 4,800 points whose ends meet at its right.
+  // Zoomed in, only their parts near the view are drawn; the walk and, zoomed out, the whole circle
+  // are stroked on a thread of their own.
+  void LongRuns() {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> direction(0, 3);
+    std::vector<TRealPoint> walk{{200, 150}};
+    for (int i = 0; i < 40000; ++i) {
+      const int d = direction(random);
+      const TRealPoint& last = walk.back();
+      const double x = std::clamp(last.X + (d == 0 ? 1.5 : d == 1 ? -1.5 : 0.0), 10.0, 560.0);
+      const double y = std::clamp(last.Y + (d == 2 ? 1.5 : d == 3 ? -1.5 : 0.0), 10.0, 420.0);
+      walk.push_back({x, y});
+    }
+    Path(walk, 0.3, 0x008000);
+    Path(Circle(200, 150, 190, 4800, 1), 0.5, 0x0000C0);
+  }
+
   // The picture the surface shows against the reference, after a full repaint.
   void ExpectSamePicture(const std::string& what) {
     view->RepaintView();
@@ -230,6 +250,8 @@ TEST_F(DrawingPainter, EveryDrawingAtEveryZoomAndDisplayIsThePlainPainting) {
       {"tools", &DrawingPainter::Tools, 3, {310, 270}},       {"laps", &DrawingPainter::Laps, 1, {0, 0}},
       {"laps", &DrawingPainter::Laps, 0.37, {0, 0}},          {"laps", &DrawingPainter::Laps, 2.5, {180, 150}},
       {"near copies", &DrawingPainter::NearCopies, 1, {0, 0}}, {"near copies", &DrawingPainter::NearCopies, 0.37, {0, 0}},
+      {"long runs", &DrawingPainter::LongRuns, 1, {0, 0}},     {"long runs", &DrawingPainter::LongRuns, 0.37, {0, 0}},
+      {"long runs", &DrawingPainter::LongRuns, 4, {1380, 450}}, {"long runs", &DrawingPainter::LongRuns, 4, {1000, 150}},
   };
   for (const TCase& c : cases) {
     document->Clear();
@@ -322,9 +344,12 @@ TEST_F(DrawingPainter, ALargeDrawingIsDrawnInSlicesBetweenTurnsOfTheEventLoop) {
 
 // The painter driven by hand, one call at a time: a drawing resumed after every call, wherever it
 // stopped (a skeleton segment, an arrow, a run, between objects), comes out as drawn at once.
+// With a polyline of more vertices than are listed at once in front, and vertices added to it
+// between two of its pieces.
 TEST_F(DrawingPainter, ResumedAfterEveryCallTheDrawingIsTheSame) {
   Tools();
   Circles();
+  TGrPolyLine* huge = Path(Circle(120, 150, 60, 600, 500), 0.2, 0x800080);
   view->SetLineSkeleton(true);
   for (const uint8_t mode : {TVectorsView::mmArrow, TVectorsView::mmShowPath}) {
     view->SetMouseMode(mode);
@@ -339,12 +364,15 @@ TEST_F(DrawingPainter, ResumedAfterEveryCallTheDrawingIsTheSame) {
     atOnce.fill(Qt::white);
     QImage stepByStep = atOnce.copy();
     TDrawingPainter painter;
-    painter.Start(atOnce, QPoint(0, 0), QRect(QPoint(0, 0), size), items, context);
-    ASSERT_TRUE(painter.Run(TDrawingPainter::TClock::time_point::max()));
     painter.Start(stepByStep, QPoint(0, 0), QRect(QPoint(0, 0), size), items, context);
+    ASSERT_FALSE(painter.Run(TDrawingPainter::TClock::time_point::min()));
+    for (int i = 0; i < 1000; ++i) huge->AppendVertex(200 + i % 7, 40 + i % 5);
+    huge->RecalcBounds();
     int runs = 1;
     while (!painter.Run(TDrawingPainter::TClock::time_point::min())) ++runs;
     EXPECT_GT(runs, static_cast<int>(items.size()));
+    painter.Start(atOnce, QPoint(0, 0), QRect(QPoint(0, 0), size), items, context);
+    ASSERT_TRUE(painter.Run(TDrawingPainter::TClock::time_point::max()));
     EXPECT_EQ(stepByStep, atOnce);
   }
 }
@@ -366,6 +394,42 @@ TEST(RepeatedLapsCut, KeepsOneLapAndTheEndOfTheLast) {
       {"no lap", {a, b, c, d, e}, 5},
   };
   for (const auto& c : cases) EXPECT_EQ(RepeatedLapsCut(c.points.data(), c.points.size()), c.kept) << c.name;
+}
+
+// Which parts of a wide run (10 pixels) are stroked for the area 100..149 x 100..149: the segments
+// within half the width and two pixels of it, and a part through the end of a run whose ends meet
+// going on into the part from its start.
+TEST(WideRunParts, KeepsTheSegmentsNearTheAreaAndTheJoinOfEndsThatMeet) {
+  const QRect area(100, 100, 50, 50);
+  const struct {
+    const char* name;
+    std::vector<QPoint> run;
+    bool parted;
+    std::vector<QPoint> points;
+    std::vector<uint32_t> starts;
+  } cases[] = {
+      {"across twice",
+       {{0, 125}, {50, 125}, {120, 125}, {200, 125}, {260, 125}, {260, 40}, {125, 40}, {125, 110}, {125, 300}},
+       true,
+       {{50, 125}, {120, 125}, {200, 125}, {125, 40}, {125, 110}, {125, 300}},
+       {0, 3}},
+      {"ends meet in the area",
+       {{120, 120}, {300, 120}, {300, 300}, {0, 300}, {0, 120}, {120, 120}},
+       true,
+       {{0, 120}, {120, 120}, {300, 120}},
+       {0}},
+      {"ends meet far away", {{0, 0}, {120, 120}, {300, 0}, {0, 0}}, true, {{0, 0}, {120, 120}, {300, 0}}, {0}},
+      {"all of it near", {{100, 100}, {140, 140}, {100, 140}}, false, {}, {}},
+      {"just beyond half the width and two pixels", {{92, 0}, {92, 300}}, true, {}, {}},
+      {"just within", {{93, 0}, {93, 300}}, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<QPoint> points{{1, 1}};
+    std::vector<uint32_t> starts{7};
+    EXPECT_EQ(WideRunParts(c.run.data(), c.run.size(), 10, area, points, starts), c.parted) << c.name;
+    EXPECT_EQ(points, c.points) << c.name;
+    EXPECT_EQ(starts, c.starts) << c.name;
+  }
 }
 
 TEST(PixelOf, RoundsHalvesToTheEvenNeighbourAndClampsStrayValues) {

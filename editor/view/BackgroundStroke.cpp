@@ -1,0 +1,140 @@
+#include "editor/view/BackgroundStroke.h"
+
+#include <QPainter>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace strovex {
+
+namespace {
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ClearUpperVectorHalves() { _mm256_zeroupper(); }
+#endif
+
+// The pixel routines that fill the picture leave the upper halves of the AVX registers in use; the
+// stroker's older vector code then runs at a fraction of its speed (the maths library's round joins
+// most of all) until they are cleared.
+void LeaveWideVectorState() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx")) ClearUpperVectorHalves();
+#endif
+}
+
+}  // namespace
+
+struct TStrokeJob {
+  QSize Size;
+  QPoint Translate;
+  QRect Clip;
+  QPoint Offset;
+  QPen Pen;
+  std::vector<QPoint> Points;
+  std::vector<uint32_t> Starts;
+  QImage Picture;  // null when the stroke could not be drawn
+  std::mutex Lock;
+  std::condition_variable Drawn;
+  bool Finished = false;
+
+  void Draw() {
+    try {
+      Picture = QImage(Size, QImage::Format_ARGB32_Premultiplied);
+      if (!Picture.isNull()) {
+        Picture.fill(Qt::transparent);
+        QPainter painter(&Picture);
+        painter.translate(Translate);
+        painter.setClipRect(Clip);
+        painter.translate(Offset);
+        painter.setPen(Pen);
+        LeaveWideVectorState();
+        for (std::size_t i = 0; i < Starts.size(); ++i) {
+          const uint32_t end = i + 1 < Starts.size() ? Starts[i + 1] : static_cast<uint32_t>(Points.size());
+          painter.drawPolyline(Points.data() + Starts[i], static_cast<int>(end - Starts[i]));
+        }
+      }
+    } catch (...) {
+      Picture = QImage();
+    }
+    Points = {};
+    Starts = {};
+    std::lock_guard lock(Lock);
+    Finished = true;
+    Drawn.notify_all();
+  }
+  bool IsFinished() {
+    std::lock_guard lock(Lock);
+    return Finished;
+  }
+};
+
+namespace {
+
+// The strokes' threads: each is joined once its stroke is drawn, when another starts, and those still
+// drawing when the program ends.
+class TStrokeThreads {
+ public:
+  ~TStrokeThreads() {
+    for (TEntry& entry : FEntries) entry.Thread.join();
+  }
+  void Start(const std::shared_ptr<TStrokeJob>& job) {
+    std::lock_guard lock(FLock);
+    std::erase_if(FEntries, [](TEntry& entry) {
+      if (!entry.Job->IsFinished()) return false;
+      entry.Thread.join();
+      return true;
+    });
+    FEntries.push_back({job, std::thread([job] { job->Draw(); })});
+  }
+
+ private:
+  struct TEntry {
+    std::shared_ptr<TStrokeJob> Job;
+    std::thread Thread;
+  };
+  std::mutex FLock;
+  std::vector<TEntry> FEntries;
+};
+
+TStrokeThreads& StrokeThreads() {
+  static TStrokeThreads threads;
+  return threads;
+}
+
+}  // namespace
+
+void TBackgroundStroke::Start(QSize size, QPoint translate, const QRect& clip, QPoint offset, const QPen& pen,
+                              std::vector<QPoint> points, std::vector<uint32_t> starts) {
+  Finish();
+  auto job = std::make_shared<TStrokeJob>();
+  job->Size = size;
+  job->Translate = translate;
+  job->Clip = clip;
+  job->Offset = offset;
+  job->Pen = pen;
+  job->Points = std::move(points);
+  job->Starts = std::move(starts);
+  StrokeThreads().Start(job);
+  FJob = std::move(job);
+}
+
+bool TBackgroundStroke::Wait(TClock::time_point until) {
+  if (!FJob) return true;
+  std::unique_lock lock(FJob->Lock);
+  if (until == TClock::time_point::max())
+    FJob->Drawn.wait(lock, [&] { return FJob->Finished; });
+  else
+    FJob->Drawn.wait_until(lock, until, [&] { return FJob->Finished; });
+  return FJob->Finished;
+}
+
+const QImage& TBackgroundStroke::Picture() const { return FJob->Picture; }
+
+void TBackgroundStroke::Finish() { FJob.reset(); }
+
+}  // namespace strovex
