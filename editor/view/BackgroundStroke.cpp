@@ -34,15 +34,13 @@ struct TStrokeJob {
   QPoint Translate;
   QRect Clip;
   QPoint Offset;
-  QPen Pen;
-  std::vector<QPoint> Points;
-  std::vector<uint32_t> Starts;
+  std::function<void(QPainter&)> Draw;
   QImage Picture;  // null when the stroke could not be drawn
   std::mutex Lock;
   std::condition_variable Drawn;
   bool Finished = false;
 
-  void Draw() {
+  void Run() {
     try {
       Picture = QImage(Size, QImage::Format_ARGB32_Premultiplied);
       if (!Picture.isNull()) {
@@ -51,18 +49,13 @@ struct TStrokeJob {
         painter.translate(Translate);
         painter.setClipRect(Clip);
         painter.translate(Offset);
-        painter.setPen(Pen);
         LeaveWideVectorState();
-        for (std::size_t i = 0; i < Starts.size(); ++i) {
-          const uint32_t end = i + 1 < Starts.size() ? Starts[i + 1] : static_cast<uint32_t>(Points.size());
-          painter.drawPolyline(Points.data() + Starts[i], static_cast<int>(end - Starts[i]));
-        }
+        Draw(painter);
       }
     } catch (...) {
       Picture = QImage();
     }
-    Points = {};
-    Starts = {};
+    Draw = nullptr;
     std::lock_guard lock(Lock);
     Finished = true;
     Drawn.notify_all();
@@ -89,7 +82,7 @@ class TStrokeThreads {
       entry.Thread.join();
       return true;
     });
-    FEntries.push_back({job, std::thread([job] { job->Draw(); })});
+    FEntries.push_back({job, std::thread([job] { job->Run(); })});
   }
 
  private:
@@ -108,17 +101,14 @@ TStrokeThreads& StrokeThreads() {
 
 }  // namespace
 
-void TBackgroundStroke::Start(QSize size, QPoint translate, const QRect& clip, QPoint offset, const QPen& pen,
-                              std::vector<QPoint> points, std::vector<uint32_t> starts) {
+void TBackgroundStroke::Start(QSize size, QPoint translate, const QRect& clip, QPoint offset, std::function<void(QPainter&)> draw) {
   Finish();
   auto job = std::make_shared<TStrokeJob>();
   job->Size = size;
   job->Translate = translate;
   job->Clip = clip;
   job->Offset = offset;
-  job->Pen = pen;
-  job->Points = std::move(points);
-  job->Starts = std::move(starts);
+  job->Draw = std::move(draw);
   StrokeThreads().Start(job);
   FJob = std::move(job);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One stroke of very many points drawn on a thread of its own, so that the event loop goes on while
-// the stroker works (a single call cannot be cut into slices). The stroke is drawn on a transparent
+// Strokes of very many points drawn on a thread of their own, so that the event loop goes on while
+// the stroker works (a single call cannot be cut into slices). They are drawn on a transparent
 // picture the size of the target with the target's transform and clip; every colour is opaque and
 // nothing is antialiased, so laying that picture over the target gives the pixels the same call made
 // on the target would.
@@ -9,14 +9,13 @@
 // its thread is joined by the next stroke, or when the program ends.
 
 #include <QImage>
-#include <QPen>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 
 #include <chrono>
-#include <cstdint>
+#include <functional>
 #include <memory>
-#include <vector>
 
 namespace strovex {
 
@@ -31,12 +30,10 @@ class TBackgroundStroke {
   TBackgroundStroke& operator=(const TBackgroundStroke&) = delete;
   ~TBackgroundStroke() { Finish(); }
 
-  // Starts drawing the polylines given by `starts` (each the index of its first point in `points`; a
-  // polyline ends where the next begins) with `pen`, on a picture of `size` translated by `translate`
-  // and clipped to `clip` (in the translated coordinates before `offset`, then moved by `offset`), as
-  // TDrawingPainter places its painter.
-  void Start(QSize size, QPoint translate, const QRect& clip, QPoint offset, const QPen& pen, std::vector<QPoint> points,
-             std::vector<uint32_t> starts);
+  // Starts `draw` on a picture of `size` whose painter is translated by `translate`, clipped to `clip`
+  // (in the translated coordinates) and then moved by `offset`, as TDrawingPainter places its painter.
+  // `draw` runs on the stroke's thread: it must own what it reads.
+  void Start(QSize size, QPoint translate, const QRect& clip, QPoint offset, std::function<void(QPainter&)> draw);
   bool Busy() const { return FJob != nullptr; }
   // Waits until the stroke is drawn or `until` has passed; true when drawn.
   bool Wait(TClock::time_point until);

@@ -65,6 +65,38 @@ uint64_t ObjectKey(const TObjectItem& item, const TGrPolyLine& line) {
 // Candidates looked at for one polyline: equal keys of different polylines are rare.
 constexpr int MaxMetCandidates = 4;
 
+// How many short calls marking looks at between two looks at the clock.
+constexpr int MarksPerClockLook = 1 << 16;
+
+void DrawParts(QPainter& painter, const std::vector<QPoint>& points, const std::vector<uint32_t>& starts) {
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const uint32_t end = i + 1 < starts.size() ? starts[i + 1] : static_cast<uint32_t>(points.size());
+    painter.drawPolyline(points.data() + starts[i], static_cast<int>(end - starts[i]));
+  }
+}
+
+// The parts of a long wide run that can reach `area` (the control's pixels); false when the run is
+// drawn as it is.
+bool NearParts(const TPolyLineStrokes& strokes, std::size_t run, const QRect& area, std::vector<QPoint>& points,
+               std::vector<uint32_t>& starts) {
+  const TPolyLineStrokes::TRun& r = strokes.Runs[run];
+  return r.Count >= PartedRunPoints && r.Cut && strokes.Width > 1 &&
+         WideRunParts(strokes.RunPoints.data() + r.First, r.Count, strokes.Width, area, points, starts);
+}
+
+// Every run of the listed strokes in order, each only where it can reach `area`.
+void DrawRunsNear(QPainter& painter, const TPolyLineStrokes& strokes, const QRect& area) {
+  std::vector<QPoint> points;
+  std::vector<uint32_t> starts;
+  for (std::size_t run = 0; run < strokes.Runs.size(); ++run)
+    if (NearParts(strokes, run, area, points, starts)) {
+      painter.setPen(strokes.RunPen(run));
+      DrawParts(painter, points, starts);
+    } else {
+      strokes.DrawRun(painter, run);
+    }
+}
+
 }  // namespace
 
 void TDrawingPainter::Start(QImage& picture, QPoint origin, const QRect& clip, std::vector<TObjectItem*> items,
@@ -99,8 +131,7 @@ void TDrawingPainter::Stop() {
   FDrawnCut = {};
   FOther = {};
   FStroke.Finish();
-  FPartPoints = {};
-  FPartStarts = {};
+  FMarkItem = NoMarks;
 }
 
 // The painter as the surface placed it for an object: moved to the surface's origin, clipped, then
@@ -145,10 +176,20 @@ bool TDrawingPainter::Run(TClock::time_point until) {
         if (timeUp(CallsPerClockLook)) return false;
         break;
       }
+      case TPhase::ItemStroke:
+        if (!FStroke.Wait(until)) return false;
+        if (!LayStroke(painter)) {
+          FStrokes.ListRuns();
+          DrawRunsNear(painter, FStrokes, FClip.translated(-FOffset));
+        }
+        ++FMade;
+        FPhase = FStrokes.Arrows ? TPhase::Arrows : TPhase::Skeleton;
+        FIndex = 0;
+        break;
       case TPhase::Runs:
         if (FStroke.Busy()) {
           if (!FStroke.Wait(until)) return false;
-          LayStroke(painter);
+          if (!LayStroke(painter)) FStrokes.DrawRun(painter, static_cast<std::size_t>(FIndex));
         } else if (FIndex == static_cast<int>(FStrokes.Runs.size())) {
           FPhase = FStrokes.Arrows ? TPhase::Arrows : TPhase::Skeleton;
           FIndex = 0;
@@ -194,46 +235,48 @@ bool TDrawingPainter::Run(TClock::time_point until) {
 bool TDrawingPainter::DrawRun(QPainter& painter) {
   const auto run = static_cast<std::size_t>(FIndex);
   const TPolyLineStrokes::TRun& r = FStrokes.Runs[run];
-  if (r.Count < PartedRunPoints) {
-    FStrokes.DrawRun(painter, run);
+  std::vector<QPoint> points;
+  std::vector<uint32_t> starts;
+  const bool parted = NearParts(FStrokes, run, FClip.translated(-FOffset), points, starts);
+  if ((parted ? points.size() : r.Count) < BackgroundPoints) {
+    if (parted) {
+      painter.setPen(FStrokes.RunPen(run));
+      DrawParts(painter, points, starts);
+    } else {
+      FStrokes.DrawRun(painter, run);
+    }
     return true;
   }
-  const QPoint* points = FStrokes.RunPoints.data() + r.First;
-  const bool parted = r.Cut && FStrokes.Width > 1 &&
-                      WideRunParts(points, r.Count, FStrokes.Width, FClip.translated(-FOffset), FPartPoints, FPartStarts);
   if (!parted) {
-    if (r.Count < BackgroundPoints) {
-      FStrokes.DrawRun(painter, run);
-      return true;
-    }
-    FPartPoints.assign(points, points + r.Count);
-    FPartStarts.assign(1, 0);
+    points.assign(FStrokes.RunPoints.begin() + r.First, FStrokes.RunPoints.begin() + r.First + r.Count);
+    starts.assign(1, 0);
   }
-  if (FPartPoints.size() >= BackgroundPoints) {
-    FStroke.Start(FPicture->size(), -FOrigin, FClip, FOffset, FStrokes.RunPen(run), std::exchange(FPartPoints, {}),
-                  std::exchange(FPartStarts, {}));
-    return false;
-  }
-  painter.setPen(FStrokes.RunPen(run));
-  for (std::size_t i = 0; i < FPartStarts.size(); ++i) {
-    const uint32_t end = i + 1 < FPartStarts.size() ? FPartStarts[i + 1] : static_cast<uint32_t>(FPartPoints.size());
-    painter.drawPolyline(FPartPoints.data() + FPartStarts[i], static_cast<int>(end - FPartStarts[i]));
-  }
-  return true;
+  FStroke.Start(FPicture->size(), -FOrigin, FClip, FOffset,
+                [pen = FStrokes.RunPen(run), points = std::move(points), starts = std::move(starts)](QPainter& painter) {
+                  painter.setPen(pen);
+                  DrawParts(painter, points, starts);
+                });
+  return false;
 }
 
-void TDrawingPainter::LayStroke(QPainter& painter) {
-  if (FStroke.Picture().isNull()) {
-    // No room for the stroke's own picture: the run is drawn here after all.
-    FStroke.Finish();
-    FStrokes.DrawRun(painter, static_cast<std::size_t>(FIndex));
-    return;
+void TDrawingPainter::StrokeItem() {
+  FStroke.Start(FPicture->size(), -FOrigin, FClip, FOffset,
+                [strokes = FStrokes, area = FClip.translated(-FOffset)](QPainter& painter) mutable {
+                  strokes.ListRuns();
+                  DrawRunsNear(painter, strokes, area);
+                });
+}
+
+bool TDrawingPainter::LayStroke(QPainter& painter) {
+  const bool drawn = !FStroke.Picture().isNull();
+  if (drawn) {
+    const QTransform placed = painter.transform();
+    painter.resetTransform();
+    painter.drawImage(QPoint(0, 0), FStroke.Picture());
+    painter.setTransform(placed);
   }
-  const QTransform placed = painter.transform();
-  painter.resetTransform();
-  painter.drawImage(QPoint(0, 0), FStroke.Picture());
-  painter.setTransform(placed);
   FStroke.Finish();
+  return drawn;
 }
 
 bool TDrawingPainter::SegmentNearClip(int segment, int margin) const {
@@ -273,45 +316,64 @@ TDrawingPainter::TListed TDrawingPainter::ListPolyLine(std::size_t index, TClock
   return TListed::Listed;
 }
 
-// Going backwards: the skeleton segments from the last, then the arrows from the last (the order of
-// the calls in painting order, reversed; calls of different kinds never repeat one another).
 bool TDrawingPainter::MarkItem(std::size_t index, TClock::time_point until) {
+  if (FMarkItem == index) return MarkShortCalls(until);
   if (FListItem != index) {
     FListKey = 0;
     if (SameAsMet(index, FListKey)) return true;
   }
   const TListed listed = ListPolyLine(index, until);
   if (listed != TListed::Listed) return listed == TListed::Nothing;
-  const uint64_t key = FListKey;
   TItemMarks& marks = FMarks[index];
   const int segments = FStrokes.SegmentCount();
   marks.Segments = segments;
   const int skeletonCalls = FStrokes.Skeleton ? segments : 0;
   const int64_t calls = FStrokes.CountRuns() + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
-  RememberMet(index, key, calls);
+  RememberMet(index, FListKey, calls);
   if (PolyLineMet(index)) {
     marks.Whole = true;
     FSkipped += calls;
     return true;
   }
+  FMarkItem = index;
+  FMarkSkeleton = skeletonCalls;
+  FMarkArrows = FStrokes.Arrows ? segments : 0;
+  return MarkShortCalls(until);
+}
+
+// Going backwards: the skeleton segments from the last, then the arrows from the last (the order of
+// the calls in painting order, reversed; calls of different kinds never repeat one another).
+bool TDrawingPainter::MarkShortCalls(TClock::time_point until) {
+  TItemMarks& marks = FMarks[FMarkItem];
   const std::vector<QPoint>& p = FStrokes.Points;
-  if (FStrokes.Skeleton)
-    for (int s = segments - 1; s >= 0; --s) {
-      const auto i = static_cast<std::size_t>(s);
-      const int32_t kind = FStrokes.Cut[i] ? skSkeletonCut : skSkeletonTravel;
-      if (SegmentNearClip(s, LineReach) && ShortCallMet({kind, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
-        SetMark(marks, s);
-        FSkipped += 2;
-      }
+  int sinceClockLook = 0;
+  const auto timeUp = [&] {
+    if (++sinceClockLook < MarksPerClockLook) return false;
+    sinceClockLook = 0;
+    return TClock::now() >= until;
+  };
+  while (FMarkSkeleton > 0) {
+    const int s = --FMarkSkeleton;
+    const auto i = static_cast<std::size_t>(s);
+    const int32_t kind = FStrokes.Cut[i] ? skSkeletonCut : skSkeletonTravel;
+    if (SegmentNearClip(s, LineReach) && ShortCallMet({kind, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
+      SetMark(marks, s);
+      FSkipped += 2;
     }
-  if (FStrokes.Arrows)
-    for (int s = segments - 1; s >= 0; --s) {
-      const auto i = static_cast<std::size_t>(s);
-      if (p[i] != p[i + 1] && SegmentNearClip(s, ArrowReach) && ShortCallMet({skArrow, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
-        SetMark(marks, skeletonCalls + s);
-        ++FSkipped;
-      }
+    if (timeUp()) return false;
+  }
+  const int skeletonCalls = FStrokes.Skeleton ? marks.Segments : 0;
+  while (FMarkArrows > 0) {
+    const int s = --FMarkArrows;
+    const auto i = static_cast<std::size_t>(s);
+    if (p[i] != p[i + 1] && SegmentNearClip(s, ArrowReach) &&
+        ShortCallMet({skArrow, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
+      SetMark(marks, skeletonCalls + s);
+      ++FSkipped;
     }
+    if (timeUp()) return false;
+  }
+  FMarkItem = NoMarks;
   return true;
 }
 
@@ -340,13 +402,19 @@ TDrawingPainter::TListed TDrawingPainter::BeginDrawing(QPainter& painter, TClock
   if (marks.Whole) return TListed::Nothing;
   const TListed listed = ListPolyLine(FNext, until);
   if (listed != TListed::Listed) return listed;
-  FStrokes.ListRuns();
   // A polyline changed since it was marked (its area is drawn again after this drawing) is drawn
   // without its marks.
   if (FStrokes.SegmentCount() != marks.Segments) marks.First = NoMarks;
   PlacePainter(painter, FOffset);
-  FPhase = TPhase::Runs;
   FIndex = 0;
+  if (FStrokes.Points.size() >= ListPiece) {
+    FStrokes.MakePens();
+    StrokeItem();
+    FPhase = TPhase::ItemStroke;
+  } else {
+    FStrokes.ListRuns();
+    FPhase = TPhase::Runs;
+  }
   return TListed::Listed;
 }
 

@@ -76,7 +76,9 @@ class TDrawingPainter {
     int Segments = 0;
     std::size_t First = NoMarks;
   };
-  enum class TPhase : uint8_t { Marking, NextItem, Runs, Arrows, Skeleton };
+  // ItemStroke: every run of a polyline of millions of vertices, listed and stroked on the stroke's
+  // thread.
+  enum class TPhase : uint8_t { Marking, NextItem, Runs, ItemStroke, Arrows, Skeleton };
 
   // Whether the item is a polyline whose vertices, pen states, tool and control are those of one met
   // before, so that every call it makes was met too: then it is marked whole without listing its
@@ -94,8 +96,11 @@ class TDrawingPainter {
   // of millions of vertices a piece at a time, Later when `until` passed first: the next call with the
   // same item goes on.
   TListed ListPolyLine(std::size_t index, TClock::time_point until);
-  // False when its listing goes on later.
+  // False when its listing or marking goes on later.
   bool MarkItem(std::size_t index, TClock::time_point until);
+  // Looks for repeats among the short calls of item FMarkItem left to look at; false when `until`
+  // passed first.
+  bool MarkShortCalls(TClock::time_point until);
   void SetMark(TItemMarks& marks, int call);
   bool Marked(int call) const;
   // Starts the item FNext (the painter placed on it): Nothing when nothing of it is drawn call by call.
@@ -103,8 +108,10 @@ class TDrawingPainter {
   void PlacePainter(QPainter& painter, QPoint offset) const;
   // Draws run FIndex of the current item, or starts drawing it on the stroke's thread (false).
   bool DrawRun(QPainter& painter);
-  // Lays the stroke drawn on its thread over the picture.
-  void LayStroke(QPainter& painter);
+  // Starts the runs of the current item, a polyline of millions of vertices, on the stroke's thread.
+  void StrokeItem();
+  // Lays what the stroke's thread drew over the picture; false when it had no room to draw.
+  bool LayStroke(QPainter& painter);
   // Whether segment s of the current item comes within `margin` pixels of the clip.
   bool SegmentNearClip(int segment, int margin) const;
 
@@ -123,10 +130,11 @@ class TDrawingPainter {
   std::size_t FListItem = NoMarks;  // the item listed in pieces
   std::size_t FListedTo = 0;        // its vertices listed so far
   uint64_t FListKey = 0;            // its key for RememberMet, while it is marked
+  std::size_t FMarkItem = NoMarks;  // the item whose short calls are marked in pieces
+  int FMarkSkeleton = 0;            // its skeleton segments and arrows still to look at, from the last
+  int FMarkArrows = 0;
   TPolyLineStrokes FOther;  // a remembered polyline, listed again to compare
   TBackgroundStroke FStroke;
-  std::vector<QPoint> FPartPoints;
-  std::vector<uint32_t> FPartStarts;
   std::vector<TShortCall> FShortCalls;  // open addressing; Hash 0 marks a free slot
   std::size_t FShortCallCount = 0;
   std::vector<TDrawnPolyLine> FDrawnPolyLines;

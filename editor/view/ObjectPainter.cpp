@@ -223,6 +223,10 @@ void TPolyLineStrokes::ListRuns() {
     Runs.push_back({first, static_cast<uint32_t>(RunPoints.size()) - first, cut});
     start = end;
   }
+  MakePens();
+}
+
+void TPolyLineStrokes::MakePens() {
   CutPen = WinPen(Color, Width);
   if (Arrows) ArrowPen = WinPen(ArrowColor, 1);
 }

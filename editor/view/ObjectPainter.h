@@ -66,6 +66,8 @@ struct TPolyLineStrokes {
   void BeginList(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context);
   void ListVertices(const TGrPolyLine& line, std::size_t from, std::size_t to);
   void ListRuns();
+  // The pens of the calls (ListRuns makes them too).
+  void MakePens();
   // The runs ListRuns makes of the listed segment kinds, without listing them.
   int CountRuns() const;
   int SegmentCount() const { return Points.size() < 2 ? 0 : static_cast<int>(Points.size()) - 1; }

@@ -221,6 +221,12 @@ class DrawingPainter : public ViewFixture {
     }
     Path(walk, 0.3, 0x008000);
     Path(Circle(200, 150, 190, 4800, 1), 0.5, 0x0000C0);
+    // More vertices than are listed at once: rows of travel with a short cut every 1,000 vertices, all
+    // its runs listed and stroked on the stroke's thread.
+    std::vector<TRealPoint> rows;
+    for (int i = 0; i < 270000; ++i) rows.push_back({50.0 + (i % 600) * 0.5, 60.0 + (i / 600) * 0.5});
+    TGrPolyLine* shuttle = Path(rows, 0.4, 0x804000);
+    for (int i = 0; i < 270000; ++i) shuttle->Vertex(i)->PenDown = i % 1000 < 3;
   }
 
   // The picture the surface shows against the reference, after a full repaint.
