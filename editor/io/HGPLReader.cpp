@@ -31,6 +31,8 @@ bool IsDrawingCommand(std::string_view command) { return command == "PD" || comm
 // The characters of a statement a message quotes: enough to find it in the file; one statement may
 // hold a whole drawing.
 constexpr std::size_t StatementQuoteLimit = 80;
+// How many parameters of one statement are read between two polls of the pacer.
+constexpr std::size_t ParamsPerPoll = 4096;
 
 }  // namespace
 
@@ -84,7 +86,7 @@ void THGPLReader::ParseStatements(TEventPacer pacer) {
   CurrentPen = 0;
   try {
     for (std::string_view statement : Statements) {
-      if (IsAccepted(statement)) ParseStatement(statement);
+      if (IsAccepted(statement)) ParseStatement(statement, pacer);
       pacer.Poll();
     }
   } catch (const std::bad_alloc&) {
@@ -99,7 +101,7 @@ void THGPLReader::ParseStatements(TEventPacer pacer) {
   Height = FHasExtents ? std::fabs(MaxY - MinY) : 0;
 }
 
-void THGPLReader::ParseStatement(std::string_view statement) {
+void THGPLReader::ParseStatement(std::string_view statement, TEventPacer& pacer) {
   try {
     TglRec& record = Records.emplace_back();
     record.Command = statement.substr(0, 2);
@@ -113,7 +115,11 @@ void THGPLReader::ParseStatement(std::string_view statement) {
                               (!list.empty() && list.back() != separator ? 1 : 0);
     record.Params = TStatementParams(count);
     std::size_t index = 0;
-    for (std::string_view piece : TTextPieces(list, separator)) record.Params[index++] = ParamToInt(piece);
+    // One statement may hold millions of parameters.
+    for (std::string_view piece : TTextPieces(list, separator)) {
+      record.Params[index++] = ParamToInt(piece);
+      if (index % ParamsPerPoll == 0) pacer.Poll();
+    }
 
     if (record.Command == "LT") CurrentLineType = record.Params.empty() ? 0 : static_cast<uint8_t>(record.Params[0]);
     if (record.Command == "SP") CurrentPenType = record.Params.empty() ? 1 : static_cast<uint8_t>(record.Params[0]);

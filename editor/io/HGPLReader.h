@@ -71,7 +71,7 @@ class THGPLReader {
 
  private:
   bool IsAccepted(std::string_view statement) const;
-  void ParseStatement(std::string_view statement);
+  void ParseStatement(std::string_view statement, TEventPacer& pacer);
   void PlaceRecords(TEventPacer& pacer);
   void WriteHomeLine(TLineOutput out) const;
   std::string NotEnoughMemoryText() const;

@@ -59,7 +59,7 @@ uint64_t DrawingFingerprint(const TPolyLines& document, TEventPacer pacer) {
   TDrawingPrint geometry;
   for (int i = 0; i < document.Count(); ++i) {
     geometry.Add(*document.Objects(i));
-    pacer.Poll();
+    PaceAfter(pacer, *document.Objects(i));
   }
   return DrawingFingerprint(document, geometry, std::move(pacer));
 }

@@ -92,6 +92,15 @@ void TPolyLines::DeleteSelection() {
   Reindex();
 }
 
+void PaceAfter(TEventPacer& pacer, const TGrObj& object) {
+  constexpr int ManyVertices = 1 << 16;
+  const auto* polyline = dynamic_cast<const TGrPolyLine*>(&object);
+  if (polyline && polyline->VertexCount() >= ManyVertices)
+    pacer.Look();
+  else
+    pacer.Poll();
+}
+
 void TPolyLines::DeleteShortPolyLines(TEventPacer pacer) {
   const auto isShort = [](const TGrObj& object) {
     auto* polyline = dynamic_cast<const TGrPolyLine*>(&object);
@@ -246,7 +255,7 @@ void TPolyLines::SetZoom(double zoom, TEventPacer pacer) {
   if (unchanged) return;
   for (auto& object : FItems) {
     object->RecalcBounds();
-    pacer.Poll();
+    PaceAfter(pacer, *object);
   }
   if (FView) FView->FramesChanged();
 }
@@ -281,8 +290,8 @@ TIntRect TPolyLines::GetBounds(TEventPacer pacer) {
   constexpr double least = 2147483647.0, greatest = -2147483647.0;
   TObjectBounds all{least, least, greatest, greatest};
   for (auto& object : FItems) {
-    pacer.Poll();
     TObjectBounds b = object->RecalcBounds();
+    PaceAfter(pacer, *object);
     all.Left = std::min(all.Left, b.Left);
     all.Top = std::min(all.Top, b.Top);
     all.Right = std::max(all.Right, b.Right);
@@ -304,7 +313,7 @@ void TPolyLines::FitPage(int xMargin, int yMargin, int drawingHeight, int drawin
       object->MoveAndPrint(dx, dy, *print);
     else
       object->MoveBy(dx, dy);
-    pacer.Poll();
+    PaceAfter(pacer, *object);
   }
   XOffset = xMargin;
   YOffset = yMargin;

@@ -22,6 +22,10 @@ struct TIntRect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
+// After a pass over one object: a polyline of many vertices took as long as thousands of small
+// objects, so the pacer looks at the clock at once.
+void PaceAfter(TEventPacer& pacer, const TGrObj& object);
+
 class TPolyLines {
  public:
   // The settings object must outlive the document; the view may be nullptr.

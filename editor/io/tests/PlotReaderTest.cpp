@@ -261,6 +261,20 @@ TEST_F(PlotReader, EachStepOfALargeFileHandsOverAndTheDrawingIsTheSame) {
   EXPECT_EQ(DrawingFingerprint(*reader.Document), DrawingFingerprint(*alone.Document));
 }
 
+// One statement may hold millions of points: reading its parameters hands over too.
+TEST_F(PlotReader, AStatementOfManyPointsHandsOverWhileItsParametersAreRead) {
+  std::string text = "IN;SP1;PU5000,5000;PD";
+  for (int i = 0; i < 200000; ++i) text += std::to_string(i % 977) + "," + std::to_string(i / 977) + ",";
+  text += "0,0;";
+  reader.ReadStatements(text);
+  int handOvers = 0;
+  reader.ParseStatements(TEventPacer([&] { ++handOvers; }, std::chrono::nanoseconds(0)));
+  EXPECT_GE(handOvers, 5);
+  reader.BuildDrawing();
+  ASSERT_EQ(reader.Document->Count(), 1);
+  EXPECT_EQ(Line(0)->VertexCount(), 200002);
+}
+
 TEST_F(PlotReader, OneStatementGivesAnEmptyDocument) { EXPECT_EQ(Read("PU10,10;").Count(), 0); }
 
 TEST_F(PlotReader, ADrawingWithoutCoordinatesHasAnEmptyPage) {
@@ -369,7 +383,7 @@ TEST_F(PlotReader, AFileThatDeliversLessThanItsSizeIsNotReadInPart) {
 // Memory that runs out in any step of the read is said as such, naming the file; nothing stays
 // locked or held for the drawing.
 TEST_F(PlotReader, RunningOutOfMemoryIsSaidNamingTheFile) {
-  std::string text = "IN;SP1;PU0,0;PD";
+  std::string text = "IN;SP1;PU5000,5000;PD";
   for (int i = 0; i < 10000; ++i) text += (i > 0 ? "," : "") + std::to_string(i);
   text += ";PU;";
   const std::string file = WriteTemp("large.plt", text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string_view>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -749,6 +750,20 @@ TEST(LargeDocument, EveryPassHandsOverAndEndsAsWithout) {
     p.pass(alone, {});
     EXPECT_GT(handOvers, 0);
     EXPECT_EQ(outcome(paced), outcome(alone));
+  }
+
+  // A drawing of one polyline of many vertices: each pass hands over after it, as after thousands of
+  // small objects.
+  for (const auto& p : passes) {
+    if (std::string_view(p.name) == "short polylines") continue;
+    SCOPED_TRACE(std::string(p.name) + ", one long polyline");
+    TPolyLines paced(settings);
+    TGrPolyLine* line = paced.AppendPolyLine();
+    for (int i = 0; i < 70000; ++i) line->AppendVertex(i % 300, i / 300);
+    line->RecalcBounds();
+    int handOvers = 0;
+    p.pass(paced, TEventPacer([&handOvers] { ++handOvers; }, std::chrono::nanoseconds(0)));
+    EXPECT_GT(handOvers, 0);
   }
 
   TPolyLines doc(settings);
