@@ -203,6 +203,9 @@ class TSession {
   void Prepare(const TDrawing& drawing, TStep step) {
     if (FDrawing != &drawing) {
       CloseWindow();
+      // The editor frees a closed drawing in slices afterwards; it is freed here before the next
+      // drawing is timed, so that its freeing does not count in the next drawing's open.
+      FFrame.form.Disposals().Finish();
       if (!FFile.empty()) std::filesystem::remove(FFile);
       FDrawing = &drawing;
       FFile = (FFolder / (std::string(drawing.Name) + drawing.Extension)).string();

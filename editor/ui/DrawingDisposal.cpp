@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/FreeMemory.h"
+#include "platform/VectorState.h"
 
 namespace strovex {
 
@@ -74,17 +75,20 @@ void TDisposals::WaitForReturn() {
 
 void TDisposals::Slice() {
   const auto until = std::chrono::steady_clock::now() + SliceTime;
-  while (!FQueue.empty()) {
-    if (!FQueue.front().Free(FreedPerLook)) {
+  bool more = false;
+  while (!FQueue.empty() && !more) {
+    if (!FQueue.front().Free(FreedPerLook))
       FQueue.pop_front();
-      continue;
-    }
-    if (std::chrono::steady_clock::now() >= until) {
-      FTimer.start(0);
-      return;
-    }
+    else
+      more = std::chrono::steady_clock::now() >= until;
   }
-  ReturnMemory();
+  // The work the slice comes between (an import handing over to the event loop, say) runs at its
+  // speed again.
+  LeaveWideVectorState();
+  if (more)
+    FTimer.start(0);
+  else
+    ReturnMemory();
 }
 
 }  // namespace strovex

@@ -2,32 +2,13 @@
 
 #include <QPainter>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "platform/VectorState.h"
+
 namespace strovex {
-
-namespace {
-
-#if defined(__x86_64__)
-__attribute__((target("avx"))) void ClearUpperVectorHalves() { _mm256_zeroupper(); }
-#endif
-
-// The pixel routines that fill the picture leave the upper halves of the AVX registers in use; the
-// stroker's older vector code then runs at a fraction of its speed (the maths library's round joins
-// most of all) until they are cleared.
-void LeaveWideVectorState() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx")) ClearUpperVectorHalves();
-#endif
-}
-
-}  // namespace
 
 struct TStrokeJob {
   QSize Size;
