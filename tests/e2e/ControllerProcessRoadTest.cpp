@@ -2,13 +2,15 @@
 // job file into the spool folder of a StrovexCNCManager running on a virtual X display from a copy of the
 // program folder, with its own settings store and the simulated machine's trace. The test answers each
 // tool-change window with Ctrl+Enter, as an operator would, after checking that the machine stands still
-// while the window is shown, then checks from the trace that the machine cut what was drawn.
+// while the window is shown, then checks from the trace that the machine cut what was drawn. Further tests
+// type the jog keys, pause a move, and stop a job from its jog windows with clicks on their buttons.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +60,73 @@ std::string DWord(const char* name, uint32_t value) {
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08x", value);
   return std::string("\"") + name + "\"=dword:" + hex + "\r\n";
+}
+
+// Presses as an operator does until the window is no longer shown: again while a busy program has not
+// yet taken the keystroke. False when the window stays.
+bool PressUntilClosed(TXKeyboard& keyboard, const std::string& title, unsigned long window,
+                      const std::function<void()>& press) {
+  const auto closed = [&] {
+    const std::vector<unsigned long> shown = keyboard.ShownWindows(title);
+    return std::find(shown.begin(), shown.end(), window) == shown.end();
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    press();
+    if (WaitFor(closed, milliseconds(1000))) return true;
+  }
+  return false;
+}
+
+// A rectangle of a window in its own pixels, its edges included.
+struct TArea {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int CentreX() const { return (left + right) / 2; }
+  int CentreY() const { return (top + bottom) / 2; }
+  bool Overlaps(const TArea& other) const {
+    return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
+  }
+};
+
+// The caption buttons that a jog window shows, left to right (Continue and STOP, or Yes and No under the
+// stop question), found as an eye finds them: light faces of a caption button's size, filled but for their
+// captions, on the window's dark or red panel. The jog buttons are smaller; the message and the picture are
+// larger; the letters of the texts fill little of their extent.
+std::vector<TArea> CaptionButtons(const TXPicture& picture) {
+  const auto light = [&](int x, int y) {
+    const uint32_t rgb = picture.At(x, y);
+    return (rgb >> 16 & 0xff) >= 200 && (rgb >> 8 & 0xff) >= 200 && (rgb & 0xff) >= 200;
+  };
+  std::vector<bool> seen(picture.pixels.size());
+  std::vector<TArea> buttons;
+  for (int y0 = 0; y0 < picture.height; ++y0)
+    for (int x0 = 0; x0 < picture.width; ++x0) {
+      if (seen[static_cast<size_t>(y0) * picture.width + x0] || !light(x0, y0)) continue;
+      // The light area that this pixel belongs to, its pixels joined by their sides.
+      TArea area{x0, y0, x0, y0};
+      size_t count = 0;
+      std::vector<std::pair<int, int>> open{{x0, y0}};
+      seen[static_cast<size_t>(y0) * picture.width + x0] = true;
+      while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        ++count;
+        area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x), std::max(area.bottom, y)};
+        const std::pair<int, int> sides[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& [nx, ny] : sides) {
+          if (nx < 0 || ny < 0 || nx >= picture.width || ny >= picture.height) continue;
+          const size_t at = static_cast<size_t>(ny) * picture.width + nx;
+          if (seen[at] || !light(nx, ny)) continue;
+          seen[at] = true;
+          open.emplace_back(nx, ny);
+        }
+      }
+      const int width = area.right - area.left + 1, height = area.bottom - area.top + 1;
+      const size_t extent = static_cast<size_t>(width) * static_cast<size_t>(height);
+      if (width >= 60 && width <= 240 && height >= 18 && height <= 60 && count * 10 >= extent * 6)
+        buttons.push_back(area);
+    }
+  std::sort(buttons.begin(), buttons.end(), [](const TArea& a, const TArea& b) { return a.left < b.left; });
+  return buttons;
 }
 
 class ControllerProcessRoad : public ::testing::Test {
@@ -121,6 +190,26 @@ class ControllerProcessRoad : public ::testing::Test {
     keyboard.Focus(keyboard.ShownWindows("Strovex Manager").front());
   }
 
+  // Starts the controller on the display and waits until it searches the spool folder.
+  void StartSearchingOn(const TVirtualDisplay& display, TXKeyboard& keyboard) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(display, keyboard));
+    ASSERT_TRUE(WaitFor([&] { return Log().find(" [+] Search run") != std::string::npos; }, milliseconds(20000)))
+        << Log();
+  }
+
+  // F8 in the main window once the machine moves the running job's X beyond fromX; pause is the pause
+  // window once it is shown.
+  void PauseTheMove(TXKeyboard& keyboard, int64_t fromX, unsigned long& pause) {
+    ASSERT_TRUE(WaitFor([&] { return Positions()[0] > fromX; }, milliseconds(20000))) << Log();
+    // The main window takes the key as the window with the keyboard, which a closed message box leaves
+    // to none.
+    const unsigned long main = keyboard.ShownWindows("Strovex Manager").front();
+    keyboard.Focus(main);
+    keyboard.SendKey(main, XK_F8, 0);
+    ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows("Pause and moving...").empty(); }, milliseconds(10000)));
+    pause = keyboard.ShownWindows("Pause and moving...").front();
+  }
+
   // Waits until the machine has made no port write for `quiet`, or gives up after ten seconds.
   bool WaitUntilTheMachineStands(milliseconds quiet) const {
     return WaitFor(
@@ -179,8 +268,7 @@ TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKe
   ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
   TXKeyboard keyboard(display.Name());
   ASSERT_TRUE(keyboard.Connected());
-  StartOn(display, keyboard);
-  ASSERT_TRUE(WaitFor([&] { return Log().find(" [+] Search run") != std::string::npos; }, milliseconds(20000))) << Log();
+  ASSERT_NO_FATAL_FAILURE(StartSearchingOn(display, keyboard));
   SaveJobFromPlot(spool / "road.kf");
 
   // Each tool change: the trace's length while its window is shown, which must not grow before the answer.
@@ -197,13 +285,9 @@ TEST_F(ControllerProcessRoad, SpooledDrawingIsCutWithEveryToolChangeAnsweredByKe
     std::this_thread::sleep_for(OperatorPause);
     EXPECT_EQ(TraceWrites(), writes) << "the machine moved while the tool-change window was shown";
     heldAt.push_back(writes);
-    // Pressed again, as an operator would, while a busy machine has not yet taken the keystroke.
-    bool answered = false;
-    for (int press = 0; press < 5 && !answered; ++press) {
-      keyboard.SendCtrlKey(windows.front(), "Return");
-      answered = WaitFor([&] { return keyboard.ShownWindows("Change Tool") != windows; }, milliseconds(1000));
-    }
-    ASSERT_TRUE(answered) << "Ctrl+Enter did not answer the tool-change window";
+    ASSERT_TRUE(PressUntilClosed(keyboard, "Change Tool", windows.front(),
+                                 [&] { keyboard.SendCtrlKey(windows.front(), "Return"); }))
+        << "Ctrl+Enter did not answer the tool-change window";
   }
   ASSERT_TRUE(fs::exists(completed))
       << (controller.state() == QProcess::Running ? std::string("the job did not end in time")
@@ -282,16 +366,13 @@ TEST_F(ControllerProcessRoad, ThePauseWindowOpensDuringAMoveAndClosesOnlyByItsAn
   ASSERT_TRUE(keyboard.Connected());
   // The processor's own clock rate: the move takes about four seconds, with the quick ramp.
   WriteSettings(false, DWord("BeginSearchAfterLoad", 1) + DWord("RumpFactor", 100));
-  StartOn(display, keyboard);
-  ASSERT_TRUE(WaitFor([&] { return Log().find(" [+] Search run") != std::string::npos; }, milliseconds(20000))) << Log();
+  ASSERT_NO_FATAL_FAILURE(StartSearchingOn(display, keyboard));
   const int64_t steps = 4 * 10 * scale.stepsPerMmXY;  // 40 mm at 10 mm/s
   WriteText(spool / "long.kf", "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nPowerXYZ 1,1,1\r\nMoveXY 1600,0\r\n");
-  ASSERT_TRUE(WaitFor([&] { return Positions()[0] > 0; }, milliseconds(20000))) << Log();
-  keyboard.SendKey(keyboard.ShownWindows("Strovex Manager").front(), XK_F8, 0);
-  ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows("Pause and moving...").empty(); }, milliseconds(10000)));
+  unsigned long pause = 0;
+  ASSERT_NO_FATAL_FAILURE(PauseTheMove(keyboard, 0, pause));
   const int64_t shownAt = Positions()[0];
   EXPECT_LT(shownAt, steps) << "the pause window opened only after the move";
-  const unsigned long pause = keyboard.ShownWindows("Pause and moving...").front();
 
   // The machine brakes and stands; a close request changes nothing.
   ASSERT_TRUE(WaitUntilTheMachineStands(milliseconds(200)));
@@ -306,6 +387,87 @@ TEST_F(ControllerProcessRoad, ThePauseWindowOpensDuringAMoveAndClosesOnlyByItsAn
   ASSERT_TRUE(WaitFor([&] { return fs::exists(program / "ArchiveSool" / "long.kf"); }, milliseconds(30000))) << Log();
   EXPECT_EQ(AxesText(Positions()), AxesText({steps, 0, 0}));
   EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] FINAL processing of file \"long.kf\" !!!"));
+}
+
+
+// STOP clicked and the question answered Yes while a 1 mm jog runs, in the "Change Tool" window of a tool
+// change and in the pause window of a move, with the stored ramp (a factor of 1 over 500 steps) and the
+// processor's own clock, so that the jog's first steps take tens of milliseconds each: the jog brakes at
+// once, over at most the ramp, and stands; it beeps as not completed; the job ends before its next
+// command with the warning that the user stopped it, and once that is answered it is filed with the
+// completed jobs.
+TEST_F(ControllerProcessRoad, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFiled) {
+  TVirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
+  TXKeyboard keyboard(display.Name());
+  ASSERT_TRUE(keyboard.Connected());
+  // The stored scale: a 1 mm jog of 1600 steps speeds up over the ramp's first 500, and braking from any
+  // speed takes as many steps as reached it, so no more than the ramp's.
+  scale.stepsPerMmXY = 1600;
+  WriteSettings(false, DWord("BeginSearchAfterLoad", 1));
+  ASSERT_NO_FATAL_FAILURE(StartSearchingOn(display, keyboard));
+  const int64_t jogSteps = scale.stepsPerMmXY;
+  const int64_t rampSteps = std::min<int64_t>(500, jogSteps / 2);
+  // The job moves along X; the jog, the Up arrow, along Y.
+  const std::string header = "PointsPerMm 40\r\nMaxSpeedTravelXY 5\r\nPowerXYZ 1,1,1\r\n";
+  const struct {
+    const char* window;
+    std::string job;
+    std::string commands;
+    bool pause;  // the pause window of F8 during the job's move, else the window of its tool change
+  } cases[] = {
+      {"Change Tool", "tool.kf", "ChangeTool 1\r\nMoveXY 40,0\r\n", false},
+      {"Pause and moving...", "pause.kf", "MoveXY 1600,0\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    const int64_t xBefore = Positions()[0];
+    WriteText(spool / c.job, header + c.commands);
+    unsigned long window = 0;
+    if (c.pause) {
+      ASSERT_NO_FATAL_FAILURE(PauseTheMove(keyboard, xBefore, window));
+      ASSERT_TRUE(WaitUntilTheMachineStands(milliseconds(500)));
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows(c.window).empty(); }, milliseconds(20000))) << Log();
+      window = keyboard.ShownWindows(c.window).front();
+    }
+    std::vector<TArea> buttons;  // Continue and STOP, once the window has painted them
+    ASSERT_TRUE(WaitFor([&] { return (buttons = CaptionButtons(keyboard.Look(window))).size() == 2; },
+                        milliseconds(10000)));
+
+    keyboard.Focus(window);
+    const TAxes before = Positions();
+    keyboard.SendKey(window, XK_Up, 0);
+    ASSERT_TRUE(WaitFor([&] { return Positions()[1] > before[1]; }, milliseconds(10000))) << "the jog did not start";
+    keyboard.Click(window, buttons.back().CentreX(), buttons.back().CentreY());
+    // Yes and No, where neither Continue nor STOP was: a pressed STOP that is still shown looks different too.
+    std::vector<TArea> question;
+    const auto asked = [&] {
+      question = CaptionButtons(keyboard.Look(window));
+      return question.size() == 2 && std::none_of(question.begin(), question.end(), [&](const TArea& answer) {
+               return answer.Overlaps(buttons.front()) || answer.Overlaps(buttons.back());
+             });
+    };
+    ASSERT_TRUE(WaitFor(asked, milliseconds(10000))) << "STOP did not ask";
+    const int bells = keyboard.Bells();
+    const TAxes atYes = Positions();
+    keyboard.Click(window, question.front().CentreX(), question.front().CentreY());
+
+    ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows("Warning").empty(); }, milliseconds(60000))) << Log();
+    ASSERT_TRUE(WaitUntilTheMachineStands(milliseconds(500)));
+    const TAxes stood = Positions();
+    EXPECT_LE(stood[1] - atYes[1], rampSteps) << "steps after Yes";
+    EXPECT_LT(stood[1] - before[1], jogSteps) << "the jog ran to its end";
+    EXPECT_EQ(stood[0], before[0]) << "the job moved on";
+    EXPECT_EQ(stood[2], before[2]);
+    EXPECT_EQ(keyboard.Bells() - bells, 1) << "the jog's beep";
+
+    const unsigned long warning = keyboard.ShownWindows("Warning").front();
+    ASSERT_TRUE(PressUntilClosed(keyboard, "Warning", warning, [&] { keyboard.SendKey(warning, XK_Return, 0); }));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(program / "ArchiveSool" / c.job); }, milliseconds(10000))) << Log();
+    EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] The user stopped the processing of the file \"" + c.job + "\""));
+    EXPECT_EQ(AxesText(Positions()), AxesText(stood)) << "the machine moved after the job";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/e2e/XKeyboard.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -33,10 +34,25 @@ namespace {
 // default handler would end the whole test program on them.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+// The 8-bit level of a colour channel of a pixel value, given the channel's bits in the value.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long top = mask >> shift;
+  return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / top);
+}
+
 }  // namespace
 
 TXKeyboard::TXKeyboard(const std::string& display) : FDisplay(XOpenDisplay(display.c_str())) {
   XSetErrorHandler(IgnoreXError);
+  if (!FDisplay) return;
+  int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (XkbQueryExtension(FDisplay, &opcode, &FXkbEventBase, &error, &major, &minor))
+    XkbSelectEvents(FDisplay, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+  else
+    FXkbEventBase = -1;
 }
 
 TXKeyboard::~TXKeyboard() {
@@ -104,6 +120,61 @@ void TXKeyboard::SendCloseRequest(unsigned long window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(FDisplay, window, False, NoEventMask, &event);
   XFlush(FDisplay);
+}
+
+void TXKeyboard::Click(unsigned long window, int x, int y) {
+  XButtonEvent button{};
+  button.display = FDisplay;
+  button.window = window;
+  button.root = DefaultRootWindow(FDisplay);
+  button.subwindow = None;
+  button.time = CurrentTime;
+  button.x = x;
+  button.y = y;
+  Window child = 0;
+  XTranslateCoordinates(FDisplay, window, button.root, x, y, &button.x_root, &button.y_root, &child);
+  button.same_screen = True;
+  button.button = Button1;
+  button.type = ButtonPress;
+  XSendEvent(FDisplay, window, False, ButtonPressMask, reinterpret_cast<XEvent*>(&button));
+  // The release reports the button as held until then, as the server's own events do.
+  button.type = ButtonRelease;
+  button.state = Button1Mask;
+  XSendEvent(FDisplay, window, False, ButtonReleaseMask, reinterpret_cast<XEvent*>(&button));
+  XFlush(FDisplay);
+}
+
+TXPicture TXKeyboard::Look(unsigned long window) {
+  TXPicture picture;
+  XWindowAttributes attributes{};
+  if (!FDisplay || !XGetWindowAttributes(FDisplay, window, &attributes) || attributes.map_state != IsViewable)
+    return picture;
+  XImage* image = XGetImage(FDisplay, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return picture;
+  picture.width = attributes.width;
+  picture.height = attributes.height;
+  picture.pixels.reserve(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      picture.pixels.push_back(Channel(pixel, image->red_mask) << 16 | Channel(pixel, image->green_mask) << 8 |
+                               Channel(pixel, image->blue_mask));
+    }
+  XDestroyImage(image);
+  return picture;
+}
+
+int TXKeyboard::Bells() {
+  if (!FDisplay || FXkbEventBase < 0) return FBells;
+  // The round trip brings in every notification of a bell that the server rang before it.
+  XSync(FDisplay, False);
+  while (XPending(FDisplay)) {
+    XEvent event;
+    XNextEvent(FDisplay, &event);
+    if (event.type == FXkbEventBase && reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify) ++FBells;
+  }
+  return FBells;
 }
 
 }  // namespace strovex::e2e
