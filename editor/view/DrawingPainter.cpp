@@ -280,10 +280,8 @@ bool TDrawingPainter::LayStroke(QPainter& painter) {
 }
 
 bool TDrawingPainter::SegmentNearClip(int segment, int margin) const {
-  const QPoint a = FStrokes.Points[static_cast<std::size_t>(segment)], b = FStrokes.Points[static_cast<std::size_t>(segment) + 1];
-  const QRect area = FClip.translated(-FOffset);
-  return std::max(a.x(), b.x()) >= area.left() - margin && std::min(a.x(), b.x()) <= area.right() + margin &&
-         std::max(a.y(), b.y()) >= area.top() - margin && std::min(a.y(), b.y()) <= area.bottom() + margin;
+  const auto s = static_cast<std::size_t>(segment);
+  return SegmentNear(FStrokes.Points[s], FStrokes.Points[s + 1], FClip.translated(-FOffset), margin);
 }
 
 TDrawingPainter::TListed TDrawingPainter::ListPolyLine(std::size_t index, TClock::time_point until) {

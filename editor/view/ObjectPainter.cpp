@@ -95,12 +95,7 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
   if (Points.empty()) return;
   bool penDown = false;
   std::size_t i = 0;
-  line.Vertices().ForEach([&](const TGrVertex& vertex) {
-    Points[i] = PixelOf(vertex.X, vertex.Y, FZoom, FOrigin);
-    if (i > 0) Cut[i - 1] = vertex.PenDown || penDown;
-    penDown = vertex.PenDown;
-    ++i;
-  });
+  line.Vertices().ForEach([&](const TGrVertex& vertex) { ListVertex(i++, vertex, penDown); });
 }
 
 void TPolyLineStrokes::BeginList(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context) {
@@ -122,12 +117,7 @@ void TPolyLineStrokes::BeginList(const TGrPolyLine& line, QPoint origin, const T
 void TPolyLineStrokes::ListVertices(const TGrPolyLine& line, std::size_t from, std::size_t to) {
   const TVertexStore& vertices = line.Vertices();
   bool penDown = from > 0 && vertices[from - 1]->PenDown;
-  for (std::size_t i = from; i < to; ++i) {
-    const TGrVertex& vertex = *vertices[i];
-    Points[i] = PixelOf(vertex.X, vertex.Y, FZoom, FOrigin);
-    if (i > 0) Cut[i - 1] = vertex.PenDown || penDown;
-    penDown = vertex.PenDown;
-  }
+  for (std::size_t i = from; i < to; ++i) ListVertex(i, *vertices[i], penDown);
 }
 
 // A wide stroke is made of pieces that each depend only on the points they join: a band along each
@@ -150,6 +140,11 @@ std::size_t RepeatedLapsCut(const QPoint* points, std::size_t count) {
   return count;
 }
 
+bool SegmentNear(QPoint a, QPoint b, const QRect& area, int margin) {
+  return std::max(a.x(), b.x()) >= area.left() - margin && std::min(a.x(), b.x()) <= area.right() + margin &&
+         std::max(a.y(), b.y()) >= area.top() - margin && std::min(a.y(), b.y()) <= area.bottom() + margin;
+}
+
 // Every piece of a wide stroke (see RepeatedLapsCut) lies within half the width of its segment or
 // vertex, so a segment whose bounds stay further than that (and two pixels for the curves' rounding)
 // from the area colours none of its pixels, and nor do the joins at its ends. A part ends at a vertex
@@ -161,13 +156,7 @@ bool WideRunParts(const QPoint* run, std::size_t count, int width, const QRect& 
                   std::vector<uint32_t>& starts) {
   points.clear();
   starts.clear();
-  const int margin = width / 2 + 2;
-  const int left = area.left() - margin, right = area.right() + margin, top = area.top() - margin, bottom = area.bottom() + margin;
-  const auto near = [&](std::size_t s) {
-    const QPoint a = run[s], b = run[s + 1];
-    return std::max(a.x(), b.x()) >= left && std::min(a.x(), b.x()) <= right && std::max(a.y(), b.y()) >= top &&
-           std::min(a.y(), b.y()) <= bottom;
-  };
+  const auto near = [&](std::size_t s) { return SegmentNear(run[s], run[s + 1], area, width / 2 + 2); };
   bool previousNear = false;
   for (std::size_t s = 0; s + 1 < count; ++s) {
     const bool isNear = near(s);

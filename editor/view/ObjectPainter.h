@@ -36,6 +36,9 @@ std::array<QPoint, 3> ArrowPoints(QPointF from, QPointF to, double scale);
 // round one lap over and over: how many of them to keep.
 std::size_t RepeatedLapsCut(const QPoint* points, std::size_t count);
 
+// Whether the bounds of the segment from a to b come within `margin` pixels of `area`.
+bool SegmentNear(QPoint a, QPoint b, const QRect& area, int margin);
+
 // The parts of a wide stroke's run that can colour pixels of `area` (in the run's coordinates), for a
 // run too long to stroke whole where only a part of it shows: consecutive segments that come near the
 // area, each part a polyline, concatenated into `points` with `starts` giving where each begins.
@@ -97,6 +100,13 @@ struct TPolyLineStrokes {
   QPen ArrowPen;
 
  private:
+  // Lists vertex i; penDown: the pen state of the vertex before, then of this one.
+  void ListVertex(std::size_t i, const TGrVertex& vertex, bool& penDown) {
+    Points[i] = PixelOf(vertex.X, vertex.Y, FZoom, FOrigin);
+    if (i > 0) Cut[i - 1] = vertex.PenDown || penDown;
+    penDown = vertex.PenDown;
+  }
+
   QPoint FOrigin;
   double FZoom = 1;
 };

@@ -43,6 +43,19 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
   return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / top);
 }
 
+// A key or button event as the server would send it to the window, without what is its own.
+template <class Event>
+Event InputEvent(Display* display, Window window) {
+  Event event{};
+  event.display = display;
+  event.window = window;
+  event.root = DefaultRootWindow(display);
+  event.subwindow = None;
+  event.time = CurrentTime;
+  event.same_screen = True;
+  return event;
+}
+
 }  // namespace
 
 TXKeyboard::TXKeyboard(const std::string& display) : FDisplay(XOpenDisplay(display.c_str())) {
@@ -89,13 +102,7 @@ void TXKeyboard::SendCtrlKey(unsigned long window, const std::string& keyName) {
 }
 
 void TXKeyboard::SendKey(unsigned long window, unsigned long keysym, unsigned int state) {
-  XKeyEvent key{};
-  key.display = FDisplay;
-  key.window = window;
-  key.root = DefaultRootWindow(FDisplay);
-  key.subwindow = None;
-  key.time = CurrentTime;
-  key.same_screen = True;
+  XKeyEvent key = InputEvent<XKeyEvent>(FDisplay, window);
   key.keycode = XKeysymToKeycode(FDisplay, keysym);
   key.state = state;
   key.type = KeyPress;
@@ -123,17 +130,11 @@ void TXKeyboard::SendCloseRequest(unsigned long window) {
 }
 
 void TXKeyboard::Click(unsigned long window, int x, int y) {
-  XButtonEvent button{};
-  button.display = FDisplay;
-  button.window = window;
-  button.root = DefaultRootWindow(FDisplay);
-  button.subwindow = None;
-  button.time = CurrentTime;
+  XButtonEvent button = InputEvent<XButtonEvent>(FDisplay, window);
   button.x = x;
   button.y = y;
   Window child = 0;
   XTranslateCoordinates(FDisplay, window, button.root, x, y, &button.x_root, &button.y_root, &child);
-  button.same_screen = True;
   button.button = Button1;
   button.type = ButtonPress;
   XSendEvent(FDisplay, window, False, ButtonPressMask, reinterpret_cast<XEvent*>(&button));
