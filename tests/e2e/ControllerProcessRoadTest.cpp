@@ -474,7 +474,9 @@ TEST_F(ControllerProcessRoad, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsF
 // The pause key during a long move with the stored ramp (a factor of 1, so that braking from 10 mm/s takes
 // seconds), at once the Up key in the pause window, whose 1 mm jog waits for the move to stand, and STOP
 // and Yes while the move still brakes: the jog makes no step and beeps as not completed; after Yes the
-// machine makes at most the rest of the move's braking; the job ends and is filed.
+// machine makes at most the rest of the move's braking. While the warning that the user stopped the job is
+// open, the job is not filed and the next job waits in the spool folder; once it is answered, the stopped
+// job is filed and the next one runs whole.
 TEST_F(ControllerProcessRoad, AStopConfirmedWhileAJogWaitsForTheBrakingMoveKeepsTheJogFromStepping) {
   TVirtualDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
@@ -519,11 +521,19 @@ TEST_F(ControllerProcessRoad, AStopConfirmedWhileAJogWaitsForTheBrakingMoveKeeps
   EXPECT_EQ(stood[2], atYes[2]);
   EXPECT_EQ(keyboard.Bells() - bells, 1) << "the jog's beep";
 
+  WriteText(spool / "next.kf", "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nPowerXYZ 1,1,1\r\nMoveXY 1,0\r\n");
+  std::this_thread::sleep_for(milliseconds(3000));  // three looks into the spool folder
+  EXPECT_TRUE(fs::exists(spool / "next.kf")) << "a job was taken while the warning was open";
+  EXPECT_FALSE(fs::exists(program / "ArchiveSool" / "brake.kf")) << "filed before the warning was answered";
+  EXPECT_EQ(AxesText(Positions()), AxesText(stood)) << "the machine moved while the warning was open";
+
   const unsigned long warning = keyboard.ShownWindows("Warning").front();
   ASSERT_TRUE(PressUntilClosed(keyboard, "Warning", warning, [&] { keyboard.SendKey(warning, XK_Return, 0); }));
   ASSERT_TRUE(WaitFor([&] { return fs::exists(program / "ArchiveSool" / "brake.kf"); }, milliseconds(10000))) << Log();
   EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] The user stopped the processing of the file \"brake.kf\""));
-  EXPECT_EQ(AxesText(Positions()), AxesText(stood)) << "the machine moved after the job";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(program / "ArchiveSool" / "next.kf"); }, milliseconds(30000))) << Log();
+  EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] FINAL processing of file \"next.kf\" !!!"));
+  EXPECT_EQ(AxesText(Positions()), AxesText({stood[0] + 40, stood[1], stood[2]})) << "the next job's move of 40 steps";
 }
 
 }  // namespace
