@@ -490,8 +490,8 @@ void TPortSender::PutOutputs(const TOutputLevels& levels) {
 }
 
 // Takes the levels, puts them on the port with one pulse without steps (every step signal idle), then waits the settling time of
-// the drive enables and of the auxiliary outputs, as asked.
-// A stopped machine gets no new levels, and the sender keeps the ones the port has.
+// the drive enables and of the auxiliary outputs, as asked. A stopped machine gets no new levels, and the
+// sender keeps the ones the port has.
 void TPortSender::WriteOutputLevels(const TOutputLevels& levels, bool enablesWait, bool auxWait) {
   if (!MayMove(HoldsLettingMove())) return;
   const TManagerConfig& c = Config();
