@@ -13,11 +13,12 @@ TMotionControl::TMotionControl(TEventPump& pump) : FPump(pump) {}
 // wakes it, and is joined before Run returns, so the work and what it refers to never outlive the call.
 // The busy flag is cleared by the motion's thread itself: a motion asked for from a window opened inside
 // this one's wait (a jog in the pause window) may start once this one's work has ended, before this call
-// has returned.
+// has returned. The watch is taken before the wait for the busy motion: the windows handled meanwhile may
+// halt, hold or stop the machine, and the waiting motion must see that.
 void TMotionControl::Run(const std::function<void(const TWatch&)>& work, bool onThisThread) {
+  const TWatch watch(*this);
   while (FBusy.load(std::memory_order_acquire)) FPump.WaitForMessages();
   FBusy.store(true, std::memory_order_relaxed);
-  const TWatch watch(FHalts);
   if (onThisThread) {
     struct TFree {
       std::atomic<bool>& busy;
@@ -68,8 +69,16 @@ void TMotionControl::Release() {
 
 void TMotionControl::Interrupt() { FHalts.fetch_add(1, std::memory_order_relaxed); }
 
-void TMotionControl::WaitWhileHeld(const std::function<bool()>& stop) {
-  while (Held() && !stop()) FPump.WaitForMessages();
+void TMotionControl::Stop() {
+  FStopped.store(true, std::memory_order_release);
+  Interrupt();
+  FPump.Wake();
+}
+
+void TMotionControl::ClearStop() { FStopped.store(false, std::memory_order_release); }
+
+void TMotionControl::WaitWhileHeld(const std::function<bool()>& stop, int allowed) {
+  while (Holds() > allowed && !stop()) FPump.WaitForMessages();
 }
 
 }  // namespace strovex

@@ -50,12 +50,18 @@ TPortSender::TPortSender(const TSenderServices& services) : TKFFileReader(-1), F
 
 TPortSender::~TPortSender() = default;
 
-// The step loops watch the motion control's halts, not the stop flag: a stop is one of those halts, so
-// that a jog that runs while the operator confirms the stop brakes then, not at its end.
+// The step loops watch the motion control, not the stop flag: the stop is kept there too, so that a jog
+// that runs while the operator confirms the stop brakes then, not at its end, and one that waits to start
+// behind a braking move never starts.
 void TPortSender::SetStopped(bool stopped) {
   Stopped = stopped;
-  if (stopped) FServices.motion.Interrupt();
+  if (stopped)
+    FServices.motion.Stop();
+  else
+    FServices.motion.ClearStop();
 }
+
+bool TPortSender::StopRequested() const { return *FStopFlag || FServices.motion.Stopped(); }
 
 void TPortSender::ShowCommandName(int) {}
 
@@ -88,6 +94,8 @@ void TPortSender::Calibrate() {
 }
 
 void TPortSender::ProcessFile(const std::string& fileName) {
+  // The stop of the last job ends with it: this one homes and moves as any.
+  SetStopped(false);
   CommonZ = 0;
   LastDirX = LastDirY = LastDirZ = false;
   Idle = false;
@@ -482,23 +490,29 @@ void TPortSender::PutOutputs(const TOutputLevels& levels) {
 }
 
 // Takes the levels, puts them on the port with one pulse without steps (every step signal idle), then waits the settling time of
-// the drive enables and of the auxiliary outputs, as asked.
+// the drive enables and of the auxiliary outputs, as asked. A stopped machine gets no new levels, and the
+// sender keeps the ones the port has.
 void TPortSender::WriteOutputLevels(const TOutputLevels& levels, bool enablesWait, bool auxWait) {
+  if (!MayMove(HoldsLettingMove())) return;
+  const TManagerConfig& c = Config();
+  const TPulseWriter writer(c, levels, FServices.prompts);
+  const uint32_t idle = IdleStepWord(c);
+  const int64_t enablesDelay = c.EnablesDelay, auxDelay = c.AuxDelay;
+  bool sent = false;
+  RunMotion([&](const TMotionControl::TWatch& halt) {
+    if (halt.StopAsked()) return;
+    sent = true;
+    writer.SendPulse(idle);
+    if (enablesWait) WaitMicroseconds(enablesDelay);
+    if (auxWait) WaitMicroseconds(auxDelay);
+  });
+  if (!sent) return;
   DriveEnableX = levels.DriveEnableX;
   DriveEnableY = levels.DriveEnableY;
   DriveEnableZ = levels.DriveEnableZ;
   Aux1State = levels.Aux1State;
   Aux2State = levels.Aux2State;
   Aux3State = levels.Aux3State;
-  const TManagerConfig& c = Config();
-  const TPulseWriter writer(c, levels, FServices.prompts);
-  const uint32_t idle = IdleStepWord(c);
-  const int64_t enablesDelay = c.EnablesDelay, auxDelay = c.AuxDelay;
-  RunMotion([&](const TMotionControl::TWatch&) {
-    writer.SendPulse(idle);
-    if (enablesWait) WaitMicroseconds(enablesDelay);
-    if (auxWait) WaitMicroseconds(auxDelay);
-  });
 }
 
 }  // namespace strovex

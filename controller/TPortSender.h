@@ -77,13 +77,15 @@ class TPortSender : public TKFFileReader {
   [[noreturn]] void RaiseFileTooLarge();
 
   // Stops the job (true) or clears the stop: once stopped, no later command or motion of the job runs,
-  // and whatever the machine runs now, a move, a homing run or a jog of any sender, brakes to a standstill
-  // at once, as in a pause.
+  // whatever the machine runs now, a move, a homing run or a jog of any sender, brakes to a standstill at
+  // once, as in a pause, and no motion of any sender asked for later, also one waiting to start, makes a
+  // step until the stop is cleared.
   void SetStopped(bool stopped);
   // This sender jogs in the pause or jog window of jobSender's job: its moves stop when that job is
   // stopped, and run while that job's pause holds the machine.
   void WatchStopOf(TPortSender& jobSender) { FStopFlag = &jobSender.Stopped; }
-  bool StopRequested() const { return *FStopFlag; }
+  // The job watched is stopped, or the machine is.
+  bool StopRequested() const;
   // The motions of the program's machine, which windows hold and halt.
   TMotionControl& Motion() { return FServices.motion; }
 
@@ -113,8 +115,12 @@ class TPortSender : public TKFFileReader {
   bool RunMotorStepMove(uint8_t id, std::initializer_list<int32_t> steps);
   // Runs work as a motion at raised priority; on this thread in test mode or when asked.
   void RunMotion(const std::function<void(const TMotionControl::TWatch&)>& work, bool onThisThread = false);
-  // Before each motion of a job: waits while a window holds the machine; false once the job is stopped.
-  bool MayMove();
+  // Before each motion: waits while more than allowedHolds windows hold the machine; false once the job
+  // is stopped.
+  bool MayMove(int allowedHolds);
+  // The holds a motion of this sender asked for now runs under: none for the job's own motions; for a jog
+  // of a pause window the holds in force, its window's own among them, so that only later ones stop it.
+  int HoldsLettingMove() const;
   bool RunPulses(const TDrvCommandRec& command, const TRampSettings& ramp, int64_t base, bool startRamp,
                  bool endRamp, const TLimitWatch& watch);
   int64_t Home(const std::array<bool, 3>& axes, int64_t base, const std::string& timeOutStart);

@@ -62,9 +62,11 @@ void TPortSender::RunMotion(const std::function<void(const TMotionControl::TWatc
       onThisThread || c.UseTestMode);
 }
 
-bool TPortSender::MayMove() {
-  // A jog in a pause moves while the pause holds the machine; the job's own moves wait it out.
-  if (FStopFlag == &Stopped) FServices.motion.WaitWhileHeld([this] { return StopRequested(); });
+// A jog in a pause moves while the pause holds the machine; the job's own moves wait it out.
+int TPortSender::HoldsLettingMove() const { return FStopFlag == &Stopped ? 0 : FServices.motion.Holds(); }
+
+bool TPortSender::MayMove(int allowedHolds) {
+  FServices.motion.WaitWhileHeld([this] { return StopRequested(); }, allowedHolds);
   return !StopRequested();
 }
 
@@ -133,9 +135,10 @@ bool TPortSender::RunPulses(const TDrvCommandRec& command, const TRampSettings& 
   const bool checkLimits = c.CheckLimitThenDrawing, failAtLimits = c.CreateExceptionIfLimitsOn;
   const bool testMode = c.UseTestMode;
   const size_t count = command.Pulses.size();
+  const int allowedHolds = HoldsLettingMove();
   size_t sent = 0;
   while (sent < count) {
-    if (!MayMove()) break;
+    if (!MayMove(allowedHolds)) break;
     TStepRamp ramp(rampSettings, base, static_cast<int64_t>(count - sent), startRamp, endRamp);
     bool halted = false;
     RunMotion([&](const TMotionControl::TWatch& halt) {
@@ -220,8 +223,9 @@ int64_t TPortSender::Home(const std::array<bool, 3>& axes, int64_t base, const s
   const TRampSettings rampSettings = RampSettings(c, c.UseRump);
   const int64_t maxPulses = c.cMaxHomePulses;
   int64_t pulses = 0;
+  const int allowedHolds = HoldsLettingMove();
   // A stop during one homing run (Z of a Home) also keeps the next one (XY) from stepping.
-  while (MayMove()) {
+  while (MayMove(allowedHolds)) {
     TStepRamp ramp(rampSettings, base, -1, true, false);
     std::array<bool, 3> active{};
     writer.ReadLimits(active[0], active[1], active[2]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "controller/TChangeToolJog.h"
 #include "controller/tests/SenderFixture.h"
+#include "jobs/JobCommandTable.h"
 #include "platform/LogEscape.h"
 
 namespace strovex {
@@ -554,6 +556,129 @@ TEST_F(JobEngine, AStopConfirmedDuringAJogBrakesItAtOnceAndEndsTheJob) {
     ExpectIdleAfterTheJob();
     prompts.onToolChange = nullptr;
   }
+}
+
+// F8 during a long move, and in the pause window a 1 mm jog along Y asked for at once: the jog waits for
+// the move to brake to a standstill. A STOP confirmed during that wait, or a further hold (the question
+// whether to quit) asked during it, reaches the jog: after the STOP it makes no step and the machine makes
+// only the rest of the move's braking; under the hold it stands until the hold is released, then runs.
+TEST_F(JobEngine, AStopOrHoldAskedWhileAJogWaitsForTheBrakingMoveReachesTheJog) {
+  Config().UseRump = true;
+  Config().CountRumpSteps = 20;
+  const std::string job =
+      "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nMaxSpeedCuttingXY 5\r\nMaxSpeedZ 2\r\nPowerXYZ 1,1,1\r\n"
+      "MoveXY 200,0\r\n";
+  constexpr int64_t MoveSteps = 8000, JogSteps = 1600, BrakingSteps = 20;
+  constexpr size_t PauseAtWrite = 1000;  // two writes a step: at full speed
+  const struct {
+    const char* name;
+    bool stop;
+  } cases[] = {{"STOP confirmed", true}, {"a further hold", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine.Reset();
+    ClearPause();
+    prompts.warnings.clear();
+    std::unique_ptr<TPortSender> pauseSender = MakeSender();
+    pauseSender->WatchStopOf(*sender);
+    pauseSender->DriveEnableY = 1;
+    int beeps = 0;
+    TChangeToolJog window(*pauseSender, Config(), [&] { ++beeps; });
+    // The motion's thread: F8 at a write of the move; its next write waits, braking, until the job's thread
+    // has asked for the jog and the operator has answered during the jog's wait.
+    std::atomic<bool> braking{false}, answered{false};
+    machine.OnWrite([&](const TSimWrite& write) {
+      writes.push_back(write);
+      if (writes.size() == PauseAtWrite) {
+        paused = true;
+        motion.Hold();
+      }
+      if (writes.size() != PauseAtWrite + 1) return;
+      braking = true;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!answered && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    bool jogAsked = false, jogDone = false, released = false;
+    int standingWaits = 0;
+    std::array<int64_t, 3> atAnswer{}, atRelease{};
+    pump.onWait = [&] {
+      if (!paused) return;
+      if (!jogAsked) {
+        // The job's wait for its move, in which the pause window is open: the Up key.
+        jogAsked = true;
+        jogDone = window.Press(TJogButton::sbXYUp);
+        motion.Release();  // the pause window closes: Yes, or Continue
+        return;
+      }
+      // The jog's waits: for the braking move, then, under the further hold, for its release.
+      if (!answered) {
+        if (!braking) return;
+        EXPECT_TRUE(motion.Running()) << "the move no longer brakes";
+        atAnswer = Positions();
+        if (c.stop)
+          sender->SetStopped(true);  // what the window's Yes does
+        else
+          motion.Hold();
+        answered = true;
+        return;
+      }
+      if (!c.stop && !released && !motion.Running() && ++standingWaits == 50) {
+        atRelease = Positions();
+        released = true;
+        motion.Release();  // the question answered No
+      }
+    };
+    Run(job);
+    ASSERT_TRUE(answered);
+    if (c.stop) {
+      EXPECT_LE(machine.Axis(0).position - atAnswer[0], BrakingSteps);
+      EXPECT_EQ(machine.Axis(1).position, 0) << "steps of the jog";
+      EXPECT_FALSE(jogDone);
+      EXPECT_EQ(beeps, 1);
+      EXPECT_EQ(window.TotalY, 0);
+      EXPECT_EQ(prompts.warnings, std::vector<std::string>{"Printing terminated by user!"});
+    } else {
+      ASSERT_TRUE(released);
+      EXPECT_LE(atRelease[0] - atAnswer[0], BrakingSteps);
+      EXPECT_EQ(atRelease[1], 0) << "steps of the jog under the hold";
+      EXPECT_TRUE(jogDone);
+      EXPECT_EQ(Positions(), (std::array<int64_t, 3>{MoveSteps, JogSteps, 0}));
+      EXPECT_TRUE(prompts.warnings.empty());
+    }
+    ExpectIdleAfterTheJob();
+  }
+}
+
+// A stopped job leaves the machine stopped until the next job starts: a motion of any sender asked for in
+// between stands at its first step, an output command sends nothing; the next job runs whole.
+TEST_F(JobEngine, AStopLastsUntilTheNextJobStarts) {
+  prompts.onToolChange = [](int, TPortSender& jobSender) {
+    jobSender.SetStopped(true);
+    return false;
+  };
+  Run(Header + "ChangeTool 1\r\nMoveXY 1,0\r\n");
+  prompts.onToolChange = nullptr;
+  const std::array<int64_t, 3> stood = Positions();
+  std::unique_ptr<TPortSender> other = MakeSender();
+  other->DriveEnableX = other->DriveEnableY = other->DriveEnableZ = 1;
+  Mark();
+  EXPECT_FALSE(other->ChangeToolMoveXY(40, 40));
+  EXPECT_FALSE(sender->ChangeToolMoveZ(40));
+  EXPECT_EQ(sender->HomeXY(), 0);
+  sender->Current.Id = cmdAux1;
+  sender->Current.Params = TRealArray(1);
+  sender->Current.Params[0] = 1;
+  sender->SetOutputs();
+  EXPECT_TRUE(writes.empty());
+  EXPECT_EQ(sender->Aux1State, 0);
+  EXPECT_EQ(Positions(), stood);
+
+  prompts.warnings.clear();
+  machine.Reset();
+  Run(Header + "MoveXY 1,0\r\nAux1 1\r\n");
+  EXPECT_EQ(machine.Axis(0).position, 40);
+  EXPECT_EQ(sender->Aux1State, 1);
+  EXPECT_TRUE(prompts.warnings.empty());
 }
 
 TEST_F(JobEngine, EveryJobStartsFromTheHomingDirectionForBacklash) {

@@ -100,6 +100,55 @@ TEST_F(MotionControlTest, HaltsReachTheMotionsStartedBeforeThem) {
   EXPECT_FALSE(motion.Held());
 }
 
+// A motion asked for while another one still runs waits for it; a halt, a hold or a stop asked for during
+// that wait reaches the waiting motion from its first step.
+TEST_F(MotionControlTest, HaltsAskedWhileAMotionWaitsToStartReachIt) {
+  const struct {
+    const char* name;
+    void (TMotionControl::*ask)();
+  } cases[] = {{"halt", &TMotionControl::Interrupt}, {"hold", &TMotionControl::Hold}, {"stop", &TMotionControl::Stop}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> letFirstEnd{false};
+    bool nested = false, asked = false, haltAtStart = false;
+    pump.onWait = [&] {
+      if (!nested) {
+        nested = true;
+        motion.Run([&](const TMotionControl::TWatch& watch) { haltAtStart = watch.HaltAsked(); });
+      } else if (!asked) {
+        asked = true;
+        (motion.*c.ask)();
+        letFirstEnd = true;
+      }
+    };
+    motion.Run([&](const TMotionControl::TWatch&) { SpinUntil(letFirstEnd); });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(haltAtStart);
+    if (motion.Held()) motion.Release();
+    motion.ClearStop();
+    pump.onWait = nullptr;
+  }
+}
+
+// A stop lasts: every motion asked for after it sees it, until it is cleared.
+TEST_F(MotionControlTest, AStopReachesEveryLaterMotionUntilCleared) {
+  motion.Stop();
+  for (const bool onThisThread : {false, true}) {
+    bool halt = false, stop = false;
+    motion.Run([&](const TMotionControl::TWatch& watch) {
+      halt = watch.HaltAsked();
+      stop = watch.StopAsked();
+    }, onThisThread);
+    EXPECT_TRUE(halt);
+    EXPECT_TRUE(stop);
+  }
+  EXPECT_TRUE(motion.Stopped());
+  motion.ClearStop();
+  bool halt = true;
+  motion.Run([&](const TMotionControl::TWatch& watch) { halt = watch.HaltAsked(); });
+  EXPECT_FALSE(halt);
+}
+
 TEST_F(MotionControlTest, WaitWhileHeldEndsOnReleaseOrStop) {
   motion.Hold();
   pump.onWait = [&] { motion.Release(); };

@@ -538,8 +538,8 @@ void PrepareJogWindows(TPortSender& jobSender) {
 }
 
 void JogScreen(TChangeToolHost& host) {
-  // Its jogs watch the job sender's stop flag, which the last job may have left set.
-  host.JobSender().Stopped = false;
+  // Its jogs watch the job sender's stop, which the last job may have left set.
+  host.JobSender().SetStopped(false);
   RunPausedVariant(host, "Jog screen", "Please press <Continue> when finished", false, true);
 }
 

@@ -393,9 +393,9 @@ TEST_F(ControllerProcessRoad, ThePauseWindowOpensDuringAMoveAndClosesOnlyByItsAn
 // STOP clicked and the question answered Yes while a 1 mm jog runs, in the "Change Tool" window of a tool
 // change and in the pause window of a move, with the stored ramp (a factor of 1 over 500 steps) and the
 // processor's own clock, so that the jog's first steps take tens of milliseconds each: the jog brakes at
-// once, over at most the ramp, and stands; it beeps as not completed; the job ends before its next
-// command with the warning that the user stopped it, and once that is answered it is filed with the
-// completed jobs.
+// once, over at most the ramp, and stands; it beeps as not completed; a second jog key pressed while the
+// jog runs moves nothing, before or after the STOP; the job ends before its next command with the warning
+// that the user stopped it, and once that is answered it is filed with the completed jobs.
 TEST_F(ControllerProcessRoad, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsFiled) {
   TVirtualDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
@@ -439,6 +439,7 @@ TEST_F(ControllerProcessRoad, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsF
     const TAxes before = Positions();
     keyboard.SendKey(window, XK_Up, 0);
     ASSERT_TRUE(WaitFor([&] { return Positions()[1] > before[1]; }, milliseconds(10000))) << "the jog did not start";
+    keyboard.SendKey(window, XK_Left, 0);
     keyboard.Click(window, buttons.back().CentreX(), buttons.back().CentreY());
     // Yes and No, where neither Continue nor STOP was: a pressed STOP that is still shown looks different too.
     std::vector<TArea> question;
@@ -458,7 +459,7 @@ TEST_F(ControllerProcessRoad, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsF
     const TAxes stood = Positions();
     EXPECT_LE(stood[1] - atYes[1], rampSteps) << "steps after Yes";
     EXPECT_LT(stood[1] - before[1], jogSteps) << "the jog ran to its end";
-    EXPECT_EQ(stood[0], before[0]) << "the job moved on";
+    EXPECT_EQ(stood[0], before[0]) << "the job or the second jog moved";
     EXPECT_EQ(stood[2], before[2]);
     EXPECT_EQ(keyboard.Bells() - bells, 1) << "the jog's beep";
 
@@ -468,6 +469,71 @@ TEST_F(ControllerProcessRoad, AStopConfirmedDuringAJogBrakesItAtOnceAndTheJobIsF
     EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] The user stopped the processing of the file \"" + c.job + "\""));
     EXPECT_EQ(AxesText(Positions()), AxesText(stood)) << "the machine moved after the job";
   }
+}
+
+// The pause key during a long move with the stored ramp (a factor of 1, so that braking from 10 mm/s takes
+// seconds), at once the Up key in the pause window, whose 1 mm jog waits for the move to stand, and STOP
+// and Yes while the move still brakes: the jog makes no step and beeps as not completed; after Yes the
+// machine makes at most the rest of the move's braking. While the warning that the user stopped the job is
+// open, the job is not filed and the next job waits in the spool folder; once it is answered, the stopped
+// job is filed and the next one runs whole.
+TEST_F(ControllerProcessRoad, AStopConfirmedWhileAJogWaitsForTheBrakingMoveKeepsTheJogFromStepping) {
+  TVirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb could not be started";
+  TXKeyboard keyboard(display.Name());
+  ASSERT_TRUE(keyboard.Connected());
+  scale.stepsPerMmXY = 1600;
+  WriteSettings(false, DWord("BeginSearchAfterLoad", 1));
+  ASSERT_NO_FATAL_FAILURE(StartSearchingOn(display, keyboard));
+  const int64_t rampSteps = 500;
+  WriteText(spool / "brake.kf",
+            "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nPowerXYZ 1,1,1\r\nMoveXY 8000,0\r\n");  // 200 mm
+  unsigned long pause = 0;
+  // At full speed, beyond the ramp.
+  ASSERT_NO_FATAL_FAILURE(PauseTheMove(keyboard, 4 * rampSteps, pause));
+  keyboard.Focus(pause);
+  keyboard.SendKey(pause, XK_Up, 0);
+  std::vector<TArea> buttons;
+  ASSERT_TRUE(WaitFor([&] { return (buttons = CaptionButtons(keyboard.Look(pause))).size() == 2; },
+                      milliseconds(10000)));
+  keyboard.Click(pause, buttons.back().CentreX(), buttons.back().CentreY());
+  std::vector<TArea> question;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        question = CaptionButtons(keyboard.Look(pause));
+        return question.size() == 2 && !question.front().Overlaps(buttons.front()) &&
+               !question.front().Overlaps(buttons.back());
+      },
+      milliseconds(10000)))
+      << "STOP did not ask";
+  const int bells = keyboard.Bells();
+  const size_t writes = TraceWrites();
+  std::this_thread::sleep_for(milliseconds(100));
+  ASSERT_GT(TraceWrites(), writes) << "the move no longer brakes: the case was missed";
+  const TAxes atYes = Positions();
+  keyboard.Click(pause, question.front().CentreX(), question.front().CentreY());
+
+  ASSERT_TRUE(WaitFor([&] { return !keyboard.ShownWindows("Warning").empty(); }, milliseconds(60000))) << Log();
+  ASSERT_TRUE(WaitUntilTheMachineStands(milliseconds(1000)));
+  const TAxes stood = Positions();
+  EXPECT_EQ(stood[1], atYes[1]) << "steps of the jog";
+  EXPECT_LE(stood[0] - atYes[0], rampSteps) << "steps after Yes";
+  EXPECT_EQ(stood[2], atYes[2]);
+  EXPECT_EQ(keyboard.Bells() - bells, 1) << "the jog's beep";
+
+  WriteText(spool / "next.kf", "PointsPerMm 40\r\nMaxSpeedTravelXY 10\r\nPowerXYZ 1,1,1\r\nMoveXY 1,0\r\n");
+  std::this_thread::sleep_for(milliseconds(3000));  // three looks into the spool folder
+  EXPECT_TRUE(fs::exists(spool / "next.kf")) << "a job was taken while the warning was open";
+  EXPECT_FALSE(fs::exists(program / "ArchiveSool" / "brake.kf")) << "filed before the warning was answered";
+  EXPECT_EQ(AxesText(Positions()), AxesText(stood)) << "the machine moved while the warning was open";
+
+  const unsigned long warning = keyboard.ShownWindows("Warning").front();
+  ASSERT_TRUE(PressUntilClosed(keyboard, "Warning", warning, [&] { keyboard.SendKey(warning, XK_Return, 0); }));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(program / "ArchiveSool" / "brake.kf"); }, milliseconds(10000))) << Log();
+  EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] The user stopped the processing of the file \"brake.kf\""));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(program / "ArchiveSool" / "next.kf"); }, milliseconds(30000))) << Log();
+  EXPECT_THAT(Log(), ::testing::HasSubstr(" [!] FINAL processing of file \"next.kf\" !!!"));
+  EXPECT_EQ(AxesText(Positions()), AxesText({stood[0] + 40, stood[1], stood[2]})) << "the next job's move of 40 steps";
 }
 
 }  // namespace

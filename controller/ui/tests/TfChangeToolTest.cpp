@@ -207,7 +207,7 @@ TEST_F(TfChangeToolTest, PauseJogsHandTheirDirectionsBackToTheJob) {
 TEST_F(TfChangeToolTest, JogScreenHasNoStopAndClosesOnContinueOrByTheWindowManager) {
   for (const bool windowManager : {false, true}) {
     SCOPED_TRACE(windowManager ? "closed by the window manager" : "Continue");
-    sender->Stopped = true;
+    sender->SetStopped(true);
     WhenShown([&](TfChangeTool& dialog) {
       EXPECT_EQ(dialog.windowTitle(), "Jog screen");
       EXPECT_EQ(Text(dialog, "l1"), "Please press <Continue> when finished");
