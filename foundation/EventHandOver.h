@@ -31,12 +31,15 @@ class THeldCloses : public QObject {
   THeldCloses(const THeldCloses&) = delete;
   THeldCloses& operator=(const THeldCloses&) = delete;
 
+  // Holds a request to close the widget that came another way.
+  void Hold(QWidget* widget) { FHeld.emplace_back(widget); }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->windowType() != Qt::Window && widget->windowType() != Qt::SubWindow) return false;
     event->ignore();
-    FHeld.emplace_back(widget);
+    Hold(widget);
     return true;
   }
 

@@ -72,9 +72,11 @@ void THGPLReader::LoadPlotFile(const std::string& fileName, TEventPacer pacer) {
 
 void THGPLReader::ReadStatements(std::string_view text) { Statements.Assign(text); }
 
-std::string THGPLReader::NotEnoughMemoryText() const {
-  return "Not enough memory to read the plotter file \"" + FFileName + "\".";
+std::string NotEnoughMemoryText(std::string_view fileKind, const std::string& fileName) {
+  return "Not enough memory to read the " + std::string(fileKind) + " \"" + fileName + "\".";
 }
+
+std::string THGPLReader::NotEnoughMemoryText() const { return strovex::NotEnoughMemoryText("plotter file", FFileName); }
 
 bool THGPLReader::IsAccepted(std::string_view statement) const {
   const std::string_view head = statement.substr(0, 2);

@@ -89,4 +89,8 @@ std::string StatementErrorText(std::string_view statement, std::string_view erro
 // Raises when a resolution of points per mm cannot be used for geometry.
 void CheckPointsPerMm(int pointsPerMm);
 
+// The message when memory runs out while a file is read: "Not enough memory to read the plotter file
+// "x.plt"." for the file kind "plotter file".
+std::string NotEnoughMemoryText(std::string_view fileKind, const std::string& fileName);
+
 }  // namespace strovex

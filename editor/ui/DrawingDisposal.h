@@ -34,7 +34,8 @@ class TDrawingRemains {
 // The frame's remains, freed in slices of the event loop; once all of them are freed, the memory goes
 // back to the system. That last step is one call of the C library, which takes a tenth of a second
 // after a large drawing and cannot be cut into slices: it runs on a thread of its own, which touches
-// nothing but the allocator (which has locks of its own). What is still left when the queue goes (the
+// nothing but the allocator. It holds the allocator's lock meanwhile, so the event loop's allocations
+// wait for it: 60 to 150 ms after 10^6 to 3 x 10^6 objects (bench_memory_return). What is still left when the queue goes (the
 // program ends) is freed then.
 class TDisposals : public QObject {
  public:

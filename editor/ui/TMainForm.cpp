@@ -19,11 +19,13 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "editor/io/HGPLReader.h"
 #include "editor/model/DrawingFingerprint.h"
 #include "editor/model/EditorConfig.h"
 #include "editor/model/PolyLines.h"
+#include "editor/ui/DesktopCloseRequests.h"
 #include "editor/ui/FocusReturn.h"
 #include "editor/ui/TMainFormValues.h"
 #include "editor/ui/TSettingsForm.h"
@@ -50,12 +52,17 @@ constexpr QMargins DecorationRoom(8, 40, 8, 8);
 class TOpenUpdate {
  public:
   explicit TOpenUpdate(TPolyLines& document) : FDocument(document) { FDocument.SetUpdateState(false); }
-  ~TOpenUpdate() { End(); }
+  // Ended by the open's clean-up; here only when that failed, and then the open's own error is reported.
+  ~TOpenUpdate() {
+    try {
+      End();
+    } catch (const std::exception&) {
+    }
+  }
   TOpenUpdate(const TOpenUpdate&) = delete;
   TOpenUpdate& operator=(const TOpenUpdate&) = delete;
   void End() {
-    if (FOpen) FDocument.SetUpdateState(true);
-    FOpen = false;
+    if (std::exchange(FOpen, false)) FDocument.SetUpdateState(true);
   }
 
  private:
@@ -273,7 +280,12 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     TmdiVectorWnd* window = CreateDocumentWindow(Text(NonameCaption(static_cast<int>(DocumentWindows().size()) + 1)));
     struct THidePicture {
       TmdiVectorWnd* window;
-      ~THidePicture() { window->ShowLoadingPicture(false); }
+      ~THidePicture() {
+        try {
+          window->ShowLoadingPicture(false);
+        } catch (const std::exception&) {
+        }
+      }
     } hide{window};
     const TEditorSettings& settings = FServices.config;
     window->View()->SetSurfaceSize(settings.cXOffset + 100, settings.cYOffset + 100);
@@ -287,7 +299,14 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
   // Refused before a window is made: a file without a byte, and a file that no reader takes.
   if (std::filesystem::file_size(fileName, error) == 0 && !error) throw std::runtime_error(NothingToDrawText(fileName, kind));
   if (kind == TOpenFileKind::PlugIn && !FPlugIns.FindPlugInForFile(fileName)) throw std::runtime_error(FormatNotSupported);
+  try {
+    return OpenFileWindow(fileName, kind);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(NotEnoughMemoryToOpenText(fileName, kind));
+  }
+}
 
+TmdiVectorWnd* TMainForm::OpenFileWindow(const std::string& fileName, TOpenFileKind kind) {
   TmdiVectorWnd* window = CreateDocumentWindow(Text(fileName));
   // A read that fails, is cancelled in the plug-in or gives nothing to draw leaves no window behind.
   bool opened = false;
@@ -302,6 +321,11 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
       }
     }
   } closeUnlessOpened{window, opened};
+  // A request to close the editor or a window made during the open, which hands control to the event
+  // loop, takes effect once the open is done: after the windows that follow it ("Missing Tools") too.
+  // Held no longer when the open's own window is closed.
+  THeldCloses held;
+  TDesktopCloseRequests desktop(held);
   window->ShowLoadingPicture(true);
   HandOverToEventLoop();
   TEventPacer pacer = MainThreadPacer();
@@ -321,14 +345,34 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
       const bool& shown;
       const TDrawingPrint& geometry;
       const bool& fitted;
-      ~TCleanUp() {
-        window->ShowLoadingPicture(false);
-        update.End();
+      bool done = false;
+      // Every step is tried, whatever the one before it did (memory may run out in any of them), and the
+      // first failure is passed on. A drawing not shown yet is shown only after an error, as far as it can be.
+      void Run() {
+        done = true;
+        std::exception_ptr failure;
+        const auto step = [&failure](auto&& action) {
+          try {
+            action();
+          } catch (const std::exception&) {
+            if (!failure) failure = std::current_exception();
+          }
+        };
+        step([this] { window->ShowLoadingPicture(false); });
+        step([this] { update.End(); });
         if (!shown) try {
             window->ShowDocument();
           } catch (const std::exception&) {
           }
-        window->MarkSaved(fitted ? &geometry : nullptr);
+        step([this] { window->MarkSaved(fitted ? &geometry : nullptr); });
+        if (failure) std::rethrow_exception(failure);
+      }
+      // After an error, which is the one reported.
+      ~TCleanUp() {
+        if (!done) try {
+            Run();
+          } catch (const std::exception&) {
+          }
       }
     } cleanUp{window, update, shown, geometry, fitted};
     switch (kind) {
@@ -357,6 +401,7 @@ TmdiVectorWnd* TMainForm::OpenVectorFile(const std::string& fileName) {
     UpdateStatusBar(*window);
     ShowMissingTools(*FTools, document, kind != TOpenFileKind::JobFile, this, pacer);
     RefreshAllWindows(0);
+    cleanUp.Run();
   }
   opened = true;
   return window;
@@ -448,7 +493,14 @@ void TMainForm::FileOpen1Execute() {
   const QString file = FOpenWindow.Choose(this);
   ReturnFocus();
   if (file.isEmpty()) return;
-  OpenVectorFile(file.toStdString());
+  try {
+    OpenVectorFile(file.toStdString());
+  } catch (const std::exception& e) {
+    // A request to close the editor made during the open takes effect after the error box too.
+    THeldCloses held;
+    TDesktopCloseRequests desktop(held);
+    ShowException(e.what());
+  }
   ReturnFocus();
 }
 

@@ -13,6 +13,7 @@
 #include "editor/io/PlugInList.h"
 #include "editor/ui/DrawingDisposal.h"
 #include "editor/ui/TFileWindow.h"
+#include "editor/ui/TMainFormValues.h"
 #include "editor/ui/TmdiVectorWnd.h"
 
 class QAction;
@@ -68,7 +69,8 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   // existing file does nothing. A file that is refused (empty, or of no reader's extension), fails to
   // be read or gives nothing to draw raises its message and leaves no window; an import that the
   // plug-in ended (cancelled, or refused with its own message) closes its window without a message.
-  // Returns the new window, or nullptr when there is none.
+  // Memory that runs out anywhere in the open, its clean-up included, raises the message that names the
+  // file. Returns the new window, or nullptr when there is none.
   TmdiVectorWnd* OpenVectorFile(const std::string& fileName);
   void UpdateStatusBar(TmdiVectorWnd& window);
   // 0 after the tool table changed or a file was opened, 1 after the settings changed.
@@ -107,6 +109,8 @@ class TMainForm : public QMainWindow, private IDocumentFrame {
   void BuildVertexMenu();
   void Guarded(const std::function<void()>& handler);
   TmdiVectorWnd* CreateDocumentWindow(const QString& caption);
+  // OpenVectorFile's reading of a file into a window of its own.
+  TmdiVectorWnd* OpenFileWindow(const std::string& fileName, TOpenFileKind kind);
   // The active window's View, Edit and Service menus take the place of the previous window's.
   void MergeMenus(QMdiSubWindow* active);
   void FillWindowMenu();

@@ -78,6 +78,18 @@ TWindowPlace NewWindowPlace(int areaWidth, int areaHeight, const std::optional<T
   return place;
 }
 
+std::string NotEnoughMemoryToOpenText(const std::string& fileName, TOpenFileKind kind) {
+  switch (kind) {
+    case TOpenFileKind::JobFile:
+      return NotEnoughMemoryText("job file", fileName);
+    case TOpenFileKind::PlotFile:
+      return NotEnoughMemoryText("plotter file", fileName);
+    case TOpenFileKind::PlugIn:
+      break;
+  }
+  return NotEnoughMemoryText("file", fileName);
+}
+
 std::string NonameCaption(int windowCount) { return "NONAME" + std::to_string(windowCount); }
 
 std::string HelpFileMissingText(const std::string& fileName) { return Format("Help file \"%s\" not found!", fileName); }

@@ -19,6 +19,10 @@ TOpenFileKind OpenFileKind(std::string_view fileName);
 // as far as its bytes tell ("The file "x.plt" holds nothing the editor can draw: the file is empty.").
 std::string NothingToDrawText(const std::string& fileName, TOpenFileKind kind);
 
+// The message when memory runs out while a file is opened, in the plotter reader's words: "Not enough
+// memory to read the job file "x.kf"." ("plotter file", and "file" for a plug-in's).
+std::string NotEnoughMemoryToOpenText(const std::string& fileName, TOpenFileKind kind);
+
 // "NONAME" and the number of open document windows, the new one included.
 std::string NonameCaption(int windowCount);
 

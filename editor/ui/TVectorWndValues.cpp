@@ -9,8 +9,20 @@
 
 namespace strovex {
 
-double MaxZoomFor(int pageWidth, int pageHeight) {
-  return 32700.0 / std::max(static_cast<double>(pageHeight) + 10, static_cast<double>(pageWidth));
+namespace {
+
+double PageMeasure(int pageWidth, int pageHeight) {
+  return std::max(static_cast<double>(pageHeight) + 10, static_cast<double>(pageWidth));
+}
+
+}  // namespace
+
+double MaxZoomFor(int pageWidth, int pageHeight) { return 32700.0 / PageMeasure(pageWidth, pageHeight); }
+
+double MinZoomFor(int pageWidth, int pageHeight) { return 1.0 / PageMeasure(pageWidth, pageHeight); }
+
+std::string ZoomLimitText(double limit, bool largest) {
+  return std::string(largest ? "The largest" : "The smallest") + " zoom of this page is " + ZoomBoxText(limit) + " %.";
 }
 
 std::vector<std::string> ZoomBoxItems(double maxZoom) {

@@ -14,6 +14,14 @@ namespace strovex {
 // 32700 / max(height + 10, width).
 double MaxZoomFor(int pageWidth, int pageHeight);
 
+// The smallest zoom a window allows for its page: the zoom at which the same measure of the page,
+// max(height + 10, width), covers one pixel. Below it the page would be less than a pixel.
+double MinZoomFor(int pageWidth, int pageHeight);
+
+// What the status bar says when a zoom asked for was beyond the page's largest or smallest zoom (given
+// as zooms, pixels per point): "The largest zoom of this page is 3270 %." or "The smallest ...".
+std::string ZoomLimitText(double limit, bool largest);
+
 // The zoom box's items for that largest zoom: "10", "20", "50" above 0.5, "100" above 1, then 200, 300,
 // ... up to round(maxZoom) hundreds but not beyond 5000, and last round(maxZoom x 100).
 std::vector<std::string> ZoomBoxItems(double maxZoom);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "editor/io/HGPLReader.h"
 #include "editor/model/EditorConfig.h"
@@ -46,6 +47,7 @@
 #include "editor/view/Ruler.h"
 #include "editor/view/SelectionFrame.h"
 #include "editor/view/VectorsView.h"
+#include "editor/view/ZoomArithmetic.h"
 #include "foundation/EventHandOver.h"
 #include "foundation/JpegImage.h"
 #include "foundation/TUiServices.h"
@@ -262,9 +264,12 @@ void TmdiVectorWnd::BuildToolBar() {
   cbScale->setToolTip("Scale");
   cbScale->setMinimumWidth(78);
   cbScale->setEditText("100");
+  // What is typed is taken as it stands: a typed "1" is 1 %, not the item "10" completed from it.
+  cbScale->setCompleter(nullptr);
   // The operator's typing and choice only: the window's own changes of the text must not zoom again.
-  connect(cbScale->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { ZoomBoxChanged(text); });
-  connect(cbScale, &QComboBox::activated, this, [this](int index) { ZoomBoxChanged(cbScale->itemText(index)); });
+  connect(cbScale->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { ZoomBoxChanged(text, false); });
+  connect(cbScale, &QComboBox::activated, this, [this](int index) { ZoomBoxChanged(cbScale->itemText(index), true); });
+  connect(cbScale->lineEdit(), &QLineEdit::editingFinished, this, [this] { ZoomBoxChanged(cbScale->currentText(), true); });
 
   cbToolsOfPen = new QComboBox(this);
   cbToolsOfPen->setObjectName("cbToolsOfPen");
@@ -485,6 +490,7 @@ void TmdiVectorWnd::ShowDocument() {
 
 void TmdiVectorWnd::FillZoomCombo() {
   FMaxZoom = MaxZoomFor(Document().PageWidth, Document().PageHeight);
+  FMinZoom = MinZoomFor(Document().PageWidth, Document().PageHeight);
   cbScale->clear();
   for (const std::string& item : ZoomBoxItems(FMaxZoom)) cbScale->addItem(Text(item));
   acActualScaleAllPage->trigger();
@@ -496,29 +502,56 @@ void TmdiVectorWnd::SetWindowZoom(double zoom) {
     Beep();
     return;
   }
-  if (zoom > FMaxZoom) {
-    zoom = FMaxZoom;
+  if (zoom > FMaxZoom || zoom < FMinZoom) {
+    const bool largest = zoom > FMaxZoom;
+    zoom = largest ? FMaxZoom : FMinZoom;
     Beep();
+    childStatusBar->showMessage(Text(ZoomLimitText(zoom, largest)), ZoomLimitShownMs);
   }
   FZoom = zoom;
   FReader->SetZoom(zoom, MainThreadPacer());
-  const QString text = Text(ZoomBoxText(zoom));
+  ShowZoomInBox();
+}
+
+void TmdiVectorWnd::ShowZoomInBox() {
+  const QString text = Text(ZoomBoxText(FZoom));
   if (cbScale->currentText() == text) return;
   cbScale->setEditText(text);
   // A long zoom shows its leading digits, unless the operator is typing there.
   if (!cbScale->lineEdit()->hasFocus()) cbScale->lineEdit()->setCursorPosition(0);
 }
 
-void TmdiVectorWnd::ZoomBoxChanged(const QString& text) {
+void TmdiVectorWnd::ZoomKeepingCentre(double zoom) {
+  // The page point in the middle of the view stays there: a new zoom would otherwise show the page
+  // from its top left corner. Typed key by key, a zoom passes through smaller ones that may show the
+  // whole page: the point is kept from the first key on, as long as nothing else moved the view.
+  const int left = FView->ScrollPosition(Qt::Horizontal), top = FView->ScrollPosition(Qt::Vertical);
+  if (!FZoomCentre || FZoomCentre->Left != left || FZoomCentre->Top != top) {
+    const QSize client = FView->viewport()->size();
+    FZoomCentre = TZoomCentre{(left + client.width() / 2.0) / FZoom, (top + client.height() / 2.0) / FZoom};
+  }
+  SetWindowZoom(zoom);
+  const QSize client = FView->viewport()->size();
+  FView->SetScrollPosition(Qt::Horizontal, CentredScroll(FZoomCentre->X, 0, FZoom, client.width()));
+  FView->SetScrollPosition(Qt::Vertical, CentredScroll(FZoomCentre->Y, 0, FZoom, client.height()));
+  FZoomCentre->Left = FView->ScrollPosition(Qt::Horizontal);
+  FZoomCentre->Top = FView->ScrollPosition(Qt::Vertical);
+}
+
+void TmdiVectorWnd::ZoomBoxChanged(const QString& text, bool entered) {
   try {
-    if (const std::optional<double> zoom = TypedZoom(text.toStdString())) {
-      SetWindowZoom(*zoom);
+    const std::optional<double> zoom = TypedZoom(text.toStdString());
+    if (zoom && *zoom != FZoom) ZoomKeepingCentre(*zoom);
+    // A text on its way to a zoom ("", "0", "0.") leaves the zoom as it is until it is entered.
+    if (zoom || !entered) {
+      if (entered) ShowZoomInBox();
       return;
     }
   } catch (const std::exception&) {
   }
   Beep();
   acActualScaleAllPage->trigger();
+  ShowZoomInBox();
 }
 
 // ---- tools

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "editor/ui/PathToolsHost.h"
 #include "editor/ui/TFileWindow.h"
@@ -69,9 +70,10 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   TVectorsView* View() const { return FView; }
   TCommandListPanel* CommandList() const { return pRight; }
   QStatusBar* StatusBar() const { return childStatusBar; }
-  // The window's zoom (pixels per point) and the largest zoom its page allows.
+  // The window's zoom (pixels per point) and the largest and smallest zoom its page allows.
   double Zoom() const { return FZoom; }
   double MaxZoom() const { return FMaxZoom; }
+  double MinZoom() const { return FMinZoom; }
   int CurrentTool() const { return FCurrentTool; }
   // The View, Edit and Service menus that the frame shows while this window is active.
   QList<QMenu*> Menus() const { return FMenus; }
@@ -80,6 +82,8 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   void ShowDocument();
   // Shows or hides the picture shown while a file is read; showing it empties the page-size panel.
   void ShowLoadingPicture(bool on);
+  // A zoom beyond the page's largest or below its smallest is taken as that limit, with a beep and a
+  // word in the status bar.
   void SetWindowZoom(double zoom);
   // The zoom box's items for the document's page; then the whole page is fitted into the window.
   void FillZoomCombo();
@@ -172,7 +176,12 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   // Runs an edit of the clipboard kind: any error only beeps.
   void Beeping(const std::function<void()>& handler);
   void SetMode(QAction* action, uint8_t mode, int shape);
-  void ZoomBoxChanged(const QString& text);
+  // The zoom box's text was typed, or entered (Enter, the box left, an item chosen): a text that is a
+  // zoom zooms there, keeping the view's centre; an entered text that is none beeps and fits the page.
+  // Once entered, the box shows the zoom in force.
+  void ZoomBoxChanged(const QString& text, bool entered);
+  void ZoomKeepingCentre(double zoom);
+  void ShowZoomInBox();
   void LeaveEditMode();
 
   void acEditModeExecute();
@@ -194,6 +203,16 @@ class TmdiVectorWnd : public QWidget, public TVectorsViewHost, public IPathTools
   std::unique_ptr<THGPLReader> FReader;
   double FZoom = 1.0;
   double FMaxZoom = 1.0;
+  double FMinZoom = 0;
+  // The page point the zoom box's zooms keep in the middle of the view, and the scroll position the
+  // last of them left.
+  struct TZoomCentre {
+    double X = 0, Y = 0;
+    int Left = -1, Top = -1;
+  };
+  std::optional<TZoomCentre> FZoomCentre;
+  // How long the status bar says that a zoom was beyond the page's limits.
+  static constexpr int ZoomLimitShownMs = 5000;
   int FCurrentTool = 1;
   uint64_t FSavedFingerprint = 0;
   bool FSaveFolderSet = false;

@@ -11,6 +11,9 @@ namespace {
 constexpr std::size_t Never = static_cast<std::size_t>(-1);
 std::atomic<std::size_t> RefuseFrom{Never};
 std::atomic<long> RefusedCount{0};
+// Refuse only the request of this number (counted from 1 among those of at least RefuseFrom bytes); 0: all.
+std::atomic<long> OnlyNth{0};
+std::atomic<long> Counted{0};
 
 }  // namespace
 
@@ -20,10 +23,20 @@ TAllocationFault::TAllocationFault(std::size_t refuseFrom) {
     std::abort();
   }
   RefusedCount = 0;
+  OnlyNth = 0;
+  Counted = 0;
   RefuseFrom = refuseFrom;
 }
 
-TAllocationFault::~TAllocationFault() { RefuseFrom = Never; }
+TAllocationFault::TAllocationFault(std::size_t refuseFrom, long nth) : TAllocationFault(Never) {
+  OnlyNth = nth;
+  RefuseFrom = refuseFrom;
+}
+
+TAllocationFault::~TAllocationFault() {
+  RefuseFrom = Never;
+  OnlyNth = 0;
+}
 
 long TAllocationFault::Refused() const { return RefusedCount; }
 
@@ -34,8 +47,11 @@ namespace {
 void* Allocate(std::size_t size) {
   using namespace strovex::test_support;
   if (size >= RefuseFrom.load(std::memory_order_relaxed)) {
-    ++RefusedCount;
-    throw std::bad_alloc();
+    const long nth = OnlyNth.load(std::memory_order_relaxed);
+    if (nth == 0 || ++Counted == nth) {
+      ++RefusedCount;
+      throw std::bad_alloc();
+    }
   }
   if (void* memory = std::malloc(size ? size : 1)) return memory;
   throw std::bad_alloc();

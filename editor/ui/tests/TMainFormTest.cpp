@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "ProgramTestSupport.h"
 #include "editor/io/HGPLReader.h"
@@ -33,6 +34,7 @@
 #include "editor/ui/TfNotExistForm.h"
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
+#include "platform/testing/AllocationFault.h"
 
 namespace strovex {
 namespace {
@@ -307,6 +309,66 @@ TEST_F(EditorProgram, AFileThatFailsToReadIsReportedAndLeavesNoWindow) {
   EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
 }
 
+// A frame whose allocations are refused, the nth of them only, once an open has assigned the tools of
+// every window: what follows is the open's clean-up. The loading picture is shown again, as when a
+// read fails before its drawing is shown, so that hiding it has work to do.
+class TFaultAfterTools : public viewer::TMainForm {
+ public:
+  using TMainForm::TMainForm;
+  void RefreshAllWindows(int mode) override {
+    TMainForm::RefreshAllWindows(mode);
+    if (nth == 0) return;
+    DocumentWindows().back()->ShowLoadingPicture(true);
+    fault.emplace(1, nth);
+  }
+  long nth = 0;
+  std::optional<test_support::TAllocationFault> fault;
+};
+
+// Memory that runs out anywhere in the clean-up after an open (the loading picture hidden, the update
+// ended, the drawing noted as opened) ends the open with the message that names the file and leaves no
+// window; the editor goes on and opens the file again.
+TEST_F(EditorProgram, MemoryThatRunsOutInAnOpensCleanUpIsReportedNamingTheFile) {
+  form.reset();
+  auto frame = std::make_unique<TFaultAfterTools>(viewer::TViewerServices{config, clipboard, folder});
+  TFaultAfterTools& faulty = *frame;
+  form = std::move(frame);
+  form->Tools().Table().Records = {testing_support::MakeTool(1, 1), testing_support::MakeTool(2, 2, 1.5)};
+  form->FormCreate();
+  forms_test::Activate(*form);
+  const std::string file = Write("squares.plt", TwoSquares);
+  const std::string message = NotEnoughMemoryToOpenText(file, TOpenFileKind::PlotFile);
+  int failed = 0;
+  for (long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 20000) << "the clean-up never ran without a refused allocation";
+    faulty.nth = nth;
+    std::string error;
+    TmdiVectorWnd* window = nullptr;
+    try {
+      window = form->OpenVectorFile(file);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    const long refused = faulty.fault ? faulty.fault->Refused() : 0;
+    faulty.fault.reset();
+    faulty.nth = 0;
+    DeleteClosedWindows();
+    SCOPED_TRACE("allocation " + std::to_string(nth));
+    if (!error.empty()) {
+      ++failed;
+      ASSERT_EQ(error, message);
+      ASSERT_TRUE(form->DocumentWindows().isEmpty());
+      continue;
+    }
+    ASSERT_NE(window, nullptr);
+    form->MdiArea()->closeAllSubWindows();
+    DeleteClosedWindows();
+    if (refused == 0) break;
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_NE(form->OpenVectorFile(file), nullptr);
+}
+
 // The "Missing Tools" window lists the pens the table lacks, also when no pen of the file has a tool;
 // the drawing's window shows its page size while it is up.
 TEST_F(EditorProgram, AFileDrawnOnlyWithPensWithoutToolsShowsTheMissingTools) {
@@ -550,6 +612,62 @@ TEST_F(EditorProgram, ClosingTheFrameDuringAnOpenWaitsForTheDrawing) {
   QApplication::processEvents();
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(ui.questions.isEmpty()) << "the drawing is as it was opened";
+}
+
+// An error box that runs the event loop while it is up, as the desktop's does.
+struct TModalErrorBox : TTestUiServices {
+  std::function<void()> shown;
+  void ShowError(QWidget* owner, const QString& text) override {
+    TTestUiServices::ShowError(owner, text);
+    QApplication::processEvents();
+    if (shown) shown();
+  }
+};
+
+// A close of the frame requested during an open that a window follows ("Missing Tools", the error box
+// of a file that gives nothing to draw) waits for that window too, then closes the frame.
+TEST_F(EditorProgram, ClosingTheFrameDuringAnOpenTakesEffectAfterTheWindowThatFollows) {
+  // Pen 3 has no tool: "Missing Tools" follows the open.
+  std::string strokes = ManyStrokes(20000);
+  strokes.replace(strokes.find("SP1"), 3, "SP3");
+  const std::string pens = Write("pens.plt", strokes);
+  bool visibleMeanwhile = false;
+  QTimer::singleShot(0, form.get(), [this] { form->close(); });
+  WhenModal<TfNotExistForm>([&](TfNotExistForm& missing) {
+    QApplication::processEvents();
+    visibleMeanwhile = form->isVisible();
+    missing.reject();
+  });
+  ASSERT_NE(form->OpenVectorFile(pens), nullptr);
+  EXPECT_TRUE(visibleMeanwhile);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(ui.questions.isEmpty()) << ui.questions.join("\n").toStdString();
+
+  // Pen-up moves to one point only: nothing to draw, said in the error box once the file is read.
+  forms_test::Activate(*form);
+  std::string moves = "IN;SP1;";
+  for (int i = 0; i < 300000; ++i) moves += "PU10,10;";
+  const std::string empty = Write("moves.plt", moves);
+  QStringList errors;
+  {
+    TModalErrorBox box;
+    box.shown = [&] { visibleMeanwhile = form->isVisible(); };
+    visibleMeanwhile = false;
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+      ChooseFile(dialog, QString::fromStdString(empty));
+      // After the Open window's own loop has ended.
+      QTimer::singleShot(20, form.get(), [this] { form->close(); });
+    });
+    form->FileOpen1->trigger();
+    errors = box.errors;
+  }
+  SetUiServices(&ui);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("The file \"" + QString::fromStdString(empty) + "\" holds nothing")) << errors[0].toStdString();
+  EXPECT_TRUE(visibleMeanwhile);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->isVisible());
 }
 
 // Closing a drawing takes its window away at once; its memory is freed afterwards, from the event loop.

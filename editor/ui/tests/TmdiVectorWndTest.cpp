@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "editor/ui/TCommandLineDelegate.h"
 #include "editor/ui/TCommandListPanel.h"
 #include "editor/ui/TSetZStep.h"
+#include "editor/ui/TVectorWndValues.h"
 #include "editor/ui/TfPageSetup.h"
 #include "editor/view/EditFrame.h"
 #include "editor/view/RealVertex.h"
@@ -57,31 +59,60 @@ void Drag(TVectorsView* view, QPoint from, QPoint to) {
   send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
-TEST_F(EditorProgram, TheZoomBoxZoomsToWhatIsTypedUpToTheLargestZoomOfThePage) {
+// The page point in the middle of the window's view.
+QPointF ViewCentre(TmdiVectorWnd* window) {
+  TVectorsView* view = window->View();
+  const QSize client = view->viewport()->size();
+  return QPointF(view->ScrollPosition(Qt::Horizontal) + client.width() / 2.0,
+                 view->ScrollPosition(Qt::Vertical) + client.height() / 2.0) /
+         window->Zoom();
+}
+
+TEST_F(EditorProgram, TheZoomBoxZoomsToWhatIsTypedWithinTheZoomsOfThePage) {
   TmdiVectorWnd* window = New();
   window->Document().SetPageWidth(1000);
   window->Document().SetPageHeight(800);
   window->FillZoomCombo();
   EXPECT_DOUBLE_EQ(window->MaxZoom(), 32.7);
+  EXPECT_DOUBLE_EQ(window->MinZoom(), 0.001);
   auto* box = Child<QComboBox>(*window, "cbScale");
   QStringList items = {"10", "20", "50", "100"};
   for (int i = 2; i <= 33; ++i) items << QString::number(i * 100);
   items << "3270";
   EXPECT_EQ(Items(box), items);
 
+  // What is typed is the zoom, not an item that begins with it, and Enter leaves it as it is.
   const int beeps = ui.beeps;
-  Type(box, "250");
-  EXPECT_DOUBLE_EQ(window->Zoom(), 2.5);
-  EXPECT_DOUBLE_EQ(window->Document().Zoom, 2.5);
+  for (const auto& [typed, zoom] : {std::pair{"250", 2.5}, {"1", 0.01}, {"0.5", 0.005}, {"12.5", 0.125}}) {
+    SCOPED_TRACE(typed);
+    Type(box, typed);
+    EXPECT_DOUBLE_EQ(window->Zoom(), zoom);
+    EXPECT_DOUBLE_EQ(window->Document().Zoom, zoom);
+    EXPECT_EQ(box->currentText(), typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(window->Zoom(), zoom);
+    EXPECT_EQ(box->currentText(), typed);
+  }
   EXPECT_EQ(ui.beeps, beeps);
-  Type(box, "5000");
-  EXPECT_EQ(ui.beeps, beeps + 1);
-  EXPECT_DOUBLE_EQ(window->Zoom(), 32.7);
-  EXPECT_EQ(box->currentText(), "3270");
+
+  // Beyond the page's zooms: the limit, with a beep and a word in the status bar, shown in the box.
+  for (const auto& [typed, zoom, shown, said] :
+       {std::tuple{"5000", 32.7, "3270", "The largest zoom of this page is 3270 %."},
+        {"0.01", 0.001, "0.1", "The smallest zoom of this page is 0.1 %."}}) {
+    SCOPED_TRACE(typed);
+    window->SetWindowZoom(2);
+    const int before = ui.beeps;
+    Type(box, typed);
+    EXPECT_GT(ui.beeps, before);
+    EXPECT_DOUBLE_EQ(window->Zoom(), zoom);
+    EXPECT_EQ(box->currentText(), shown);
+    EXPECT_EQ(window->StatusBar()->currentMessage(), said);
+  }
   emit box->activated(static_cast<int>(items.indexOf("200")));
   EXPECT_DOUBLE_EQ(window->Zoom(), 2);
 
-  // A text that is no usable zoom beeps and fits the page.
+  // A text on its way to a zoom zooms nothing; entered, a text that is no usable zoom beeps and fits the
+  // page, and the box shows the fitted zoom.
   window->acActualScaleAllPage->trigger();
   const double fit = window->Zoom();
   for (const char* text : {"abc", "0", "-5", "1e999", "nan", ""}) {
@@ -89,12 +120,45 @@ TEST_F(EditorProgram, TheZoomBoxZoomsToWhatIsTypedUpToTheLargestZoomOfThePage) {
     window->SetWindowZoom(2);
     const int before = ui.beeps;
     emit box->lineEdit()->textEdited(text);
+    EXPECT_DOUBLE_EQ(window->Zoom(), 2);
+    box->setEditText(text);
+    emit box->lineEdit()->editingFinished();
     EXPECT_EQ(ui.beeps, before + 1);
     EXPECT_DOUBLE_EQ(window->Zoom(), fit);
+    EXPECT_EQ(box->currentText(), QString::fromStdString(ZoomBoxText(fit)));
   }
   // The window's own change of the text zooms nothing.
   box->setEditText("500");
   EXPECT_DOUBLE_EQ(window->Zoom(), fit);
+}
+
+// A zoom from the box, typed, chosen or held at the page's largest, keeps the page point in the middle
+// of the view there.
+TEST_F(EditorProgram, TheZoomBoxKeepsTheViewsCentre) {
+  TmdiVectorWnd* window = New();
+  window->Document().SetPageWidth(4000);
+  window->Document().SetPageHeight(3000);
+  window->FillZoomCombo();
+  auto* box = Child<QComboBox>(*window, "cbScale");
+  Type(box, "100");
+  TVectorsView* view = window->View();
+  view->SetScrollPosition(Qt::Horizontal, 1500);
+  view->SetScrollPosition(Qt::Vertical, 1200);
+  const QPointF centre = ViewCentre(window);
+  const auto kept = [&] {
+    const QPointF now = ViewCentre(window);
+    EXPECT_NEAR(now.x(), centre.x(), 1 / window->Zoom());
+    EXPECT_NEAR(now.y(), centre.y(), 1 / window->Zoom());
+  };
+  Type(box, "250");
+  kept();
+  emit box->activated(box->findText("300"));
+  kept();
+  Type(box, "99999");
+  EXPECT_DOUBLE_EQ(window->Zoom(), window->MaxZoom());
+  kept();
+  Type(box, "150");
+  kept();
 }
 
 TEST_F(EditorProgram, EveryWindowKeepsTheLargestZoomOfItsOwnPage) {
