@@ -17,7 +17,10 @@
 //
 // A run of very many points is drawn only where it can reach the clip: a wide one as its parts near
 // the clip, the arrows and skeleton segments only near it. A run that is still long then goes to a
-// thread of its own (TBackgroundStroke), while Run waits for it no longer than its time.
+// thread of its own (TBackgroundStroke), while Run waits for it no longer than its time; so do all
+// the runs of a polyline of millions of vertices. There they are stroked in pieces of bounded work,
+// passing over the pieces that would change no pixel (StrokeInPieces), so the stroke's time and
+// memory stay bounded and a given-up stroke ends within a piece.
 
 #include <QImage>
 #include <QPainter>
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -126,8 +130,10 @@ class TDrawingPainter {
   std::size_t FNext = 0;  // marking: items still to mark, FItems[0 .. FNext); drawing: the item drawn
   int FIndex = 0;         // the run, arrow or skeleton segment drawn next
   QPoint FOffset;         // the current item's top left corner, surface pixels
-  TPolyLineStrokes FStrokes;
+  // The current item's listing, shared with the stroke's thread while it strokes the item.
+  std::shared_ptr<TPolyLineStrokes> FStrokes;
   std::size_t FListItem = NoMarks;  // the item listed in pieces
+  std::size_t FListCount = 0;       // its vertices when its listing began
   std::size_t FListedTo = 0;        // its vertices listed so far
   uint64_t FListKey = 0;            // its key for RememberMet, while it is marked
   std::size_t FMarkItem = NoMarks;  // the item whose short calls are marked in pieces
