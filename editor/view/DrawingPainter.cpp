@@ -110,6 +110,13 @@ void TDrawingPainter::Stop() {
   FNext = 0;
   FStrokes.reset();
   FListItem = NoMarks;
+  ForgetMet();
+  FListCount = 0;
+  FStroke.Finish();
+  FMarkItem = NoMarks;
+}
+
+void TDrawingPainter::ForgetMet() {
   FShortCalls = {};
   FShortCallCount = 0;
   FDrawnPolyLines = {};
@@ -118,9 +125,6 @@ void TDrawingPainter::Stop() {
   FDrawnPoints = {};
   FDrawnCut = {};
   FOther = {};
-  FListCount = 0;
-  FStroke.Finish();
-  FMarkItem = NoMarks;
 }
 
 // The painter as the surface placed it for an object: moved to the surface's origin, clipped, then
@@ -136,6 +140,7 @@ bool TDrawingPainter::Run(TClock::time_point until) {
   while (FPhase == TPhase::Marking) {
     if (FNext == 0) {
       FPhase = TPhase::NextItem;
+      ForgetMet();
       break;
     }
     if (!MarkItem(FNext - 1, until)) return false;

@@ -91,6 +91,8 @@ class TDrawingPainter {
   bool SameAsMet(std::size_t index, uint64_t& key);
   // Remembers the polyline just listed under its key, which makes `calls` calls, for SameAsMet.
   void RememberMet(std::size_t index, uint64_t key, int64_t calls);
+  // Gives back what marking remembers: drawing needs only the marks.
+  void ForgetMet();
   // Whether the call was met before; otherwise it is remembered if there is room.
   bool ShortCallMet(const int32_t (&values)[7]);
   // For the polyline listed in FStrokes, item `item`.
