@@ -246,8 +246,7 @@ bool TDrawingPainter::DrawRun(QPainter& painter) {
     points.assign(FStrokes->RunPoints.begin() + r.First, FStrokes->RunPoints.begin() + r.First + r.Count);
     starts.assign(1, 0);
   }
-  FStroke.Start(FPicture->size(), -FOrigin, FClip, FOffset,
-                [pen = FStrokes->RunPen(run), points = std::move(points), starts = std::move(starts)](QPainter& painter,
+  StartStroke([pen = FStrokes->RunPen(run), points = std::move(points), starts = std::move(starts)](QPainter& painter,
                                                                                                       TPieceTarget& target) {
                   for (std::size_t i = 0; i < starts.size(); ++i) {
                     const uint32_t end = i + 1 < starts.size() ? starts[i + 1] : static_cast<uint32_t>(points.size());
@@ -260,10 +259,17 @@ bool TDrawingPainter::DrawRun(QPainter& painter) {
 void TDrawingPainter::StrokeItem() {
   // The listing is shared, not copied: it is not changed until the stroke has ended or been given up
   // (ListPolyLine and Stop list into a new one meanwhile).
-  FStroke.Start(FPicture->size(), -FOrigin, FClip, FOffset,
-                [strokes = std::shared_ptr<const TPolyLineStrokes>(FStrokes)](QPainter& painter, TPieceTarget& target) {
+  StartStroke([strokes = std::shared_ptr<const TPolyLineStrokes>(FStrokes)](QPainter& painter, TPieceTarget& target) {
                   strokes->StrokeRunsInPieces(painter, target);
                 });
+}
+
+// The stroke's picture covers only the part of the clip where the current item's control lies: what
+// it draws stays inside the control.
+void TDrawingPainter::StartStroke(TBackgroundStroke::TDraw draw) {
+  const TObjectItem& item = *FItems[FNext];
+  FStrokeArea = FClip & QRect(FOffset, QSize(item.Width(), item.Height()));
+  FStroke.Start(FStrokeArea.size(), -FStrokeArea.topLeft(), FStrokeArea, FOffset, std::move(draw));
 }
 
 bool TDrawingPainter::LayStroke(QPainter& painter) {
@@ -271,7 +277,7 @@ bool TDrawingPainter::LayStroke(QPainter& painter) {
   if (drawn) {
     const QTransform placed = painter.transform();
     painter.resetTransform();
-    painter.drawImage(QPoint(0, 0), FStroke.Picture());
+    painter.drawImage(FStrokeArea.topLeft() - FOrigin, FStroke.Picture());
     painter.setTransform(placed);
   }
   FStroke.Finish();

@@ -116,6 +116,8 @@ class TDrawingPainter {
   bool DrawRun(QPainter& painter);
   // Starts the runs of the current item, a polyline of millions of vertices, on the stroke's thread.
   void StrokeItem();
+  // Starts the stroke's thread drawing for the current item.
+  void StartStroke(TBackgroundStroke::TDraw draw);
   // Lays what the stroke's thread drew over the picture; false when it had no room to draw.
   bool LayStroke(QPainter& painter);
   // Whether segment s of the current item comes within `margin` pixels of the clip.
@@ -143,6 +145,7 @@ class TDrawingPainter {
   int FMarkArrows = 0;
   TPolyLineStrokes FOther;  // a remembered polyline, listed again to compare
   TBackgroundStroke FStroke;
+  QRect FStrokeArea;  // what the stroke's picture covers, surface pixels
   std::vector<TShortCall> FShortCalls;  // open addressing; Hash 0 marks a free slot
   std::size_t FShortCallCount = 0;
   std::vector<TDrawnPolyLine> FDrawnPolyLines;
