@@ -502,9 +502,10 @@ bool TDrawingPainter::PolyLineMet(std::size_t item) {
   hash = Mix(Mix(hash, other), hash >> 29);
   // Points are pairs of ints: equal exactly when their bytes are.
   static_assert(sizeof(QPoint) == 2 * sizeof(int));
-  const auto same = [&](const std::vector<QPoint>& otherPoints, const std::vector<uint8_t>& otherCut, std::size_t first) {
+  const std::vector<bool>& cut = FStrokes->Cut;
+  const auto same = [&](const std::vector<QPoint>& otherPoints, const std::vector<bool>& otherCut, std::size_t first) {
     return std::memcmp(points.data(), otherPoints.data() + first, points.size() * sizeof(QPoint)) == 0 &&
-           std::memcmp(FStrokes->Cut.data(), otherCut.data() + first, FStrokes->Cut.size()) == 0;
+           std::equal(cut.begin(), cut.end(), otherCut.begin() + static_cast<std::ptrdiff_t>(first));
   };
   const auto [begin, end] = FDrawnIndex.equal_range(hash);
   for (auto found = begin; found != end; ++found) {
@@ -523,7 +524,7 @@ bool TDrawingPainter::PolyLineMet(std::size_t item) {
       drawn.First = FDrawnPoints.size();
       FDrawnPoints.insert(FDrawnPoints.end(), FOther.Points.begin(), FOther.Points.end());
       FDrawnCut.insert(FDrawnCut.end(), FOther.Cut.begin(), FOther.Cut.end());
-      FDrawnCut.push_back(0);  // keeps FDrawnCut in step with FDrawnPoints: one more point than segments
+      FDrawnCut.push_back(false);  // keeps FDrawnCut in step with FDrawnPoints: one more point than segments
     }
     if (same(FDrawnPoints, FDrawnCut, drawn.First)) return true;
   }

@@ -156,7 +156,7 @@ class TDrawingPainter {
   };
   std::unordered_multimap<uint64_t, TMetPolyLine> FMetIndex;  // by a hash of the object (SameAsMet)
   std::vector<QPoint> FDrawnPoints;
-  std::vector<uint8_t> FDrawnCut;
+  std::vector<bool> FDrawnCut;
   int64_t FMade = 0;
   int64_t FSkipped = 0;
 };

@@ -113,7 +113,7 @@ struct TPolyLineStrokes {
   void DrawSkeletonDots(QPainter& painter, int segment) const;
 
   std::vector<QPoint> Points;  // one per vertex
-  std::vector<uint8_t> Cut;    // one per segment: 1 when either end vertex has PenDown
+  std::vector<bool> Cut;       // one per segment, a bit each: set when either end vertex has PenDown
   // A run of a wide stroke keeps one of consecutive equal points: the stroker skips segments of zero
   // length, so its outline is the same.
   std::vector<QPoint> RunPoints;
