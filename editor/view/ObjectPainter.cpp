@@ -310,8 +310,18 @@ bool StrokeInPieces(QPainter& painter, const QPen& pen, const QPoint* points, st
     low = QPoint(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
     high = QPoint(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
   };
+  // The pixels a piece may colour: its points' bounds widened by `reach`, in the picture, within the
+  // clip. In 64 bits: a stray point lies at an end of the int range.
+  const auto pieceBox = [&] {
+    const int64_t left = std::max(int64_t{low.x()} - reach + target.Shift.x(), int64_t{clip.left()});
+    const int64_t right = std::min(int64_t{high.x()} + reach + target.Shift.x(), int64_t{clip.right()});
+    const int64_t top = std::max(int64_t{low.y()} - reach + target.Shift.y(), int64_t{clip.top()});
+    const int64_t bottom = std::min(int64_t{high.y()} + reach + target.Shift.y(), int64_t{clip.bottom()});
+    if (left > right || top > bottom) return QRect();
+    return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)), QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+  };
   const auto draw = [&] {
-    const QRect box = QRect(low, high).adjusted(-reach, -reach, reach, reach).translated(target.Shift) & clip;
+    const QRect box = pieceBox();
     if (box.isEmpty() || (solid && target.PassOver && pixels.Bits &&
                           static_cast<int64_t>(box.width()) * box.height() <= 4 * work + 4096 && AllPixelsAre(pixels, box, colour))) {
       ++target.PiecesPassed;
@@ -333,7 +343,7 @@ bool StrokeInPieces(QPainter& painter, const QPen& pen, const QPoint* points, st
     if (wide && p == piece.back()) continue;
     work += (std::abs(static_cast<int64_t>(p.x()) - piece.back().x()) + std::abs(static_cast<int64_t>(p.y()) - piece.back().y()) + width) * width;
     place(p);
-    if (solid ? piece.size() == PiecePoints || work >= PieceWork || high.x() - low.x() > side || high.y() - low.y() > side
+    if (solid ? piece.size() == PiecePoints || work >= PieceWork || int64_t{high.x()} - low.x() > side || int64_t{high.y()} - low.y() > side
               : piece.size() == DashedPiecePoints) {
       if (target.GivenUp && target.GivenUp->load(std::memory_order_relaxed)) return false;
       draw();
@@ -346,8 +356,8 @@ bool StrokeInPieces(QPainter& painter, const QPen& pen, const QPoint* points, st
   if (piece.size() > 1) {
     draw();
   } else if (target.PiecesDrawn + target.PiecesPassed == firstPiece && count > 1) {
-    // Every point the same: the call as it is.
-    piece.assign(points, points + std::min(count, PiecePoints));
+    // Every point the same: the call as it is, or the pen's round end set directly.
+    if (!direct) piece.assign(points, points + std::min(count, PiecePoints));
     draw();
   }
   return true;
