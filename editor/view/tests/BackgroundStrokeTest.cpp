@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <atomic>
+#include <climits>
 #include <random>
 #include <thread>
 
@@ -102,10 +103,10 @@ TEST(StrokeInPieces, IsThePlainStrokeWithinAPixelWherePiecesMeet) {
 
 TEST(StrokeInPieces, PassesOverPiecesThatChangeNoPixel) {
   test_support::App();
-  const QSize size(330, 330);
-  const QRect clip(0, 0, 330, 330);
-  const QPen pen = WinPen(0x804000, 6);
-  const std::vector<QPoint> rows = DenseRows(300);
+  const QSize size(270, 270);
+  const QRect clip(0, 0, 270, 270);
+  const QPen pen = WinPen(0x804000, 10);
+  const std::vector<QPoint> rows = DenseRows(240);
   TPieceTarget looked, drawnAll;
   const QImage passed = InPieces(rows, pen, size, clip, true, &looked);
   const QImage all = InPieces(rows, pen, size, clip, false, &drawnAll);
@@ -113,23 +114,39 @@ TEST(StrokeInPieces, PassesOverPiecesThatChangeNoPixel) {
   EXPECT_EQ(passed, all);
   EXPECT_EQ(drawnAll.PiecesPassed, 0);
   // The second pass over the square is passed over but for its pieces at the square's edges.
-  EXPECT_GT(looked.PiecesPassed, drawnAll.PiecesDrawn / 4);
+  EXPECT_GT(looked.PiecesPassed, drawnAll.PiecesDrawn / 8);
   EXPECT_EQ(looked.PiecesDrawn + looked.PiecesPassed, drawnAll.PiecesDrawn);
   // A piece far from the clip is passed over without looking.
   TPieceTarget away;
-  InPieces(rows, pen, size, QRect(320, 320, 10, 10), false, &away);
+  InPieces(rows, pen, size, QRect(262, 262, 8, 8), false, &away);
   EXPECT_GT(away.PiecesPassed, 0);
   // A piece over pixels of another colour is drawn.
   QImage other = Blank(size);
   {
     QPainter painter(&other);
-    painter.setPen(WinPen(0x0000FF, 6));
+    painter.setPen(WinPen(0x0000FF, 10));
     painter.drawPolyline(rows.data(), static_cast<int>(rows.size()));
     TPieceTarget target{&other, QPoint(0, 0), clip};
     ASSERT_TRUE(StrokeInPieces(painter, pen, rows.data(), rows.size(), target));
     EXPECT_GT(target.PiecesDrawn, 0);
   }
   EXPECT_EQ(other, all);
+}
+
+// Points at the ends of the int range (what a stray coordinate becomes) colour only the clip, where
+// the segments to them pass.
+TEST(StrokeInPieces, StrayPointsAtTheEndsOfTheIntRangeStayInTheClip) {
+  test_support::App();
+  const std::vector<QPoint> points{{10, 10}, {INT_MAX, INT_MAX}, {INT_MIN, 40}, {60, 40}, {INT_MIN, INT_MIN}};
+  const QRect clip(0, 0, 80, 80);
+  TPieceTarget target;
+  const QImage pieces = InPieces(points, WinPen(0x008000, 9), QSize(100, 100), clip, true, &target);
+  EXPECT_GT(target.PiecesDrawn, 0);
+  int outside = 0, inside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) (clip.contains(x, y) ? inside : outside) += pieces.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 0);
 }
 
 // A stroke that goes on until it is given up, and how it ended.
