@@ -1,9 +1,12 @@
 // The longest wait of the editor's event loop while an operator works with large drawings in the
-// editor's frame, on the offscreen platform. Four drawings:
+// editor's frame, on the offscreen platform. Five drawings:
 // - walk: one plotter polyline of 8,000,000 vertices, a random walk of unit steps (86 MB);
+// - dense: one plotter polyline of 3,000,000 vertices in rows going up and down a square of 1000 x 1002
+//   units three times (23 MB), which a 1 mm tool paints over and over;
 // - lines: 10^6 polylines of two points in a plotter file;
 // - dxf: a DXF drawing of 10^6 entities (make_dxf_drawing's), through the DXF plug-in;
 // - circles: the G-code program of 100,000 full circles (36,000,002 points), through the G-code plug-in.
+// The tool table's one tool is 1 mm wide for walk and dense, 0.2 mm for the others.
 // For each, in this order, the steps an operator takes, by the frame's own keys, mouse and zoom box:
 //   open           Ctrl+O, the file picked in the Open window, the plug-in's windows answered with
 //                  Continue, until the drawing is painted;
@@ -19,7 +22,7 @@
 // Each step is timed from the operator's first key until the drawing is painted as far as the view
 // shows it (the window gone, for close). Benchmarks are named drawing/step: a filter runs one drawing
 // or one step; a step run without the ones before it first takes those, unmeasured.
-// Time: the step's wall time. Counters:
+// Time: the step's wall time (for open: until the picture is whole). Counters:
 //   wait_ms     the longest time the event loop handled no event: the longest gap between the ticks
 //               of a 5 ms timer (the goal is at most 200);
 //   cpu_s       the process's processor time, all threads;
@@ -74,13 +77,15 @@ struct TDrawing {
   const char* Name;
   const char* Extension;
   std::string (*Text)();
+  double ToolMm;  // the diameter of the tool table's one tool
 };
 
-const std::array<TDrawing, 4> Drawings{{
-    {"walk", ".plt", [] { return bench::PlotFileTextOfWalk(8000000, 1); }},
-    {"lines", ".plt", [] { return bench::PlotFileTextInLines(2000000, 2); }},
-    {"dxf", ".dxf", [] { return bench::DxfDrawingText(1000000); }},
-    {"circles", ".tap", [] { return bench::CirclesGCodeProgram(100000); }},
+const std::array<TDrawing, 5> Drawings{{
+    {"walk", ".plt", [] { return bench::PlotFileTextOfWalk(8000000, 1); }, 1},
+    {"dense", ".plt", [] { return bench::PlotFileTextOfDenseRows(3000000); }, 1},
+    {"lines", ".plt", [] { return bench::PlotFileTextInLines(2000000, 2); }, 0.2},
+    {"dxf", ".dxf", [] { return bench::DxfDrawingText(1000000); }, 0.2},
+    {"circles", ".tap", [] { return bench::CirclesGCodeProgram(100000); }, 0.2},
 }};
 
 enum class TStep { Open, ZoomArea, ZoomBox10, ZoomBack100, ZoomTyped10, ZoomIn, Hover, Fit, Close };
@@ -210,6 +215,8 @@ class TSession {
       FDrawing = &drawing;
       FFile = (FFolder / (std::string(drawing.Name) + drawing.Extension)).string();
       std::ofstream(FFile, std::ios::binary) << drawing.Text();
+      FFrame.form.Tools().Table().Records[0].ToolDiameter = drawing.ToolMm;
+      FFrame.form.Tools().RefreshList();
       FOperator.SetFileToOpen(QString::fromStdString(FFile));
     }
     if (FNext != step) {

@@ -1,9 +1,10 @@
 // Writes the synthetic plotter files of the editor benchmarks, so that plot2kf and other programs can
 // be compared on the same files:
-//   make_plot_file --vertices N --statements long|point|lines|walk [--seed S] --output FILE
+//   make_plot_file --vertices N --statements long|point|lines|walk|dense [--seed S] --output FILE
 // long: one PD statement with every point; point: one PD statement per point; lines: polylines of two
 // points, each a pen-up move and a PD statement; walk: one polyline of a random walk of unit steps, the
-// same for the same seed (default 1).
+// same for the same seed (default 1); dense: one polyline of rows going up and down a square of 1000 x
+// 1002 units three times.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,13 +29,15 @@ int main(int argc, char** argv) {
       output = argv[i + 1];
   }
   if (vertices < 2 || output.empty() ||
-      (statements != "long" && statements != "point" && statements != "lines" && statements != "walk")) {
-    std::fprintf(stderr, "usage: %s --vertices N --statements long|point|lines|walk [--seed S] --output FILE\n", argv[0]);
+      (statements != "long" && statements != "point" && statements != "lines" && statements != "walk" &&
+       statements != "dense")) {
+    std::fprintf(stderr, "usage: %s --vertices N --statements long|point|lines|walk|dense [--seed S] --output FILE\n", argv[0]);
     return 2;
   }
   try {
     const std::string text = statements == "lines"  ? strovex::bench::PlotFileTextInLines(vertices, 2)
                              : statements == "walk" ? strovex::bench::PlotFileTextOfWalk(vertices, static_cast<uint32_t>(seed))
+                             : statements == "dense" ? strovex::bench::PlotFileTextOfDenseRows(vertices)
                                                     : strovex::bench::PlotFileText(vertices, statements == "point");
     strovex::WriteFileAtomically(output, text, output + ".tmp");
   } catch (const std::exception& error) {

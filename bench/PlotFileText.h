@@ -1,8 +1,8 @@
 #pragma once
 // Synthetic plotter files for the editor benchmarks: a zig-zag of distinct points, either as one long
 // PD statement or as one PD statement per point; a drawing of many polylines, each a pen-up move and a
-// PD statement with its points; one long PD statement of a random walk; or nothing but pen-up
-// statements.
+// PD statement with its points; one long PD statement of a random walk or of dense rows; or nothing
+// but pen-up statements.
 
 #include <algorithm>
 #include <cstdint>
@@ -89,6 +89,25 @@ inline std::string PlotFileTextOfWalk(long vertices, uint32_t seed) {
     text += std::to_string(y - lowestY + WalkMargin);
     ++i;
   });
+  text += ";PU;";
+  return text;
+}
+
+// One polyline of `vertices` points as a single PD statement, dense inside a square of 1000 x 1002
+// units: rows of 1,001 points, x = 0 .. 1000 and back on the next row, y = the row + 2 (x mod 2), the
+// rows going up the square, down it and up again. 3,000,000 points make a file of about 23 MB.
+inline std::string PlotFileTextOfDenseRows(long vertices) {
+  std::string text = "IN;SP1;";
+  text.reserve(static_cast<std::size_t>(vertices) * 9 + 32);
+  for (long i = 0; i < vertices; ++i) {
+    const long row = i / 1001, column = i % 1001;
+    const long x = row % 2 == 0 ? column : 1000 - column;
+    const long y = (row / 1000 % 2 == 0 ? row % 1000 : 999 - row % 1000) + 2 * (x % 2);
+    text += i == 0 ? "PU" : i == 1 ? ";PD" : ",";
+    text += std::to_string(x);
+    text += ',';
+    text += std::to_string(y);
+  }
   text += ";PU;";
   return text;
 }

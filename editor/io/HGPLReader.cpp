@@ -119,6 +119,7 @@ void THGPLReader::ParseStatement(std::string_view statement, TEventPacer& pacer)
     std::size_t index = 0;
     // One statement may hold millions of parameters.
     for (std::string_view piece : TTextPieces(list, separator)) {
+      if (index % TStatementParams::BlockSize == 0) record.Params.MakeBlockFor(index);
       record.Params[index++] = ParamToInt(piece);
       if (index % ParamsPerPoll == 0) pacer.Poll();
     }

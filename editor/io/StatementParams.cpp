@@ -25,18 +25,17 @@ TStatementParams::TStatementParams(std::size_t count) {
   if (count > UINT32_MAX) throw std::length_error("The statement has too many parameters");
   if (count > BlockSize) {
     const std::size_t blocks = (count + BlockSize - 1) >> BlockShift;
-    auto table = std::make_unique<int32_t*[]>(blocks);  // all nullptr: a failure below frees what was made
-    try {
-      for (std::size_t b = 0; b < blocks; ++b) table[b] = static_cast<int32_t*>(AllocateBlock(BlockBytes(b, count)));
-    } catch (...) {
-      for (std::size_t b = 0; b < blocks; ++b) FreeBlock(table[b], BlockBytes(b, count));
-      throw;
-    }
-    SetHeap(table.release());
+    SetHeap(std::make_unique<int32_t*[]>(blocks).release());  // all nullptr until made
   } else if (count > InlineCount) {
     SetHeap(new int32_t[count]);
   }
   FSize = static_cast<uint32_t>(count);
+}
+
+void TStatementParams::MakeBlockFor(std::size_t index) {
+  if (FSize <= BlockSize) return;
+  int32_t*& block = Heap<int32_t*>()[index >> BlockShift];
+  if (!block) block = static_cast<int32_t*>(AllocateBlock(BlockBytes(index >> BlockShift, FSize)));
 }
 
 TStatementParams::TStatementParams(TStatementParams&& other) noexcept { *this = std::move(other); }

@@ -19,8 +19,11 @@ class TStatementParams {
   static constexpr std::size_t BlockSize = std::size_t{1} << BlockShift;
 
   TStatementParams() = default;
-  // Room for count parameters, to be filled by the parser.
+  // Room for count parameters, to be filled by the parser in order. A statement longer than a block
+  // gets each block when MakeBlockFor is called for its first parameter, so that the memory of a huge
+  // statement is first written a piece at a time, between the parser's looks at the clock.
   explicit TStatementParams(std::size_t count);
+  void MakeBlockFor(std::size_t index);
   TStatementParams(TStatementParams&& other) noexcept;
   TStatementParams& operator=(TStatementParams&& other) noexcept;
   TStatementParams(const TStatementParams&) = delete;

@@ -2,28 +2,38 @@
 
 #include <QPainter>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "platform/VectorState.h"
 
 namespace strovex {
 
+namespace {
+
+std::atomic<int> StrokesHeldCount{0};
+std::atomic<int> StrokesDrawingCount{0};
+
+}  // namespace
+
 struct TStrokeJob {
+  TStrokeJob() { ++StrokesHeldCount; }
+  ~TStrokeJob() { --StrokesHeldCount; }
+  TStrokeJob(const TStrokeJob&) = delete;
+  TStrokeJob& operator=(const TStrokeJob&) = delete;
+
   QSize Size;
   QPoint Translate;
   QRect Clip;
   QPoint Offset;
-  std::function<void(QPainter&)> Draw;
+  TBackgroundStroke::TDraw Draw;
   QImage Picture;  // null when the stroke could not be drawn
+  std::atomic<bool> GivenUp{false};
   std::mutex Lock;
   std::condition_variable Drawn;
   bool Finished = false;
 
   void Run() {
+    ++StrokesDrawingCount;
     try {
-      Picture = QImage(Size, QImage::Format_ARGB32_Premultiplied);
+      if (!GivenUp) Picture = QImage(Size, QImage::Format_ARGB32_Premultiplied);
       if (!Picture.isNull()) {
         Picture.fill(Qt::transparent);
         QPainter painter(&Picture);
@@ -31,58 +41,47 @@ struct TStrokeJob {
         painter.setClipRect(Clip);
         painter.translate(Offset);
         LeaveWideVectorState();
-        Draw(painter);
+        TPieceTarget target{&Picture, Translate + Offset, Clip.translated(Translate) & Picture.rect(), &GivenUp};
+        Draw(painter, target);
       }
     } catch (...) {
       Picture = QImage();
     }
+    // What the stroke held goes now; a given-up stroke's picture too.
     Draw = nullptr;
+    if (GivenUp) Picture = QImage();
+    --StrokesDrawingCount;
     std::lock_guard lock(Lock);
     Finished = true;
     Drawn.notify_all();
   }
-  bool IsFinished() {
-    std::lock_guard lock(Lock);
-    return Finished;
-  }
 };
 
-namespace {
-
-// The strokes' threads: each is joined once its stroke is drawn, when another starts, and those still
-// drawing when the program ends.
-class TStrokeThreads {
- public:
-  ~TStrokeThreads() {
-    for (TEntry& entry : FEntries) entry.Thread.join();
-  }
-  void Start(const std::shared_ptr<TStrokeJob>& job) {
+TBackgroundStroke::~TBackgroundStroke() {
+  Finish();
+  if (!FWorker.joinable()) return;
+  {
     std::lock_guard lock(FLock);
-    std::erase_if(FEntries, [](TEntry& entry) {
-      if (!entry.Job->IsFinished()) return false;
-      entry.Thread.join();
-      return true;
-    });
-    FEntries.push_back({job, std::thread([job] { job->Run(); })});
+    FQuit = true;
   }
-
- private:
-  struct TEntry {
-    std::shared_ptr<TStrokeJob> Job;
-    std::thread Thread;
-  };
-  std::mutex FLock;
-  std::vector<TEntry> FEntries;
-};
-
-TStrokeThreads& StrokeThreads() {
-  static TStrokeThreads threads;
-  return threads;
+  FWake.notify_one();
+  FWorker.join();
 }
 
-}  // namespace
+void TBackgroundStroke::Work() {
+  for (;;) {
+    std::shared_ptr<TStrokeJob> job;
+    {
+      std::unique_lock lock(FLock);
+      FWake.wait(lock, [&] { return FQuit || FNext; });
+      if (FQuit) return;
+      job = std::move(FNext);
+    }
+    job->Run();
+  }
+}
 
-void TBackgroundStroke::Start(QSize size, QPoint translate, const QRect& clip, QPoint offset, std::function<void(QPainter&)> draw) {
+void TBackgroundStroke::Start(QSize size, QPoint translate, const QRect& clip, QPoint offset, TDraw draw) {
   Finish();
   auto job = std::make_shared<TStrokeJob>();
   job->Size = size;
@@ -90,7 +89,13 @@ void TBackgroundStroke::Start(QSize size, QPoint translate, const QRect& clip, Q
   job->Clip = clip;
   job->Offset = offset;
   job->Draw = std::move(draw);
-  StrokeThreads().Start(job);
+  std::shared_ptr<TStrokeJob> replaced;  // freed outside the lock
+  {
+    std::lock_guard lock(FLock);
+    replaced = std::exchange(FNext, job);
+  }
+  if (!FWorker.joinable()) FWorker = std::thread([this] { Work(); });
+  FWake.notify_one();
   FJob = std::move(job);
 }
 
@@ -106,6 +111,19 @@ bool TBackgroundStroke::Wait(TClock::time_point until) {
 
 const QImage& TBackgroundStroke::Picture() const { return FJob->Picture; }
 
-void TBackgroundStroke::Finish() { FJob.reset(); }
+void TBackgroundStroke::Finish() {
+  if (!FJob) return;
+  FJob->GivenUp = true;
+  {
+    // A stroke not yet taken by the worker goes at once.
+    std::lock_guard lock(FLock);
+    if (FNext == FJob) FNext.reset();
+  }
+  FJob.reset();
+}
+
+int TBackgroundStroke::StrokesHeld() { return StrokesHeldCount; }
+
+int TBackgroundStroke::StrokesDrawing() { return StrokesDrawingCount; }
 
 }  // namespace strovex

@@ -68,13 +68,6 @@ constexpr int MaxMetCandidates = 4;
 // How many short calls marking looks at between two looks at the clock.
 constexpr int MarksPerClockLook = 1 << 16;
 
-void DrawParts(QPainter& painter, const std::vector<QPoint>& points, const std::vector<uint32_t>& starts) {
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    const uint32_t end = i + 1 < starts.size() ? starts[i + 1] : static_cast<uint32_t>(points.size());
-    painter.drawPolyline(points.data() + starts[i], static_cast<int>(end - starts[i]));
-  }
-}
-
 // The parts of a long wide run that can reach `area` (the control's pixels); false when the run is
 // drawn as it is.
 bool NearParts(const TPolyLineStrokes& strokes, std::size_t run, const QRect& area, std::vector<QPoint>& points,
@@ -84,17 +77,11 @@ bool NearParts(const TPolyLineStrokes& strokes, std::size_t run, const QRect& ar
          WideRunParts(strokes.RunPoints.data() + r.First, r.Count, strokes.Width, area, points, starts);
 }
 
-// Every run of the listed strokes in order, each only where it can reach `area`.
-void DrawRunsNear(QPainter& painter, const TPolyLineStrokes& strokes, const QRect& area) {
-  std::vector<QPoint> points;
-  std::vector<uint32_t> starts;
-  for (std::size_t run = 0; run < strokes.Runs.size(); ++run)
-    if (NearParts(strokes, run, area, points, starts)) {
-      painter.setPen(strokes.RunPen(run));
-      DrawParts(painter, points, starts);
-    } else {
-      strokes.DrawRun(painter, run);
-    }
+void DrawParts(QPainter& painter, const std::vector<QPoint>& points, const std::vector<uint32_t>& starts) {
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const uint32_t end = i + 1 < starts.size() ? starts[i + 1] : static_cast<uint32_t>(points.size());
+    painter.drawPolyline(points.data() + starts[i], static_cast<int>(end - starts[i]));
+  }
 }
 
 }  // namespace
@@ -102,6 +89,7 @@ void DrawRunsNear(QPainter& painter, const TPolyLineStrokes& strokes, const QRec
 void TDrawingPainter::Start(QImage& picture, QPoint origin, const QRect& clip, std::vector<TObjectItem*> items,
                             const TObjectPaintContext& context) {
   Stop();
+  FStrokes = std::make_shared<TPolyLineStrokes>();
   FPicture = &picture;
   FOrigin = origin;
   FClip = clip;
@@ -120,8 +108,15 @@ void TDrawingPainter::Stop() {
   FMarkBits = {};
   FPhase = TPhase::Marking;
   FNext = 0;
-  FStrokes = {};
+  FStrokes.reset();
   FListItem = NoMarks;
+  ForgetMet();
+  FListCount = 0;
+  FStroke.Finish();
+  FMarkItem = NoMarks;
+}
+
+void TDrawingPainter::ForgetMet() {
   FShortCalls = {};
   FShortCallCount = 0;
   FDrawnPolyLines = {};
@@ -130,8 +125,6 @@ void TDrawingPainter::Stop() {
   FDrawnPoints = {};
   FDrawnCut = {};
   FOther = {};
-  FStroke.Finish();
-  FMarkItem = NoMarks;
 }
 
 // The painter as the surface placed it for an object: moved to the surface's origin, clipped, then
@@ -147,6 +140,7 @@ bool TDrawingPainter::Run(TClock::time_point until) {
   while (FPhase == TPhase::Marking) {
     if (FNext == 0) {
       FPhase = TPhase::NextItem;
+      ForgetMet();
       break;
     }
     if (!MarkItem(FNext - 1, until)) return false;
@@ -165,7 +159,7 @@ bool TDrawingPainter::Run(TClock::time_point until) {
     return TClock::now() >= until;
   };
   for (;;) {
-    const int segments = FStrokes.SegmentCount();
+    const int segments = FStrokes->SegmentCount();
     switch (FPhase) {
       case TPhase::Marking:
       case TPhase::NextItem: {
@@ -179,19 +173,20 @@ bool TDrawingPainter::Run(TClock::time_point until) {
       case TPhase::ItemStroke:
         if (!FStroke.Wait(until)) return false;
         if (!LayStroke(painter)) {
-          FStrokes.ListRuns();
-          DrawRunsNear(painter, FStrokes, FClip.translated(-FOffset));
+          // No room for the stroke's picture: drawn here, in pieces as on its thread.
+          TPieceTarget target{FPicture, FOffset - FOrigin, FClip.translated(-FOrigin) & FPicture->rect()};
+          FStrokes->StrokeRunsInPieces(painter, target);
         }
         ++FMade;
-        FPhase = FStrokes.Arrows ? TPhase::Arrows : TPhase::Skeleton;
+        FPhase = FStrokes->Arrows ? TPhase::Arrows : TPhase::Skeleton;
         FIndex = 0;
         break;
       case TPhase::Runs:
         if (FStroke.Busy()) {
           if (!FStroke.Wait(until)) return false;
-          if (!LayStroke(painter)) FStrokes.DrawRun(painter, static_cast<std::size_t>(FIndex));
-        } else if (FIndex == static_cast<int>(FStrokes.Runs.size())) {
-          FPhase = FStrokes.Arrows ? TPhase::Arrows : TPhase::Skeleton;
+          if (!LayStroke(painter)) FStrokes->DrawRun(painter, static_cast<std::size_t>(FIndex));
+        } else if (FIndex == static_cast<int>(FStrokes->Runs.size())) {
+          FPhase = FStrokes->Arrows ? TPhase::Arrows : TPhase::Skeleton;
           FIndex = 0;
           break;
         } else if (!DrawRun(painter)) {
@@ -207,22 +202,22 @@ bool TDrawingPainter::Run(TClock::time_point until) {
           FIndex = 0;
           break;
         }
-        if (!Marked((FStrokes.Skeleton ? segments : 0) + FIndex) && SegmentNearClip(FIndex, ArrowReach)) {
-          FStrokes.DrawArrow(painter, FIndex);
+        if (!Marked((FStrokes->Skeleton ? segments : 0) + FIndex) && SegmentNearClip(FIndex, ArrowReach)) {
+          FStrokes->DrawArrow(painter, FIndex);
           ++FMade;
         }
         ++FIndex;
         if (timeUp(1)) return false;
         break;
       case TPhase::Skeleton:
-        if (!FStrokes.Skeleton || FIndex == segments) {
+        if (!FStrokes->Skeleton || FIndex == segments) {
           FPhase = TPhase::NextItem;
           ++FNext;
           break;
         }
         if (!Marked(FIndex) && SegmentNearClip(FIndex, LineReach)) {
-          FStrokes.DrawSkeletonBackground(painter, FIndex);
-          FStrokes.DrawSkeletonDots(painter, FIndex);
+          FStrokes->DrawSkeletonBackground(painter, FIndex);
+          FStrokes->DrawSkeletonDots(painter, FIndex);
           FMade += 2;
         }
         ++FIndex;
@@ -234,37 +229,47 @@ bool TDrawingPainter::Run(TClock::time_point until) {
 
 bool TDrawingPainter::DrawRun(QPainter& painter) {
   const auto run = static_cast<std::size_t>(FIndex);
-  const TPolyLineStrokes::TRun& r = FStrokes.Runs[run];
+  const TPolyLineStrokes::TRun& r = FStrokes->Runs[run];
   std::vector<QPoint> points;
   std::vector<uint32_t> starts;
-  const bool parted = NearParts(FStrokes, run, FClip.translated(-FOffset), points, starts);
+  const bool parted = NearParts(*FStrokes, run, FClip.translated(-FOffset), points, starts);
   if ((parted ? points.size() : r.Count) < BackgroundPoints) {
     if (parted) {
-      painter.setPen(FStrokes.RunPen(run));
+      painter.setPen(FStrokes->RunPen(run));
       DrawParts(painter, points, starts);
     } else {
-      FStrokes.DrawRun(painter, run);
+      FStrokes->DrawRun(painter, run);
     }
     return true;
   }
   if (!parted) {
-    points.assign(FStrokes.RunPoints.begin() + r.First, FStrokes.RunPoints.begin() + r.First + r.Count);
+    points.assign(FStrokes->RunPoints.begin() + r.First, FStrokes->RunPoints.begin() + r.First + r.Count);
     starts.assign(1, 0);
   }
-  FStroke.Start(FPicture->size(), -FOrigin, FClip, FOffset,
-                [pen = FStrokes.RunPen(run), points = std::move(points), starts = std::move(starts)](QPainter& painter) {
-                  painter.setPen(pen);
-                  DrawParts(painter, points, starts);
+  StartStroke([pen = FStrokes->RunPen(run), points = std::move(points), starts = std::move(starts)](QPainter& painter,
+                                                                                                      TPieceTarget& target) {
+                  for (std::size_t i = 0; i < starts.size(); ++i) {
+                    const uint32_t end = i + 1 < starts.size() ? starts[i + 1] : static_cast<uint32_t>(points.size());
+                    if (!StrokeInPieces(painter, pen, points.data() + starts[i], end - starts[i], target)) return;
+                  }
                 });
   return false;
 }
 
 void TDrawingPainter::StrokeItem() {
-  FStroke.Start(FPicture->size(), -FOrigin, FClip, FOffset,
-                [strokes = FStrokes, area = FClip.translated(-FOffset)](QPainter& painter) mutable {
-                  strokes.ListRuns();
-                  DrawRunsNear(painter, strokes, area);
+  // The listing is shared, not copied: it is not changed until the stroke has ended or been given up
+  // (ListPolyLine and Stop list into a new one meanwhile).
+  StartStroke([strokes = std::shared_ptr<const TPolyLineStrokes>(FStrokes)](QPainter& painter, TPieceTarget& target) {
+                  strokes->StrokeRunsInPieces(painter, target);
                 });
+}
+
+// The stroke's picture covers only the part of the clip where the current item's control lies: what
+// it draws stays inside the control.
+void TDrawingPainter::StartStroke(TBackgroundStroke::TDraw draw) {
+  const TObjectItem& item = *FItems[FNext];
+  FStrokeArea = FClip & QRect(FOffset, QSize(item.Width(), item.Height()));
+  FStroke.Start(FStrokeArea.size(), -FStrokeArea.topLeft(), FStrokeArea, FOffset, std::move(draw));
 }
 
 bool TDrawingPainter::LayStroke(QPainter& painter) {
@@ -272,7 +277,7 @@ bool TDrawingPainter::LayStroke(QPainter& painter) {
   if (drawn) {
     const QTransform placed = painter.transform();
     painter.resetTransform();
-    painter.drawImage(QPoint(0, 0), FStroke.Picture());
+    painter.drawImage(FStrokeArea.topLeft() - FOrigin, FStroke.Picture());
     painter.setTransform(placed);
   }
   FStroke.Finish();
@@ -281,7 +286,7 @@ bool TDrawingPainter::LayStroke(QPainter& painter) {
 
 bool TDrawingPainter::SegmentNearClip(int segment, int margin) const {
   const auto s = static_cast<std::size_t>(segment);
-  return SegmentNear(FStrokes.Points[s], FStrokes.Points[s + 1], FClip.translated(-FOffset), margin);
+  return SegmentNear(FStrokes->Points[s], FStrokes->Points[s + 1], FClip.translated(-FOffset), margin);
 }
 
 TDrawingPainter::TListed TDrawingPainter::ListPolyLine(std::size_t index, TClock::time_point until) {
@@ -290,22 +295,24 @@ TDrawingPainter::TListed TDrawingPainter::ListPolyLine(std::size_t index, TClock
   if (!line) return TListed::Nothing;
   const auto count = static_cast<std::size_t>(line->VertexCount());
   // A polyline whose vertices were added or taken away between two pieces is listed afresh.
-  if (FListItem != index || FStrokes.Points.size() != (count < 2 ? 0 : count)) {
+  if (FListItem != index || FListCount != count) {
     FOffset = QPoint(item.Left(), item.Top());
+    if (FStrokes.use_count() > 1) FStrokes = std::make_shared<TPolyLineStrokes>();
     if (count < ListPiece) {
       FListItem = NoMarks;
-      FStrokes.List(*line, FOffset, FContext);
-      return FStrokes.SegmentCount() > 0 ? TListed::Listed : TListed::Nothing;
+      FStrokes->List(*line, FOffset, FContext);
+      return FStrokes->SegmentCount() > 0 ? TListed::Listed : TListed::Nothing;
     }
-    FStrokes.BeginList(*line, FOffset, FContext);
+    FStrokes->BeginList(*line, FOffset, FContext);
     FListItem = index;
+    FListCount = count;
     FListedTo = 0;
   }
   // What follows the listing walks the points again: when the time is up it waits for the next call.
   if (FListedTo < count) {
     do {
       const std::size_t to = std::min(count, FListedTo + ListPiece);
-      FStrokes.ListVertices(*line, FListedTo, to);
+      FStrokes->ListVertices(*line, FListedTo, to);
       FListedTo = to;
     } while (FListedTo < count && TClock::now() < until);
     if (FListedTo < count || TClock::now() >= until) return TListed::Later;
@@ -323,10 +330,10 @@ bool TDrawingPainter::MarkItem(std::size_t index, TClock::time_point until) {
   const TListed listed = ListPolyLine(index, until);
   if (listed != TListed::Listed) return listed == TListed::Nothing;
   TItemMarks& marks = FMarks[index];
-  const int segments = FStrokes.SegmentCount();
+  const int segments = FStrokes->SegmentCount();
   marks.Segments = segments;
-  const int skeletonCalls = FStrokes.Skeleton ? segments : 0;
-  const int64_t calls = FStrokes.CountRuns() + 2 * skeletonCalls + (FStrokes.Arrows ? segments : 0);
+  const int skeletonCalls = FStrokes->Skeleton ? segments : 0;
+  const int64_t calls = FStrokes->CountRuns() + 2 * skeletonCalls + (FStrokes->Arrows ? segments : 0);
   RememberMet(index, FListKey, calls);
   if (PolyLineMet(index)) {
     marks.Whole = true;
@@ -335,7 +342,7 @@ bool TDrawingPainter::MarkItem(std::size_t index, TClock::time_point until) {
   }
   FMarkItem = index;
   FMarkSkeleton = skeletonCalls;
-  FMarkArrows = FStrokes.Arrows ? segments : 0;
+  FMarkArrows = FStrokes->Arrows ? segments : 0;
   return MarkShortCalls(until);
 }
 
@@ -343,7 +350,7 @@ bool TDrawingPainter::MarkItem(std::size_t index, TClock::time_point until) {
 // the calls in painting order, reversed; calls of different kinds never repeat one another).
 bool TDrawingPainter::MarkShortCalls(TClock::time_point until) {
   TItemMarks& marks = FMarks[FMarkItem];
-  const std::vector<QPoint>& p = FStrokes.Points;
+  const std::vector<QPoint>& p = FStrokes->Points;
   int sinceClockLook = 0;
   const auto timeUp = [&] {
     if (++sinceClockLook < MarksPerClockLook) return false;
@@ -353,14 +360,14 @@ bool TDrawingPainter::MarkShortCalls(TClock::time_point until) {
   while (FMarkSkeleton > 0) {
     const int s = --FMarkSkeleton;
     const auto i = static_cast<std::size_t>(s);
-    const int32_t kind = FStrokes.Cut[i] ? skSkeletonCut : skSkeletonTravel;
+    const int32_t kind = FStrokes->Cut[i] ? skSkeletonCut : skSkeletonTravel;
     if (SegmentNearClip(s, LineReach) && ShortCallMet({kind, FOffset.x(), FOffset.y(), p[i].x(), p[i].y(), p[i + 1].x(), p[i + 1].y()})) {
       SetMark(marks, s);
       FSkipped += 2;
     }
     if (timeUp()) return false;
   }
-  const int skeletonCalls = FStrokes.Skeleton ? marks.Segments : 0;
+  const int skeletonCalls = FStrokes->Skeleton ? marks.Segments : 0;
   while (FMarkArrows > 0) {
     const int s = --FMarkArrows;
     const auto i = static_cast<std::size_t>(s);
@@ -378,7 +385,7 @@ bool TDrawingPainter::MarkShortCalls(TClock::time_point until) {
 void TDrawingPainter::SetMark(TItemMarks& marks, int call) {
   if (marks.First == NoMarks) {
     marks.First = FMarkBits.size();
-    FMarkBits.resize(marks.First + static_cast<std::size_t>((FStrokes.Skeleton ? marks.Segments : 0) + (FStrokes.Arrows ? marks.Segments : 0)));
+    FMarkBits.resize(marks.First + static_cast<std::size_t>((FStrokes->Skeleton ? marks.Segments : 0) + (FStrokes->Arrows ? marks.Segments : 0)));
   }
   FMarkBits[marks.First + static_cast<std::size_t>(call)] = true;
 }
@@ -402,15 +409,15 @@ TDrawingPainter::TListed TDrawingPainter::BeginDrawing(QPainter& painter, TClock
   if (listed != TListed::Listed) return listed;
   // A polyline changed since it was marked (its area is drawn again after this drawing) is drawn
   // without its marks.
-  if (FStrokes.SegmentCount() != marks.Segments) marks.First = NoMarks;
+  if (FStrokes->SegmentCount() != marks.Segments) marks.First = NoMarks;
   PlacePainter(painter, FOffset);
   FIndex = 0;
-  if (FStrokes.Points.size() >= ListPiece) {
-    FStrokes.MakePens();
+  if (FStrokes->Points.size() >= ListPiece) {
+    FStrokes->MakePens();
     StrokeItem();
     FPhase = TPhase::ItemStroke;
   } else {
-    FStrokes.ListRuns();
+    FStrokes->ListRuns();
     FPhase = TPhase::Runs;
   }
   return TListed::Listed;
@@ -479,13 +486,13 @@ void TDrawingPainter::RememberMet(std::size_t index, uint64_t key, int64_t calls
 // has the same hash (listed again then): a drawing without repeats keeps none.
 bool TDrawingPainter::PolyLineMet(std::size_t item) {
   const QPoint offset = FOffset;
-  const std::vector<QPoint>& points = FStrokes.Points;
+  const std::vector<QPoint>& points = FStrokes->Points;
   if (points.size() < MinRemembered) return false;
   // One multiplication a point (the kind of the segment to it folded in): the exact comparison below
   // decides, the hash only has to spread.
-  uint64_t hash = Mix(Mix(Mix(PointValue(offset), FStrokes.Color), static_cast<uint32_t>(FStrokes.Width)), points.size());
+  uint64_t hash = Mix(Mix(Mix(PointValue(offset), FStrokes->Color), static_cast<uint32_t>(FStrokes->Width)), points.size());
   uint64_t other = (hash ^ PointValue(points[0])) * 0x9E3779B97F4A7C15ULL;  // two chains, so that they overlap
-  const auto value = [&](std::size_t i) { return PointValue(points[i]) + FStrokes.Cut[i - 1]; };
+  const auto value = [&](std::size_t i) { return PointValue(points[i]) + FStrokes->Cut[i - 1]; };
   std::size_t i = 1;
   for (; i + 1 < points.size(); i += 2) {
     hash = (hash ^ value(i)) * 0x9E3779B97F4A7C15ULL;
@@ -495,14 +502,15 @@ bool TDrawingPainter::PolyLineMet(std::size_t item) {
   hash = Mix(Mix(hash, other), hash >> 29);
   // Points are pairs of ints: equal exactly when their bytes are.
   static_assert(sizeof(QPoint) == 2 * sizeof(int));
-  const auto same = [&](const std::vector<QPoint>& otherPoints, const std::vector<uint8_t>& otherCut, std::size_t first) {
+  const std::vector<bool>& cut = FStrokes->Cut;
+  const auto same = [&](const std::vector<QPoint>& otherPoints, const std::vector<bool>& otherCut, std::size_t first) {
     return std::memcmp(points.data(), otherPoints.data() + first, points.size() * sizeof(QPoint)) == 0 &&
-           std::memcmp(FStrokes.Cut.data(), otherCut.data() + first, FStrokes.Cut.size()) == 0;
+           std::equal(cut.begin(), cut.end(), otherCut.begin() + static_cast<std::ptrdiff_t>(first));
   };
   const auto [begin, end] = FDrawnIndex.equal_range(hash);
   for (auto found = begin; found != end; ++found) {
     TDrawnPolyLine& drawn = FDrawnPolyLines[found->second];
-    if (drawn.Offset != offset || drawn.Color != FStrokes.Color || drawn.Width != FStrokes.Width || drawn.Count != points.size())
+    if (drawn.Offset != offset || drawn.Color != FStrokes->Color || drawn.Width != FStrokes->Width || drawn.Count != points.size())
       continue;
     if (drawn.First == NoMarks) {
       const auto* line = dynamic_cast<const TGrPolyLine*>(&FItems[drawn.Item]->Object());
@@ -516,13 +524,13 @@ bool TDrawingPainter::PolyLineMet(std::size_t item) {
       drawn.First = FDrawnPoints.size();
       FDrawnPoints.insert(FDrawnPoints.end(), FOther.Points.begin(), FOther.Points.end());
       FDrawnCut.insert(FDrawnCut.end(), FOther.Cut.begin(), FOther.Cut.end());
-      FDrawnCut.push_back(0);  // keeps FDrawnCut in step with FDrawnPoints: one more point than segments
+      FDrawnCut.push_back(false);  // keeps FDrawnCut in step with FDrawnPoints: one more point than segments
     }
     if (same(FDrawnPoints, FDrawnCut, drawn.First)) return true;
   }
   if (FDrawnPolyLines.size() < MaxRememberedPolyLines) {
     FDrawnIndex.emplace(hash, FDrawnPolyLines.size());
-    FDrawnPolyLines.push_back({item, offset, FStrokes.Color, FStrokes.Width, points.size(), NoMarks});
+    FDrawnPolyLines.push_back({item, offset, FStrokes->Color, FStrokes->Width, points.size(), NoMarks});
   }
   return false;
 }

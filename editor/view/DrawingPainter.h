@@ -17,7 +17,10 @@
 //
 // A run of very many points is drawn only where it can reach the clip: a wide one as its parts near
 // the clip, the arrows and skeleton segments only near it. A run that is still long then goes to a
-// thread of its own (TBackgroundStroke), while Run waits for it no longer than its time.
+// thread of its own (TBackgroundStroke), while Run waits for it no longer than its time; so do all
+// the runs of a polyline of millions of vertices. There they are stroked in pieces of bounded work,
+// passing over the pieces that would change no pixel (StrokeInPieces), so the stroke's time and
+// memory stay bounded and a given-up stroke ends within a piece.
 
 #include <QImage>
 #include <QPainter>
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +91,8 @@ class TDrawingPainter {
   bool SameAsMet(std::size_t index, uint64_t& key);
   // Remembers the polyline just listed under its key, which makes `calls` calls, for SameAsMet.
   void RememberMet(std::size_t index, uint64_t key, int64_t calls);
+  // Gives back what marking remembers: drawing needs only the marks.
+  void ForgetMet();
   // Whether the call was met before; otherwise it is remembered if there is room.
   bool ShortCallMet(const int32_t (&values)[7]);
   // For the polyline listed in FStrokes, item `item`.
@@ -110,6 +116,8 @@ class TDrawingPainter {
   bool DrawRun(QPainter& painter);
   // Starts the runs of the current item, a polyline of millions of vertices, on the stroke's thread.
   void StrokeItem();
+  // Starts the stroke's thread drawing for the current item.
+  void StartStroke(TBackgroundStroke::TDraw draw);
   // Lays what the stroke's thread drew over the picture; false when it had no room to draw.
   bool LayStroke(QPainter& painter);
   // Whether segment s of the current item comes within `margin` pixels of the clip.
@@ -126,8 +134,10 @@ class TDrawingPainter {
   std::size_t FNext = 0;  // marking: items still to mark, FItems[0 .. FNext); drawing: the item drawn
   int FIndex = 0;         // the run, arrow or skeleton segment drawn next
   QPoint FOffset;         // the current item's top left corner, surface pixels
-  TPolyLineStrokes FStrokes;
+  // The current item's listing, shared with the stroke's thread while it strokes the item.
+  std::shared_ptr<TPolyLineStrokes> FStrokes;
   std::size_t FListItem = NoMarks;  // the item listed in pieces
+  std::size_t FListCount = 0;       // its vertices when its listing began
   std::size_t FListedTo = 0;        // its vertices listed so far
   uint64_t FListKey = 0;            // its key for RememberMet, while it is marked
   std::size_t FMarkItem = NoMarks;  // the item whose short calls are marked in pieces
@@ -135,6 +145,7 @@ class TDrawingPainter {
   int FMarkArrows = 0;
   TPolyLineStrokes FOther;  // a remembered polyline, listed again to compare
   TBackgroundStroke FStroke;
+  QRect FStrokeArea;  // what the stroke's picture covers, surface pixels
   std::vector<TShortCall> FShortCalls;  // open addressing; Hash 0 marks a free slot
   std::size_t FShortCallCount = 0;
   std::vector<TDrawnPolyLine> FDrawnPolyLines;
@@ -145,7 +156,7 @@ class TDrawingPainter {
   };
   std::unordered_multimap<uint64_t, TMetPolyLine> FMetIndex;  // by a hash of the object (SameAsMet)
   std::vector<QPoint> FDrawnPoints;
-  std::vector<uint8_t> FDrawnCut;
+  std::vector<bool> FDrawnCut;
   int64_t FMade = 0;
   int64_t FSkipped = 0;
 };

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "editor/model/PaintingFlags.h"
 #include "editor/model/PolyLines.h"
@@ -92,7 +93,10 @@ QPoint MapIntoFrame(double x, double y, double zoom, const TFrameStretch& f) {
 
 void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context) {
   BeginList(line, origin, context);
-  if (Points.empty()) return;
+  const int n = line.VertexCount();
+  if (n < 2) return;
+  Points.resize(static_cast<std::size_t>(n));
+  Cut.resize(static_cast<std::size_t>(n - 1));
   bool penDown = false;
   std::size_t i = 0;
   line.Vertices().ForEach([&](const TGrVertex& vertex) { ListVertex(i++, vertex, penDown); });
@@ -100,8 +104,12 @@ void TPolyLineStrokes::List(const TGrPolyLine& line, QPoint origin, const TObjec
 
 void TPolyLineStrokes::BeginList(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context) {
   const int n = line.VertexCount();
-  Points.resize(static_cast<std::size_t>(n));
-  Cut.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
+  Points.clear();
+  Cut.clear();
+  if (n >= 2) {
+    Points.reserve(static_cast<std::size_t>(n));
+    Cut.reserve(static_cast<std::size_t>(n - 1));
+  }
   RunPoints.clear();
   Runs.clear();
   Color = line.Color;
@@ -111,11 +119,12 @@ void TPolyLineStrokes::BeginList(const TGrPolyLine& line, QPoint origin, const T
   Skeleton = context.LineSkeleton && Width > 3;
   FOrigin = origin;
   FZoom = ZoomOf(line);
-  if (n < 2) Points.clear();
 }
 
 void TPolyLineStrokes::ListVertices(const TGrPolyLine& line, std::size_t from, std::size_t to) {
   const TVertexStore& vertices = line.Vertices();
+  Points.resize(to);
+  Cut.resize(to - 1);
   bool penDown = from > 0 && vertices[from - 1]->PenDown;
   for (std::size_t i = from; i < to; ++i) ListVertex(i, *vertices[i], penDown);
 }
@@ -184,6 +193,176 @@ bool WideRunParts(const QPoint* run, std::size_t count, int width, const QRect& 
   return true;
 }
 
+namespace {
+
+// A piece holds at most this many points, and at most this much work for the rasteriser: its
+// segments' lengths plus the pen's width, times that width, in pixels. Its points' bounds grow no
+// wider or higher than PieceSide and twice the pen's width (unless one segment is longer), so that a
+// piece well inside what is painted already is seen to be so.
+constexpr std::size_t PiecePoints = 1024;
+constexpr int64_t PieceWork = int64_t{1} << 20;
+constexpr int PieceSide = 64;
+// A dashed pen (one pixel wide, cheap to draw) starts its pattern afresh with each piece: its pieces
+// are long, so that a run of travel is seldom cut.
+constexpr std::size_t DashedPiecePoints = std::size_t{1} << 16;
+// The stroker's time grows with the pen's width: a pen at least this wide has its pixels set directly.
+// A narrower one is left to the stroker, whose rounding at the edges shows more on a thin stroke.
+constexpr int DirectWidth = 8;
+
+struct TPixels {
+  uchar* Bits;
+  qsizetype BytesPerLine;
+  QRgb* Line(int y) const { return reinterpret_cast<QRgb*>(Bits + y * BytesPerLine); }
+};
+
+bool AllPixelsAre(const TPixels& pixels, const QRect& box, QRgb value) {
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const QRgb* line = pixels.Line(y);
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (line[x] != value) return false;
+  }
+  return true;
+}
+
+// Sets the pixels of the clip whose centres lie within `radius` of the segment from a to b (picture
+// coordinates). In each row the segment's round-ended band is one span: the union of the spans of the
+// disks at its ends and of the band between them (a strip across the segment cut by a strip along its
+// normal), each of which is an interval of the row.
+void FillRoundSegment(const TPixels& pixels, const QRect& clip, QPointF a, QPointF b, double radius, QRgb value) {
+  const double top = std::max(std::ceil(std::min(a.y(), b.y()) - radius - 0.5), static_cast<double>(clip.top()));
+  const double bottom = std::min(std::floor(std::max(a.y(), b.y()) + radius - 0.5), static_cast<double>(clip.bottom()));
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double length = std::hypot(dx, dy);
+  const double r2 = radius * radius;
+  const double clipLeft = clip.left(), clipRight = clip.right();
+  for (double row = top; row <= bottom; ++row) {
+    const double y = row + 0.5;
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    const auto disk = [&](QPointF c) {
+      const double h = r2 - (y - c.y()) * (y - c.y());
+      if (h < 0) return;
+      const double w = std::sqrt(h);
+      low = std::min(low, c.x() - w);
+      high = std::max(high, c.x() + w);
+    };
+    disk(a);
+    disk(b);
+    if (length > 0) {
+      // Along: 0 <= (p - a) . d <= length; across: |(p - a) . n| <= radius, with d = (dx, dy) / length and
+      // n = (-dy, dx) / length. Each bounds x on the row unless its x coefficient is 0.
+      double from = -std::numeric_limits<double>::infinity(), to = -from;
+      const auto strip = [&](double cx, double constant, double min, double max) {
+        if (cx == 0) {
+          if (constant < min || constant > max) from = to + 1;
+          return;
+        }
+        double x1 = (min - constant) / cx, x2 = (max - constant) / cx;
+        if (x1 > x2) std::swap(x1, x2);
+        from = std::max(from, a.x() + x1);
+        to = std::min(to, a.x() + x2);
+      };
+      strip(dx / length, (y - a.y()) * dy / length, 0, length);
+      strip(-dy / length, (y - a.y()) * dx / length, -radius, radius);
+      if (from <= to) {
+        low = std::min(low, from);
+        high = std::max(high, to);
+      }
+    }
+    // Pixel x has its centre at x + 0.5.
+    const double first = std::max(std::ceil(low - 0.5), clipLeft), last = std::min(std::floor(high - 0.5), clipRight);
+    if (first > last) continue;
+    QRgb* line = pixels.Line(static_cast<int>(row));
+    std::fill(line + static_cast<int>(first), line + static_cast<int>(last) + 1, value);
+  }
+}
+
+}  // namespace
+
+// A round pen strokes a polyline as the union of its segments' strokes, each with round ends (a
+// round join fills exactly what the two segments' round ends add at their vertex), so the polyline
+// can be cut at any vertex and its pieces stroked one by one: the pixels differ only where the
+// rasteriser rounds the pieces' outlines differently. A pen one pixel wide draws the same lines
+// either way. Every pixel a piece colours lies within half the pen's width (and the curves' rounding)
+// of its points' bounds; when every such pixel in the clip already has the pen's opaque colour, the
+// piece changes nothing and is passed over. That test reads no more pixels than a few times what
+// stroking the piece costs, so the parts of a dense path that go again where it has painted all around
+// cost a look each.
+bool StrokeInPieces(QPainter& painter, const QPen& pen, const QPoint* points, std::size_t count, TPieceTarget& target) {
+  if (count == 0) return true;
+  const int width = std::max(pen.width(), 1);
+  const bool wide = width > 1;
+  const int reach = width / 2 + 2;
+  const int side = PieceSide + 2 * width;
+  const bool solid = pen.style() == Qt::SolidLine && pen.color().alpha() == 255;
+  const QRgb colour = qPremultiply(pen.color().rgba());
+  const bool direct = width >= DirectWidth && solid && pen.capStyle() == Qt::RoundCap && target.Picture && target.Picture->depth() == 32;
+  // The painter draws straight into the picture, which it holds alone: its bits are not copied.
+  const TPixels pixels{target.Picture ? target.Picture->bits() : nullptr, target.Picture ? target.Picture->bytesPerLine() : 0};
+  const QRect clip = target.Picture ? target.Clip & target.Picture->rect() : target.Clip;
+  const QPointF shift = QPointF(target.Shift);
+  painter.setPen(pen);
+  std::vector<QPoint> piece;
+  piece.reserve(std::min(count, solid ? PiecePoints : DashedPiecePoints));
+  int64_t work = 0;
+  QPoint low = points[0], high = points[0];
+  const auto place = [&](QPoint p) {
+    piece.push_back(p);
+    low = QPoint(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+    high = QPoint(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+  };
+  // The pixels a piece may colour: its points' bounds widened by `reach`, in the picture, within the
+  // clip. In 64 bits: a stray point lies at an end of the int range.
+  const auto pieceBox = [&] {
+    const int64_t left = std::max(int64_t{low.x()} - reach + target.Shift.x(), int64_t{clip.left()});
+    const int64_t right = std::min(int64_t{high.x()} + reach + target.Shift.x(), int64_t{clip.right()});
+    const int64_t top = std::max(int64_t{low.y()} - reach + target.Shift.y(), int64_t{clip.top()});
+    const int64_t bottom = std::min(int64_t{high.y()} + reach + target.Shift.y(), int64_t{clip.bottom()});
+    if (left > right || top > bottom) return QRect();
+    return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)), QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+  };
+  const auto draw = [&] {
+    const QRect box = pieceBox();
+    if (box.isEmpty() || (solid && target.PassOver && pixels.Bits &&
+                          static_cast<int64_t>(box.width()) * box.height() <= 4 * work + 4096 && AllPixelsAre(pixels, box, colour))) {
+      ++target.PiecesPassed;
+      return;
+    }
+    ++target.PiecesDrawn;
+    if (!direct) {
+      painter.drawPolyline(piece.data(), static_cast<int>(piece.size()));
+      return;
+    }
+    if (piece.size() == 1) FillRoundSegment(pixels, clip, piece[0] + shift, piece[0] + shift, width / 2.0, colour);
+    for (std::size_t i = 1; i < piece.size(); ++i)
+      FillRoundSegment(pixels, clip, piece[i - 1] + shift, piece[i] + shift, width / 2.0, colour);
+  };
+  const int64_t firstPiece = target.PiecesDrawn + target.PiecesPassed;
+  place(points[0]);
+  for (std::size_t i = 1; i < count; ++i) {
+    const QPoint p = points[i];
+    if (wide && p == piece.back()) continue;
+    work += (std::abs(static_cast<int64_t>(p.x()) - piece.back().x()) + std::abs(static_cast<int64_t>(p.y()) - piece.back().y()) + width) * width;
+    place(p);
+    if (solid ? piece.size() == PiecePoints || work >= PieceWork || int64_t{high.x()} - low.x() > side || int64_t{high.y()} - low.y() > side
+              : piece.size() == DashedPiecePoints) {
+      if (target.GivenUp && target.GivenUp->load(std::memory_order_relaxed)) return false;
+      draw();
+      piece.assign(1, p);
+      low = high = p;
+      work = 0;
+    }
+  }
+  if (target.GivenUp && target.GivenUp->load(std::memory_order_relaxed)) return false;
+  if (piece.size() > 1) {
+    draw();
+  } else if (target.PiecesDrawn + target.PiecesPassed == firstPiece && count > 1) {
+    // Every point the same: the call as it is, or the pen's round end set directly.
+    if (!direct) piece.assign(points, points + std::min(count, PiecePoints));
+    draw();
+  }
+  return true;
+}
+
 int TPolyLineStrokes::CountRuns() const {
   int runs = Cut.empty() ? 0 : 1;
   for (std::size_t s = 1; s < Cut.size(); ++s) runs += Cut[s] != Cut[s - 1];
@@ -231,6 +410,17 @@ void TPolyLineStrokes::Paint(QPainter& painter) const {
       DrawSkeletonBackground(painter, s);
       DrawSkeletonDots(painter, s);
     }
+}
+
+bool TPolyLineStrokes::StrokeRunsInPieces(QPainter& painter, TPieceTarget& target) const {
+  for (std::size_t start = 0; start + 1 < Points.size();) {
+    const bool cut = Cut[start];
+    std::size_t end = start + 1;
+    while (end + 1 < Points.size() && static_cast<bool>(Cut[end]) == cut) ++end;
+    if (!StrokeInPieces(painter, cut ? CutPen : TravelPen(), Points.data() + start, end - start + 1, target)) return false;
+    start = end;
+  }
+  return true;
 }
 
 const QPen& TPolyLineStrokes::RunPen(std::size_t run) const { return Runs[run].Cut ? CutPen : TravelPen(); }

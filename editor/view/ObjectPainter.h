@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,28 @@ bool SegmentNear(QPoint a, QPoint b, const QRect& area, int margin);
 bool WideRunParts(const QPoint* run, std::size_t count, int width, const QRect& area, std::vector<QPoint>& points,
                   std::vector<uint32_t>& starts);
 
+// Where a stroke drawn in pieces lands, and what became of its pieces.
+struct TPieceTarget {
+  // The picture the painter draws on (32 bits a pixel): its pixels show which pieces change nothing,
+  // and a wide solid pen's pieces are written into it directly. Without one, every piece near the
+  // clip is drawn by the painter.
+  QImage* Picture = nullptr;
+  QPoint Shift;  // a point's pixel in the picture is the point plus Shift
+  QRect Clip;    // the picture's pixels the painter may change
+  const std::atomic<bool>* GivenUp = nullptr;  // looked at between pieces
+  bool PassOver = true;                        // pieces over pixels of their colour are passed over
+  int64_t PiecesDrawn = 0;
+  int64_t PiecesPassed = 0;  // away from the clip, or wholly over pixels of their colour
+};
+
+// Draws the polyline through points[0 .. count) with `pen`, as one drawPolyline call would within a
+// pixel along the stroke's edges and where its pieces meet, in pieces of bounded work; false when
+// given up first. A wide pen's consecutive equal points are dropped as in TPolyLineStrokes' runs.
+// A wide solid pen is round (WinPen): its pieces colour the picture's pixels whose centres lie within
+// half its width of a segment, which is what the stroker's outline holds but where the outline's
+// curves and the rasteriser round at its edge.
+bool StrokeInPieces(QPainter& painter, const QPen& pen, const QPoint* points, std::size_t count, TPieceTarget& target);
+
 // The drawing calls that paint a polyline in its control, listed once so that they can be made in
 // painting order (Paint) or one by one from the last back to the first beneath what is already drawn
 // (TDrawingPainter). In painting order: the runs, each one polyline call (consecutive segments of one
@@ -65,7 +88,8 @@ struct TPolyLineStrokes {
   // the runs and makes the pens, which the calls need.
   void List(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context);
   // List in pieces, for a polyline of millions of vertices: BeginList, then ListVertices over
-  // consecutive ranges until every vertex is listed.
+  // consecutive ranges from the first until every vertex is listed. The memory is reserved at the
+  // beginning and first written a piece at a time.
   void BeginList(const TGrPolyLine& line, QPoint origin, const TObjectPaintContext& context);
   void ListVertices(const TGrPolyLine& line, std::size_t from, std::size_t to);
   void ListRuns();
@@ -77,6 +101,9 @@ struct TPolyLineStrokes {
 
   // Every call in painting order, the composition mode set to draw over what is there.
   void Paint(QPainter& painter) const;
+  // The runs of the listed points in painting order, each in pieces (StrokeInPieces), without
+  // listing them; false when given up first. The pens must be made.
+  bool StrokeRunsInPieces(QPainter& painter, TPieceTarget& target) const;
   // One call each (polylines and lines: the brush plays no part); they leave the composition mode as
   // it is. Segment s runs from Points[s] to Points[s + 1].
   void DrawRun(QPainter& painter, std::size_t run) const;
@@ -86,7 +113,7 @@ struct TPolyLineStrokes {
   void DrawSkeletonDots(QPainter& painter, int segment) const;
 
   std::vector<QPoint> Points;  // one per vertex
-  std::vector<uint8_t> Cut;    // one per segment: 1 when either end vertex has PenDown
+  std::vector<bool> Cut;       // one per segment, a bit each: set when either end vertex has PenDown
   // A run of a wide stroke keeps one of consecutive equal points: the stroker skips segments of zero
   // length, so its outline is the same.
   std::vector<QPoint> RunPoints;

@@ -32,6 +32,7 @@
 #include "editor/ui/TSettingsForm.h"
 #include "editor/ui/tests/NothingToDrawCases.h"
 #include "editor/ui/TfNotExistForm.h"
+#include "editor/view/BackgroundStroke.h"
 #include "editor/view/VectorsView.h"
 #include "foundation/TAboutBox.h"
 #include "platform/testing/AllocationFault.h"
@@ -686,6 +687,45 @@ TEST_F(EditorProgram, AClosedDrawingsWindowGoesAtOnceAndItsMemoryAfterwards) {
   DeleteClosedWindows();
   form->Disposals().Finish();
   EXPECT_FALSE(form->Disposals().Pending());
+}
+
+// One polyline of 300,300 vertices in rows across a square, more than a view lists at once: its
+// stroke goes to the view's stroke thread.
+std::string DenseRows() {
+  std::string text = "IN;SP1;PU0,0;PD";
+  for (int i = 1; i < 300300; ++i) {
+    const int row = i / 1001, column = i % 1001, x = row % 2 == 0 ? column : 1000 - column;
+    text += (i > 1 ? "," : "") + std::to_string(x) + "," + std::to_string(row * 3 + 2 * (x % 2));
+  }
+  return text + ";PU;";
+}
+
+// Runs the event loop until the window's view strokes on its thread; false when it never does.
+bool UntilStroking(TmdiVectorWnd& window) {
+  for (int turn = 0; turn < 100000 && window.View()->DrawingPending(); ++turn) {
+    QApplication::processEvents();
+    if (TBackgroundStroke::StrokesHeld() > 0) return true;
+  }
+  return false;
+}
+
+// A drawing closed, and the frame destroyed, while a stroke is drawn leave no stroke running.
+TEST_F(EditorProgram, ClosingADrawingOrTheFrameMidStrokeLeavesNoStrokeRunning) {
+  const std::string file = Write("dense.plt", DenseRows());
+  TmdiVectorWnd* window = form->OpenVectorFile(file);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(UntilStroking(*window));
+  window->parentWidget()->close();
+  DeleteClosedWindows();
+  EXPECT_EQ(TBackgroundStroke::StrokesHeld(), 0);
+  EXPECT_EQ(TBackgroundStroke::StrokesDrawing(), 0);
+
+  window = form->OpenVectorFile(file);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(UntilStroking(*window));
+  form.reset();
+  EXPECT_EQ(TBackgroundStroke::StrokesHeld(), 0);
+  EXPECT_EQ(TBackgroundStroke::StrokesDrawing(), 0);
 }
 
 TEST_F(EditorProgram, TheActiveWindowsMenusStandBetweenFileAndWindow) {

@@ -21,6 +21,7 @@
 namespace strovex {
 namespace {
 
+using test_support::BeyondOnePixel;
 using test_support::Differences;
 using test_support::ViewFixture;
 
@@ -229,13 +230,14 @@ class DrawingPainter : public ViewFixture {
     for (int i = 0; i < 270000; ++i) shuttle->Vertex(i)->PenDown = i % 1000 < 3;
   }
 
-  // The picture the surface shows against the reference, after a full repaint.
-  void ExpectSamePicture(const std::string& what) {
+  // The picture the surface shows against the reference, after a full repaint. Runs stroked in
+  // pieces on the stroke's thread may differ from it by a pixel where their pieces meet.
+  void ExpectSamePicture(const std::string& what, bool inPieces = false) {
     view->RepaintView();
     const QImage shown = Grab();
     const QImage expected = ReferenceScreen(*view, *document);
     ASSERT_EQ(shown.size(), expected.size());
-    const auto [count, where] = Differences(shown, expected);
+    const auto [count, where] = inPieces ? BeyondOnePixel(shown, expected) : Differences(shown, expected);
     EXPECT_EQ(count, 0) << what << ": at " << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
   }
 };
@@ -245,6 +247,7 @@ struct TCase {
   void (DrawingPainter::*build)();
   double zoom;
   QPoint scroll;
+  bool inPieces = false;
 };
 
 TEST_F(DrawingPainter, EveryDrawingAtEveryZoomAndDisplayIsThePlainPainting) {
@@ -256,8 +259,8 @@ TEST_F(DrawingPainter, EveryDrawingAtEveryZoomAndDisplayIsThePlainPainting) {
       {"tools", &DrawingPainter::Tools, 3, {310, 270}},       {"laps", &DrawingPainter::Laps, 1, {0, 0}},
       {"laps", &DrawingPainter::Laps, 0.37, {0, 0}},          {"laps", &DrawingPainter::Laps, 2.5, {180, 150}},
       {"near copies", &DrawingPainter::NearCopies, 1, {0, 0}}, {"near copies", &DrawingPainter::NearCopies, 0.37, {0, 0}},
-      {"long runs", &DrawingPainter::LongRuns, 1, {0, 0}},     {"long runs", &DrawingPainter::LongRuns, 0.37, {0, 0}},
-      {"long runs", &DrawingPainter::LongRuns, 4, {1380, 450}}, {"long runs", &DrawingPainter::LongRuns, 4, {1000, 150}},
+      {"long runs", &DrawingPainter::LongRuns, 1, {0, 0}, true},     {"long runs", &DrawingPainter::LongRuns, 0.37, {0, 0}, true},
+      {"long runs", &DrawingPainter::LongRuns, 4, {1380, 450}, true}, {"long runs", &DrawingPainter::LongRuns, 4, {1000, 150}, true},
   };
   for (const TCase& c : cases) {
     document->Clear();
@@ -270,10 +273,10 @@ TEST_F(DrawingPainter, EveryDrawingAtEveryZoomAndDisplayIsThePlainPainting) {
       for (const bool skeleton : {false, true}) {
         view->SetGridVisible(grid);
         view->SetLineSkeleton(skeleton);
-        ExpectSamePicture(what + (grid ? ", grid" : "") + (skeleton ? ", skeleton" : ""));
+        ExpectSamePicture(what + (grid ? ", grid" : "") + (skeleton ? ", skeleton" : ""), c.inPieces);
       }
     view->SetMouseMode(TVectorsView::mmShowPath);
-    ExpectSamePicture(what + ", path display");
+    ExpectSamePicture(what + ", path display", c.inPieces);
     view->SetMouseMode(TVectorsView::mmArrow);
   }
 }

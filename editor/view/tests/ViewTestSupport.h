@@ -54,6 +54,32 @@ inline std::pair<int, QRect> Differences(const QImage& a, const QImage& b) {
   return {n, where};
 }
 
+// How many pixels of two pictures of one size differ by more than a pixel along the edges of what
+// they show, and where: where they differ, each must show within one pixel the colour the other shows
+// there, or one shows a lone pixel (a pin-hole the other's rasteriser left) beside the other's colour.
+inline std::pair<int, QRect> BeyondOnePixel(const QImage& a, const QImage& b) {
+  const auto near = [](const QImage& image, int x, int y, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if ((dx != 0 || dy != 0) && image.rect().contains(x + dx, y + dy) && image.pixel(x + dx, y + dy) == colour) return true;
+    return false;
+  };
+  const auto edge = [&](int x, int y) {
+    const QRgb inA = a.pixel(x, y), inB = b.pixel(x, y);
+    const bool nearA = near(a, x, y, inB), nearB = near(b, x, y, inA);
+    return (nearA && nearB) || (nearB && !near(b, x, y, inB)) || (nearA && !near(a, x, y, inA));
+  };
+  int beyond = 0;
+  QRect where;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y) && !edge(x, y)) {
+        ++beyond;
+        where |= QRect(x, y, 1, 1);
+      }
+  return {beyond, where};
+}
+
 class TRecordingHost : public TVectorsViewHost {
  public:
   int beeps = 0;
