@@ -448,7 +448,9 @@ bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
   // Axis words that no statement took (those of a canned cycle, say) may have moved the tool.
   FUnknownAxes |= block.Mask & PlaneAxes & ~taken;
   if (partial) SkipLine(line);
-  return block.Word(EGCodeGroup::Stop) != M2;
+  // M2 and M30 end the program: what follows them runs only when called, as other controllers' subprograms
+  // written after M30 are.
+  return !block.Word(EGCodeGroup::Stop);
 }
 
 TGCodePoint CGCodeReader::Target(const TGCodeStatement& statement) const {

@@ -38,7 +38,7 @@ class CGCodeReader {
   // short for its end points, an arc centre that leaves the end off the circle, both where the arc's
   // start is known; an arc in the XY plane without I, J or R, coordinates out of range) or whose runs
   // have more than MaxPoints points, before any of them is made. Lines end with LF, CR LF or CR alone;
-  // a UTF-8 byte order mark is passed over. Reading stops after the first line holding M2.
+  // a UTF-8 byte order mark is passed over. Reading stops after the first line holding M2 or M30.
   bool Load(const std::string& name);
 
   // Back to the start of the program. A full reset also forgets the program and the first pass's results.

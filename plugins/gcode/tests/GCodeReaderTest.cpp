@@ -83,6 +83,7 @@ TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
       {"G53 G0 Z0 X1\nG53 G2 X1 I1\nG53", "G53 G0 X1 Z0", 2},
       {"G1.", "", 1},
       {"G1 X10\nM2\nG1 X20", "G1 X10 | M2", 0},
+      {"G1 X10\nM98 P1000\nM30\n%\nO1000\nG91 G1 X5\nM99", "G1 X10 | M30", 1},
       {"G1 X5\r\nG1 X6\r\n", "G1 X5 | G1 X6", 0},
       // Mends: comments after ";", modal motion, several G words, the tool word before M6, the last line.
       {"G1 X10 ; note", "G1 X10", 0},
