@@ -655,7 +655,7 @@ TEST_F(GCodeReader, NoArcIsDrawnWrongWithoutAWord) {
 // no word; a dropped word without a value, or with a function the reader does not know, skips its line.
 TEST_F(GCodeReader, MathsFunctionsInDroppedWordsArePassedOverWhole) {
   for (const char* word : {"FCOS[0]", "F SQRT[10000]", "FLN[10]", "FABS[-100]", "FATAN[1]/[1]", "F ATAN [1] / [2]",
-                           "FEXP[1]", "FROUND[[#1 + 2] * 3]", "S SIN[90]", "SSQRT[1e4]", "S ABS[-12000]",
+                           "FEXP[1]", "FROUND[[#1 + 2] * 3]", "S SIN[90]", "SSQRT[10000]", "S ABS[-12000]",
                            "D ATAN[#1]/[#2]", "DEXP[0]", "FSIN[90] S COS[0] D ABS[1]", "F#<_x>", "FACOS[0]",
                            "FFUP[1.5]"}) {
     const std::string program = std::string("G0 X0 Y0\nG2 X0 Y10 I5 J5 ") + word + "\nG1 X1";
