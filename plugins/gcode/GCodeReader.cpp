@@ -363,14 +363,17 @@ bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
     SkipLine(line);
     return true;
   }
-  if (block.MovesUnseen()) {
+  // After the words of its line have taken effect.
+  const auto followUnseenMoves = [&] {
+    if (!block.MovesUnseen()) return;
     FUnknownAxes |= PlaneAxes;
     FModalMotion.reset();
-  }
+  };
   // A line not taken whole leaves the motion mode unknown when it held a G word: it may have changed it.
   const auto reject = [&] {
     if (block.HasGWord) FModalMotion.reset();
     FUnknownAxes |= block.AxisWords() & PlaneAxes;
+    followUnseenMoves();
     SkipLine(line);
     return true;
   };
@@ -447,6 +450,7 @@ bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
   }
   // Axis words that no statement took (those of a canned cycle, say) may have moved the tool.
   FUnknownAxes |= block.Mask & PlaneAxes & ~taken;
+  followUnseenMoves();
   if (partial) SkipLine(line);
   // M2 and M30 end the program: what follows them runs only when called, as other controllers' subprograms
   // written after M30 are.

@@ -597,9 +597,9 @@ TEST_F(GCodeReader, NoArcIsDrawnWrongWithoutAWord) {
       {"G21 G90 G0 X0 Y0 F100\no<corner> call [5]\nG2 X70 Y50 I10 J0\nM2", nullptr,
        "Preview - 1 line skipped (line 2); 1 arc has an unknown start from which it cannot reach its end (line 3): it "
        "is not drawn, and the path goes on from its end.", 0},
-      {"G0 X0 Y0\nM98 P100\nG2 X70 Y50 I10 J0", nullptr,
+      {"G0 X0 Y0\nG1 X5 Y0 M98 P100\nG2 X70 Y50 I10 J0", nullptr,
        "Preview - 1 line skipped (line 2); 1 arc has an unknown start from which it cannot reach its end (line 3): it "
-       "is not drawn, and the path goes on from its end.", 0},
+       "is not drawn, and the path goes on from its end.", 2},
       {"O100 sub\nG1 X50 Y50\nO100 endsub\nG21 G90 G0 X0 Y0 F100\nO100 call\nG91 G2 X20 Y0 I10 J0\nM2", nullptr,
        "Preview - 4 lines skipped (the first is line 1); 1 arc has an unknown start (line 6): it is drawn from where "
        "the path before it ends.", 181, {{10, 10}}},
