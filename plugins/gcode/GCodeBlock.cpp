@@ -14,16 +14,20 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+void SkipBlanks(std::string_view text, std::size_t& position) {
+  while (position < text.size() && IsBlank(text[position])) ++position;
+}
+
 // Takes the characters of a number from position on: digits and signs, "." for a real, and passes over
 // the blanks among them. Leaves position at the first character it does not take. The taken characters
 // are a piece of the text itself unless blanks lie among them; then they are gathered in `gathered`.
 std::string_view TakeNumber(std::string_view text, std::size_t& position, bool real, std::string& gathered) {
   const auto takes = [real](char c) { return IsDigit(c) || c == '+' || c == '-' || (real && c == '.'); };
-  while (position < text.size() && IsBlank(text[position])) ++position;
+  SkipBlanks(text, position);
   const std::size_t start = position;
   while (position < text.size() && takes(text[position])) ++position;
   std::size_t end = position;
-  while (position < text.size() && IsBlank(text[position])) ++position;
+  SkipBlanks(text, position);
   if (position == text.size() || !takes(text[position])) return text.substr(start, end - start);
   gathered.assign(text.substr(start, end - start));
   for (; position < text.size(); ++position) {
@@ -65,7 +69,7 @@ std::size_t FunctionNameAt(std::string_view text, std::size_t position) {
   for (const std::string_view name : Names) {
     if (text.substr(position, name.size()) != name) continue;
     std::size_t after = position + name.size();
-    while (after < text.size() && IsBlank(text[after])) ++after;
+    SkipBlanks(text, after);
     if (after < text.size() && text[after] == '[') return name.size();
   }
   return 0;
@@ -78,10 +82,6 @@ void SkipBrackets(std::string_view text, std::size_t& position) {
     if (depth == 0) break;
   }
   if (position < text.size()) ++position;
-}
-
-void SkipBlanks(std::string_view text, std::size_t& position) {
-  while (position < text.size() && IsBlank(text[position])) ++position;
 }
 
 // Passes over the value of a word the reader drops: blanks, digits, signs and decimal points, "#" of a
