@@ -64,9 +64,11 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "%zu lines (last statement's), %zu statements, %d skipped, %d arcs from an unknown start, %u items, "
+        "%zu lines (last statement's), %zu statements, %d skipped, %d arcs from an unknown start (%d not drawn), "
+        "%u items, "
         "%zu points; read and first pass %.3f s, second pass %.3f s, %.0f lines/s; peak %ld KiB\n",
-        lines, import.Reader.StatementList.Count(), import.Reader.SkippedLines, import.Reader.UnknownStartArcs, count,
+        lines, import.Reader.StatementList.Count(), import.Reader.SkippedLines,
+        import.Reader.UnknownStartArcs + import.Reader.UndrawnArcs, import.Reader.UndrawnArcs, count,
         points, seconds(start, loaded),
         seconds(loaded, built), static_cast<double>(lines) / total, usage.ru_maxrss);
   } catch (const std::exception& error) {

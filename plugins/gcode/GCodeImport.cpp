@@ -47,12 +47,26 @@ std::string PreviewCaption(const CGCodeReader& reader) {
 }
 
 std::string PreviewNote(const CGCodeReader& reader) {
-  const std::string first = std::to_string(reader.FirstUnknownStartArc);
-  if (reader.UnknownStartArcs == 0) return "";
+  std::string note;
+  const auto first = [](int32_t count, uint32_t line) {
+    return count == 1 ? " (line " + std::to_string(line) + ")" : " (the first is line " + std::to_string(line) + ")";
+  };
   if (reader.UnknownStartArcs == 1)
-    return "1 arc has an unknown start (line " + first + "): it is drawn from where the path before it ends.";
-  return std::to_string(reader.UnknownStartArcs) + " arcs have an unknown start (the first is line " + first +
-         "): each is drawn from where the path before it ends.";
+    note = "1 arc has an unknown start" + first(1, reader.FirstUnknownStartArc) +
+           ": it is drawn from where the path before it ends.";
+  else if (reader.UnknownStartArcs > 1)
+    note = std::to_string(reader.UnknownStartArcs) + " arcs have an unknown start" +
+           first(reader.UnknownStartArcs, reader.FirstUnknownStartArc) +
+           ": each is drawn from where the path before it ends.";
+  if (reader.UndrawnArcs > 0 && !note.empty()) note += ' ';
+  if (reader.UndrawnArcs == 1)
+    note += "1 arc has an unknown start from which it cannot reach its end" + first(1, reader.FirstUndrawnArc) +
+            ": it is not drawn, and the path goes on from its end.";
+  else if (reader.UndrawnArcs > 1)
+    note += std::to_string(reader.UndrawnArcs) + " arcs have an unknown start from which they cannot reach their end" +
+            first(reader.UndrawnArcs, reader.FirstUndrawnArc) +
+            ": they are not drawn, and the path goes on from their ends.";
+  return note;
 }
 
 }  // namespace strovex

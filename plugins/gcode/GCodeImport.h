@@ -48,7 +48,8 @@ class TGCodeImport {
 // The preview's caption: "Preview", and how many lines were not read, with the first of them.
 std::string PreviewCaption(const CGCodeReader& reader);
 // What the preview says under its picture: how many arcs are drawn from where the reader stands because
-// a skipped line left their start unknown, with the first of them; empty when there are none.
+// a skipped line left their start unknown, and how many such arcs are not drawn as they cannot reach
+// their end from there, each with the first of them; empty when there are none.
 std::string PreviewNote(const CGCodeReader& reader);
 
 }  // namespace strovex

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
@@ -34,7 +35,9 @@ std::string LineError(uint32_t line, std::string_view what) {
 // (I and J alone by 0.0014 inch, 0.036 mm), so 0.003 inch is allowed, in the unit in force: 0.003 under
 // G20, 0.0762 (millimetres) under G21 and without a unit word, which the "Tools" dialog takes as
 // millimetres. A large arc may be off by a thousandth of its radius as well, of the larger of its two
-// radii: controllers accept that much, so that no program they run is refused for its arcs.
+// radii (of half the distance between its end points for R): controllers accept that much for an arc
+// given by its centre, so that no program they run is refused for it. An R short by that much gives the
+// half circle on its end points, less than a thousandth away from the arc meant.
 constexpr double ArcEndToleranceInches = 0.003;
 constexpr double ArcEndToleranceOfRadius = 0.001;
 
@@ -51,14 +54,32 @@ std::string LengthText(double value) {
 
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// A NUL byte among the first 8 KiB of a file: no program written as text holds one (in ASCII, UTF-8 or
-// Latin-1, with any line ends), while images, archives, executables and word processors' files have
-// them in their first bytes. Further on, a NUL is read like any other character the reader does not take.
+// A file that is no program written as text, told by its first 8 KiB: a UTF-16 byte order mark, a NUL
+// byte outside the comments, or more than a few NUL bytes in all. Pictures, archives, executables and
+// text in UTF-16 have NUL bytes among their first characters, each outside anything a comment would
+// hold; a program in ASCII, UTF-8 or Latin-1 has none, but for a stray one some programs write into a
+// comment. Further on, a NUL is read like any other character the reader does not take.
 void RefuseBinaryFile(int descriptor) {
-  char head[8192];
+  constexpr int MostNulsInComments = 4;
+  unsigned char head[8192];
   const ssize_t read = pread(descriptor, head, sizeof head, 0);
-  if (read > 0 && std::memchr(head, 0, static_cast<std::size_t>(read)))
-    throw EGCodeError("The file is a binary file, not a program written as text.");
+  const std::span<const unsigned char> bytes(head, read > 0 ? static_cast<std::size_t>(read) : 0);
+  bool binary =
+      bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+  char comment = 0;  // the character that ends the comment the byte is in: ")" or a line end
+  int nuls = 0;
+  for (const unsigned char c : bytes) {
+    if (c == 0) {
+      binary = binary || comment == 0 || ++nuls > MostNulsInComments;
+    } else if (c == '\n' || c == '\r') {
+      comment = 0;
+    } else if (comment == 0 && (c == '(' || c == ';')) {
+      comment = c == '(' ? ')' : '\n';
+    } else if (c == ')' && comment == ')') {
+      comment = 0;
+    }
+  }
+  if (binary) throw EGCodeError("The file is a binary file, not a program written as text.");
 }
 
 void CheckRange(double value, uint32_t line) {
@@ -88,6 +109,12 @@ class CGCodeReader::TFirstPass {
     if (reader.ToolMap) reader.ToolMap->try_emplace(reader.PendingTool, 0);
   }
   void RunStart(CGCodeReader& reader) { CountRun(reader); }
+  void UnknownStartArc(CGCodeReader& reader, const TGCodeStatement& statement, bool drawn) {
+    int32_t& count = drawn ? reader.UnknownStartArcs : reader.UndrawnArcs;
+    uint32_t& first = drawn ? reader.FirstUnknownStartArc : reader.FirstUndrawnArc;
+    ++count;
+    if (!first) first = statement.Line;
+  }
   void Rapid(CGCodeReader& reader, const TGCodePoint& to) { reader.Widen(to); }
   void Line(CGCodeReader& reader, const TGCodePoint& to) {
     reader.Widen(to);
@@ -128,6 +155,7 @@ class CGCodeReader::TSecondPass {
 
   void ToolChange(CGCodeReader& reader) { Emit(reader); }
   void RunStart(CGCodeReader& reader) { Emit(reader); }
+  void UnknownStartArc(CGCodeReader&, const TGCodeStatement&, bool) {}
   void Rapid(CGCodeReader&, const TGCodePoint&) {}
   void Line(CGCodeReader& reader, const TGCodePoint& to) {
     StartAt(reader.Position);
@@ -180,6 +208,7 @@ class CGCodeReader::TThirdPass {
   void Start(const CGCodeReader& reader) { FPath.MoveTo(Screen(reader.Position)); }
   void ToolChange(CGCodeReader&) {}
   void RunStart(CGCodeReader&) {}
+  void UnknownStartArc(CGCodeReader&, const TGCodeStatement&, bool) {}
   void Rapid(CGCodeReader&, const TGCodePoint& to) { FPath.Rapid(Screen(to)); }
   void Line(CGCodeReader&, const TGCodePoint& to) { FPath.Feed(Screen(to)); }
   void Arc(CGCodeReader& reader, const TGCodeArc& arc, const TGCodePoint& to) {
@@ -250,9 +279,13 @@ bool CGCodeReader::Load(const std::string& name) {
   };
   bool more = true;
   ssize_t length = 0;
+  bool afterLineFeed = false;
   while (more && (length = getline(&buffer, &capacity, file.get())) >= 0) {
     std::string_view text(buffer, static_cast<std::size_t>(length));
     if (line == 0 && text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
+    // A carriage return next to a line feed, before it or after it, belongs to the same line end.
+    if (afterLineFeed && text.starts_with('\r')) text.remove_prefix(1);
+    afterLineFeed = text.ends_with('\n');
     if (text.ends_with('\n')) text.remove_suffix(1);
     if (text.ends_with('\r')) text.remove_suffix(1);
     // A carriage return alone ends a line as well, as in programs saved with the old Macintosh line ends.
@@ -294,8 +327,11 @@ void CGCodeReader::Reset(bool full) {
     FirstSkippedLine = 0;
     UnknownStartArcs = 0;
     FirstUnknownStartArc = 0;
+    UndrawnArcs = 0;
+    FirstUndrawnArc = 0;
     FUnknownAxes = FUnknownOffsetAxes = 0;
     FModalMotion.reset();
+    FSubroutine.reset();
     FInitialOffsets = WorkOffsets;
     if (ToolMap) {
       ToolMap->clear();
@@ -313,14 +349,35 @@ void CGCodeReader::SkipLine(uint32_t line) {
 
 bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
   const CGCodeBlock& block = FBlock;
+  const bool parsed = FBlock.Parse(text);
+  // A subroutine's definition does not run where it is written: its lines are skipped, and change
+  // nothing, up to the end of the definition of its label. A call of it runs where the reader does not
+  // follow.
+  if (FSubroutine) {
+    if (block.OWord == EGCodeOWord::EndSub && block.OLabel == *FSubroutine) FSubroutine.reset();
+    if (!parsed || block.HasWords()) SkipLine(line);
+    return true;
+  }
+  if (block.OWord == EGCodeOWord::Sub) {
+    FSubroutine = block.OLabel;
+    SkipLine(line);
+    return true;
+  }
+  // After the words of its line have taken effect.
+  const auto followUnseenMoves = [&] {
+    if (!block.MovesUnseen()) return;
+    FUnknownAxes |= PlaneAxes;
+    FModalMotion.reset();
+  };
   // A line not taken whole leaves the motion mode unknown when it held a G word: it may have changed it.
   const auto reject = [&] {
     if (block.HasGWord) FModalMotion.reset();
     FUnknownAxes |= block.AxisWords() & PlaneAxes;
+    followUnseenMoves();
     SkipLine(line);
     return true;
   };
-  if (!FBlock.Parse(text)) return reject();
+  if (!parsed) return reject();
   if (!block.HasWords()) return true;
 
   bool partial = block.UnknownG || block.UnknownM;
@@ -384,20 +441,20 @@ bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
     const EGCodeCommand command = planned[i].Command;
     const bool inMachine = machine && IsMotion(command);
     const uint32_t placed = PlacedAxes(command, inMachine, planned[i].Letters);
-    const bool unknownStart = (command == G2 || command == G3) && Plane == 17 && (FUnknownAxes & placed);
-    if (unknownStart) {
-      ++UnknownStartArcs;
-      if (!FirstUnknownStartArc) FirstUnknownStartArc = line;
-    }
-    StatementList.Append(command, inMachine, unknownStart, line, block, planned[i].Letters);
+    const bool arc = (command == G2 || command == G3) && Plane == 17;
+    StatementList.Append(command, inMachine, arc && FUnknownAxes != 0, arc && (FUnknownAxes & placed) != 0, line, block,
+                         planned[i].Letters);
     Execute(StatementList.Last());
     FollowPlacedAxes(command, placed);
     taken |= planned[i].Letters;
   }
   // Axis words that no statement took (those of a canned cycle, say) may have moved the tool.
   FUnknownAxes |= block.Mask & PlaneAxes & ~taken;
+  followUnseenMoves();
   if (partial) SkipLine(line);
-  return block.Word(EGCodeGroup::Stop) != M2;
+  // M2 and M30 end the program: what follows them runs only when called, as other controllers' subprograms
+  // written after M30 are.
+  return !block.Word(EGCodeGroup::Stop);
 }
 
 TGCodePoint CGCodeReader::Target(const TGCodeStatement& statement) const {
@@ -418,17 +475,20 @@ TGCodePoint CGCodeReader::Target(const TGCodeStatement& statement) const {
   return target;
 }
 
-// An arc whose start is not known is drawn from where the reader stands and checked for nothing but
-// its centre or radius being given: what would be wrong with it may be the skipped line's doing.
-TGCodeArc CGCodeReader::ArcOf(const TGCodeStatement& statement, const TGCodePoint& end) const {
+// An arc that ends absolutely on an axis whose start is not known is checked for nothing but its centre
+// or radius being given: what would be wrong with it from where the reader stands may be the skipped
+// line's doing. Whether it can reach its end from there is told in `reaches`.
+TGCodeArc CGCodeReader::ArcOf(const TGCodeStatement& statement, const TGCodePoint& end, bool& reaches) const {
   const bool clockwise = statement.Command == G2;
-  const bool check = !statement.UnknownStart;
+  const bool check = !statement.Unchecked;
+  reaches = true;
   double r = 0;
   double centreX = 0, centreY = 0;
   if (StatementList.Lookup(statement, 'R', r)) {
     std::tie(centreX, centreY) = CentreFromRadius(Position, end, r, clockwise);
     const double half = std::hypot(end[0] - Position[0], end[1] - Position[1]) / 2;
-    if (check && half - std::fabs(r) > ArcEndTolerance(FUnitsInForce, half))
+    reaches = half - std::fabs(r) <= ArcEndTolerance(FUnitsInForce, half);
+    if (check && !reaches)
       throw EGCodeError(
           LineError(statement.Line, "the arc's radius is shorter than half the distance between its end points."));
   } else if (statement.Has('I') || statement.Has('J')) {
@@ -442,8 +502,9 @@ TGCodeArc CGCodeReader::ArcOf(const TGCodeStatement& statement, const TGCodePoin
   const TGCodeArc arc = ArcAngles(Position, end, centreX, centreY, clockwise);
   CheckRange(arc.Radius, statement.Line);
   // A centre from R puts both ends on the circle; one from I and J may not.
-  if (check && std::fabs(arc.EndRadius - arc.Radius) >
-                   ArcEndTolerance(FUnitsInForce, std::max(arc.Radius, arc.EndRadius)))
+  reaches = reaches && std::fabs(arc.EndRadius - arc.Radius) <=
+                           ArcEndTolerance(FUnitsInForce, std::max(arc.Radius, arc.EndRadius));
+  if (check && !reaches)
     throw EGCodeError(LineError(statement.Line, "the arc's end point is not on its circle (the radius is " +
                                                     LengthText(arc.Radius) + " at the start and " +
                                                     LengthText(arc.EndRadius) + " at the end)."));
@@ -498,18 +559,31 @@ void CGCodeReader::Widen(const TGCodePoint& point) {
   ViewMaxY = std::max(ViewMaxY, py);
 }
 
+// An arc from an unknown start that cannot reach its end from where the reader stands (its end off the
+// circle about the centre its I and J give from there, or its R too short) would be drawn as a spiral
+// or a half circle no machine cuts: it is not drawn, and the path moves on to its end as a rapid move
+// does, ending the run.
 template <class Pass>
 void CGCodeReader::Feed(const TGCodeStatement& statement, Pass& pass) {
-  if (RapidFlag) {
-    RapidFlag = 0;
-    pass.RunStart(*this);
-  }
   const TGCodePoint to = Target(statement);
   // Arcs in the XZ and YZ planes are drawn as their projection on XY: the line from start to end.
-  if (statement.Command == G1 || Plane != 17)
-    pass.Line(*this, to);
-  else
-    pass.Arc(*this, ArcOf(statement, to), to);
+  const bool line = statement.Command == G1 || Plane != 17;
+  bool reaches = true;
+  const TGCodeArc arc = line ? TGCodeArc{} : ArcOf(statement, to, reaches);
+  if (statement.UnknownStart) pass.UnknownStartArc(*this, statement, reaches);
+  if (!reaches) {
+    RapidFlag = 1;
+    pass.Rapid(*this, to);
+  } else {
+    if (RapidFlag) {
+      RapidFlag = 0;
+      pass.RunStart(*this);
+    }
+    if (line)
+      pass.Line(*this, to);
+    else
+      pass.Arc(*this, arc, to);
+  }
   Position = to;
 }
 

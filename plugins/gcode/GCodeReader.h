@@ -38,7 +38,7 @@ class CGCodeReader {
   // short for its end points, an arc centre that leaves the end off the circle, both where the arc's
   // start is known; an arc in the XY plane without I, J or R, coordinates out of range) or whose runs
   // have more than MaxPoints points, before any of them is made. Lines end with LF, CR LF or CR alone;
-  // a UTF-8 byte order mark is passed over. Reading stops after the first line holding M2.
+  // a UTF-8 byte order mark is passed over. Reading stops after the first line holding M2 or M30.
   bool Load(const std::string& name);
 
   // Back to the start of the program. A full reset also forgets the program and the first pass's results.
@@ -85,9 +85,12 @@ class CGCodeReader {
   int32_t SkippedLines = 0;
   uint32_t FirstSkippedLine = 0;
   // Arcs whose start is not known, as a skipped line may have moved the tool (TGCodeStatement's
-  // UnknownStart), and the line of the first of them (0: none).
+  // UnknownStart), drawn from where the reader stands, and the line of the first of them (0: none);
+  // those not drawn, as they cannot reach their end from there, and the first of them.
   int32_t UnknownStartArcs = 0;
   uint32_t FirstUnknownStartArc = 0;
+  int32_t UndrawnArcs = 0;
+  uint32_t FirstUndrawnArc = 0;
   // Reading and every pass hand control to it after each line or statement.
   TEventPacer Pacer;
 
@@ -107,7 +110,7 @@ class CGCodeReader {
   void Widen(const TGCodePoint& point);
   // The first pass's count of the run it is in is complete.
   void EndRunCount();
-  TGCodeArc ArcOf(const TGCodeStatement& statement, const TGCodePoint& end) const;
+  TGCodeArc ArcOf(const TGCodeStatement& statement, const TGCodePoint& end, bool& reaches) const;
   // While loading: the axes X and Y that a statement gives the tool a known place on (a move to an
   // absolute or machine coordinate, G28, G30, G92), and what it does to FUnknownAxes once executed.
   uint32_t PlacedAxes(EGCodeCommand command, bool inMachine, uint32_t letters) const;
@@ -128,6 +131,8 @@ class CGCodeReader {
   // offset was taken at such a place.
   uint32_t FUnknownAxes = 0;
   uint32_t FUnknownOffsetAxes = 0;
+  // While loading: the label of the subroutine whose definition the lines are in.
+  std::optional<std::string> FSubroutine;
 };
 
 }  // namespace strovex

@@ -19,12 +19,13 @@ void TGCodeStatementList::ReserveFor(std::size_t fileSize) {
   FValues.reserve(std::min(fileSize / 8, Most));
 }
 
-void TGCodeStatementList::Append(EGCodeCommand command, bool machineCoordinates, bool unknownStart, uint32_t line,
-                                 const CGCodeBlock& block, uint32_t letters) {
+void TGCodeStatementList::Append(EGCodeCommand command, bool machineCoordinates, bool unknownStart, bool unchecked,
+                                 uint32_t line, const CGCodeBlock& block, uint32_t letters) {
   const uint32_t mask = block.Mask & letters;
   if (FValues.size() + std::popcount(mask) > std::numeric_limits<uint32_t>::max())
     throw std::length_error("The program has too many values.");
-  FStatements.push_back({command, machineCoordinates, unknownStart, mask, line, static_cast<uint32_t>(FValues.size())});
+  FStatements.push_back(
+      {command, machineCoordinates, unknownStart, unchecked, mask, line, static_cast<uint32_t>(FValues.size())});
   for (uint32_t rest = mask; rest; rest &= rest - 1) FValues.push_back(block.Values[std::countr_zero(rest)]);
 }
 

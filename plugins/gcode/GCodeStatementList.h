@@ -17,10 +17,12 @@ namespace strovex {
 struct TGCodeStatement {
   EGCodeCommand Command{};
   bool MachineCoordinates = false;  // G53 on its line: the move's axis values are machine coordinates
-  // An arc that begins where a line the reader skipped may have left the tool elsewhere, and ends at a
-  // point given absolutely on such an axis: its start is not known, so it is drawn from where the reader
-  // stands and not checked.
+  // An arc that begins where a line the reader skipped may have left the tool elsewhere on X or Y: its
+  // start is not known, so it is drawn from where the reader stands.
   bool UnknownStart = false;
+  // Such an arc that ends at a point given absolutely on such an axis: what it does from where the
+  // reader stands is not checked, and when it cannot reach its end from there it is not drawn.
+  bool Unchecked = false;
   uint32_t Mask = 0;                // the letters present, bit 0 is A
   uint32_t Line = 0;                // in the program file, from 1
   uint32_t First = 0;               // its first value in the pool
@@ -42,7 +44,7 @@ class TGCodeStatementList {
   const TGCodeStatement& Last() const { return FStatements.back(); }
 
   // Appends a statement of the command holding those of the block's letters that are in `letters`.
-  void Append(EGCodeCommand command, bool machineCoordinates, bool unknownStart, uint32_t line,
+  void Append(EGCodeCommand command, bool machineCoordinates, bool unknownStart, bool unchecked, uint32_t line,
               const CGCodeBlock& block, uint32_t letters);
 
   bool Lookup(const TGCodeStatement& statement, char letter, double& value) const {

@@ -17,13 +17,14 @@ TEST(GCodeNumbers, TheReadersTakeDigitsSignsAndBlanksAndReadTheLeadingNumber) {
     std::size_t integerEnd;
   } cases[] = {
       {"10Y5", 10, 2, 10, 2},
-      {"-.5", -0.5, 3, 0, 1},        // the integer reader stops at "." and reads "-" as nothing
+      {"-.5", -0.5, 3, std::nullopt, 1},  // the integer reader stops at "." with a sign and no digits
       {"1-2X", 1, 3, 1, 3},          // the conversion stops at the second sign
       {" 1 0 Y", 10, 5, 10, 5},      // blanks among the digits are passed over
       {"+7.25", 7.25, 5, 7, 2},
-      {"X", 0, 0, 0, 0},             // nothing taken gives 0
-      {".", 0, 1, 0, 0},
-      {"+-5", 0, 3, 0, 3},           // one sign only
+      {"X", std::nullopt, 0, std::nullopt, 0},  // no number is no 0
+      {".", std::nullopt, 1, std::nullopt, 0},
+      {"-", std::nullopt, 1, std::nullopt, 1},
+      {"+-5", std::nullopt, 3, std::nullopt, 3},  // one sign only
       {"2147483647", 2147483647.0, 10, 2147483647, 10},
       {"-2147483648", -2147483648.0, 11, INT32_MIN, 11},
       {"2147483648", 2147483648.0, 10, std::nullopt, 10},
@@ -87,6 +88,12 @@ TEST(GCodeBlockParse, WordsGoToTheirSlotsAndCommentsAreDropped) {
   EXPECT_FALSE(block.Parse("G1 X[#<_y> + 1] Y#2 F#<zfeed> (Z) ; Z"));
   EXPECT_EQ(block.AxisWords(), LetterBit('X') | LetterBit('Y'));
 
+  // The letters of maths functions are no words, outside brackets as inside.
+  EXPECT_FALSE(block.Parse("#1=EXP[1] + EXISTS [#<y>] + ATAN[#<z>]/[2]"));
+  EXPECT_EQ(block.AxisWords(), 0u);
+  EXPECT_FALSE(block.Parse("G1 Y SIN[30] X"));
+  EXPECT_EQ(block.AxisWords(), LetterBit('X') | LetterBit('Y'));
+
   ASSERT_TRUE(block.Parse("  % "));
   EXPECT_FALSE(block.HasWords());
   ASSERT_TRUE(block.Parse("(only a comment"));
@@ -100,6 +107,40 @@ TEST(GCodeBlockParse, LinesTheReaderCannotTakeAreRejectedWhole) {
     EXPECT_FALSE(block.Parse(line)) << line;
   }
   EXPECT_TRUE(block.HasGWord) << "the last rejected line held a G word";
+}
+
+// An O-word statement rejects its line and is told by its keyword, with its label: the number without
+// leading zeros or the name without blanks. A call, the end of a loop's body or of a branch and a jump
+// out of a loop may leave the tool elsewhere, as M98 and G65 calls do.
+TEST(GCodeBlockParse, OWordsAreToldByTheirKeywordAndLabel) {
+  const struct {
+    const char* line;
+    EGCodeOWord word;
+    const char* label;
+    bool movesUnseen;
+  } cases[] = {
+      {"O0100 SUB", EGCodeOWord::Sub, "100", false},
+      {"o100 endsub [1]", EGCodeOWord::EndSub, "100", false},
+      {"o<Part 1> call [2] [3]", EGCodeOWord::Call, "<PART1>", true},
+      {"N10 O101 ENDWHILE", EGCodeOWord::Flow, "101", true},
+      {"O102 while [#1 LT 3]", EGCodeOWord::Flow, "102", true},
+      {"O103 endrepeat", EGCodeOWord::Flow, "103", true},
+      {"O104 else", EGCodeOWord::Flow, "104", true},
+      {"O105 break", EGCodeOWord::Flow, "105", true},
+      {"O106 if [#1 GT 0]", EGCodeOWord::Other, "106", false},
+      {"O107 repeat [3]", EGCodeOWord::Other, "107", false},
+      {"O1000 (part)", EGCodeOWord::Other, "1000", false},
+      {"G1 X1 M98 P100", EGCodeOWord::None, "", true},
+      {"G65 P9010 A1", EGCodeOWord::None, "", true},
+      {"G1 X1 M8", EGCodeOWord::None, "", false},
+  };
+  CGCodeBlock block;
+  for (const auto& c : cases) {
+    block.Parse(c.line);
+    EXPECT_EQ(block.OWord, c.word) << c.line;
+    EXPECT_EQ(block.OLabel, c.label) << c.line;
+    EXPECT_EQ(block.MovesUnseen(), c.movesUnseen) << c.line;
+  }
 }
 
 }  // namespace

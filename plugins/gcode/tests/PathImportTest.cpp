@@ -68,14 +68,17 @@ TEST(PreviewDialog, ContinueConfirmsAndCancelOrEscapeRefuse) {
   EXPECT_EQ(said, "no note");
   EXPECT_TRUE(drew);
 
-  // Arcs drawn from where the reader stands are told under the picture.
-  ASSERT_TRUE(gcode_test::LoadProgram(reader, "G81 X10 Y10 Z-1 R1\nG80\nG2 X30 Y10 I10 J0"));
+  // Arcs drawn from where the reader stands, and those not drawn as they cannot reach their end from
+  // there, are told under the picture.
+  ASSERT_TRUE(gcode_test::LoadProgram(reader, "G81 X10 Y10 Z-1 R1\nG80\nG2 X20 I10 J0\nG2 Y30 I0 J10"));
   WhenModal([&](QWidget* window) {
     said = note(window);
     Click(window, "bCancel");
   });
   EXPECT_FALSE(RunPreview(reader));
-  EXPECT_EQ(said, "1 arc has an unknown start (line 3): it is drawn from where the path before it ends.");
+  EXPECT_EQ(said, "1 arc has an unknown start (line 3): it is drawn from where the path before it ends. 1 arc has "
+                  "an unknown start from which it cannot reach its end (line 4): it is not drawn, and the path goes "
+                  "on from its end.");
   WhenModal([](QWidget* window) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window, &escape);
