@@ -20,7 +20,7 @@ constexpr std::array<TGCodeCommandSpec, 35> Table{{
     {"G2", G2, Motion, ArcMove, MoveValue},
     {"G3", G3, Motion, ArcMove, MoveValue},
     {"G4", G4, NonModal, Letters("P"), PNotNegative},
-    {"G10", G10, NonModal, Letters("LPXYZ"), PFrom1To9},
+    {"G10", G10, NonModal, Letters("LPXYZ"), L2PFrom1To9},
     {"G17", G17, Plane, 0, Always},
     {"G18", G18, Plane, 0, Always},
     {"G19", G19, Plane, 0, Always},

@@ -39,7 +39,7 @@ enum class EGCodeRule : uint8_t {
   AnyValue,      // at least one parameter letter
   MoveValue,     // a motion word: without any parameter or feed it only sets the motion mode, no statement
   PNotNegative,  // G4: P present and not below 0
-  PFrom1To9,     // G10: P present, from 1 to 9
+  L2PFrom1To9,   // G10: L2, P present, from 1 to 9
   TNotNegative,  // T: T present and not below 0
 };
 

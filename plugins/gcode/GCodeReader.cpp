@@ -425,9 +425,13 @@ bool CGCodeReader::TakeLine(std::string_view text, uint32_t line) {
       case EGCodeRule::PNotNegative:
         if (!hasP || p < 0) return reject();
         break;
-      case EGCodeRule::PFrom1To9:
-        if (!hasP || p < 1 || p > 9) return reject();
+      case EGCodeRule::L2PFrom1To9: {
+        // Only L2 sets a work offset to the values given; the other forms (tool tables, offsets taken
+        // from where the tool stands) are not read, rather than taken for L2.
+        double l = -1;
+        if (!block.Lookup('L', l) || l != 2 || !hasP || p < 1 || p > 9) return reject();
         break;
+      }
       case EGCodeRule::TNotNegative:
         if (t < 0) return reject();
         break;

@@ -68,6 +68,7 @@ TEST_F(GCodeReader, LinesBecomeStatementsInTheOrderTheyTakeEffect) {
       {"G1 F300", "G1", 0},
       {"G10 L2 P1 X5", "G10 L2 P1 X5", 0},
       {"G10 L2 P0 X5", "", 1},
+      {"G10 L20 P1 X5\nG10 L1 P1 X5\nG10 P1 X5", "", 3},
       {"T3", "T T3", 0},
       {"T-1", "", 1},
       {"M6\nM8\nG41\nG81", "M6", 3},
