@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <tuple>
 #include <cmath>
@@ -51,6 +52,18 @@ class GCodeReader : public ::testing::Test {
   std::vector<TRun> Runs(const std::string& program) {
     Load(program);
     return BuildRuns(reader);
+  }
+  // The error the program is refused with, or the preview's caption and note once it is read; a program
+  // read has its statements compared (when given) and is handed to read.
+  std::string Outcome(const char* program, const char* statements, const std::function<void()>& read) {
+    const std::string error = test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, program); });
+    if (error != "no error") return error;
+    if (statements) {
+      EXPECT_EQ(StatementText(reader), statements) << program;
+    }
+    const std::string outcome = PreviewCaption(reader) + "; " + PreviewNote(reader);
+    read();
+    return outcome;
   }
 
   TToolAssignmentMap map;
@@ -542,16 +555,11 @@ TEST_F(GCodeReader, ArcsAreRefusedForTheirOwnFaultsOnly) {
        "Error in line 6: the arc's end point is not on its circle (the radius is 1 at the start and 2 at the end)."},
   };
   for (const auto& c : cases) {
-    std::string outcome = test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, c.program); });
-    if (outcome == "no error") {
-      outcome = PreviewCaption(reader) + "; " + PreviewNote(reader);
-      if (c.statements) {
-        EXPECT_EQ(StatementText(reader), c.statements) << c.program;
-      }
+    const std::string outcome = Outcome(c.program, c.statements, [&] {
       for (const TRun& run : BuildRuns(reader))
         for (const PlugInPoint& point : run.Points)
           EXPECT_TRUE(std::isfinite(point.X) && std::isfinite(point.Y)) << c.program;
-    }
+    });
     EXPECT_EQ(outcome, c.outcome) << c.program;
   }
 }
@@ -630,12 +638,7 @@ TEST_F(GCodeReader, NoArcIsDrawnWrongWithoutAWord) {
        "Error in line 4: the arc's end point is not on its circle (the radius is 5 at the start and 3 at the end)."},
   };
   for (const auto& c : cases) {
-    std::string outcome = test_support::ErrorOf<EGCodeError>([&] { LoadProgram(reader, c.program); });
-    if (outcome == "no error") {
-      outcome = PreviewCaption(reader) + "; " + PreviewNote(reader);
-      if (c.statements) {
-        EXPECT_EQ(StatementText(reader), c.statements) << c.program;
-      }
+    const std::string outcome = Outcome(c.program, c.statements, [&] {
       const auto runs = BuildRuns(reader);
       int points = 0;
       for (const TRun& run : runs) points += static_cast<int>(run.Points.size());
@@ -647,7 +650,7 @@ TEST_F(GCodeReader, NoArcIsDrawnWrongWithoutAWord) {
         for (const TRun& run : runs) nearest = std::min(nearest, DistanceToPolyline(run.Points, p));
         EXPECT_LT(nearest, 1e-3) << c.program << ": through " << p.X << ", " << p.Y;
       }
-    }
+    });
     EXPECT_EQ(outcome, c.outcome) << c.program;
   }
 }
