@@ -20,6 +20,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
+#include <thread>
 #include <time.h>
 #include <vector>
 
@@ -171,6 +173,27 @@ TEST(EventPacer, HandsOverOnceTheIntervalHasPassedSinceTheLastTime) {
   TEventPacer none;
   for (int i = 0; i < 1000; ++i) none.Poll();
   none.Look();
+}
+
+// What the event loop does during a hand-over knows it, also when the hand-over ends in an exception
+// (a nested one too), and no other thread takes it for one.
+TEST(EventPacer, TellsWhileItHandsOver) {
+  bool inside = false, otherThread = true, nested = false;
+  TEventPacer inner([&] { nested = TEventPacer::HandingOver(); }, std::chrono::nanoseconds(0));
+  TEventPacer outer(
+      [&] {
+        inside = TEventPacer::HandingOver();
+        std::thread([&] { otherThread = TEventPacer::HandingOver(); }).join();
+        inner.Look();
+        throw std::runtime_error("closed");
+      },
+      std::chrono::nanoseconds(0));
+  EXPECT_FALSE(TEventPacer::HandingOver());
+  EXPECT_THROW(outer.Look(), std::runtime_error);
+  EXPECT_TRUE(inside);
+  EXPECT_TRUE(nested);
+  EXPECT_FALSE(otherThread);
+  EXPECT_FALSE(TEventPacer::HandingOver()) << "the hand-over has ended";
 }
 
 TEST(LogEscape, ControlCharactersAndBytesThatAreNotUtf8BecomeVisible) {
