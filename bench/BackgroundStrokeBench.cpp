@@ -25,6 +25,7 @@
 #include "ProcessMemory.h"
 #include "editor/view/BackgroundStroke.h"
 #include "editor/view/WinGraphics.h"
+#include "platform/FreeMemory.h"
 
 using namespace strovex;
 
@@ -112,6 +113,7 @@ void Strokes(benchmark::State& state, int strokes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  MapLargeBlocksAlone();  // as the editor does at its start
   benchmark::RegisterBenchmark("alone", [](benchmark::State& state) { Strokes(state, 1); })
       ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("storm", [](benchmark::State& state) { Strokes(state, StormStrokes); })
