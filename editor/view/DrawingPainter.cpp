@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "editor/model/PaintingFlags.h"
@@ -300,8 +301,12 @@ TDrawingPainter::TListed TDrawingPainter::ListPolyLine(std::size_t index, TClock
   // A polyline whose vertices were added or taken away between two pieces is listed afresh.
   if (FListItem != index || FListCount != count) {
     // A given-up stroke of a huge polyline holds its listing until its piece ends, a fraction of a
-    // second: a new listing waits for that, so that no more than one is held.
-    if (count >= HugePoints && !FStrokedListing.expired()) return TListed::Later;
+    // second: a new listing waits for that, so that no more than one is held (a call without an end
+    // waits here).
+    if (count >= HugePoints) {
+      if (until != TClock::time_point::max() && !FStrokedListing.expired()) return TListed::Later;
+      while (!FStrokedListing.expired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     FOffset = QPoint(item.Left(), item.Top());
     if (FStrokes.use_count() > 1) FStrokes = std::make_shared<TPolyLineStrokes>();
     if (count < HugePoints) {
