@@ -7,7 +7,14 @@ namespace strovex {
 TEventPacer::TEventPacer(std::function<void()> handOver, TClock::duration interval)
     : FHandOver(std::move(handOver)), FInterval(interval), FLast(TClock::now()) {}
 
-thread_local int TEventPacer::HandOverDepth = 0;
+namespace {
+
+// The hand-overs under way on this thread.
+thread_local int HandOverDepth = 0;
+
+}  // namespace
+
+bool TEventPacer::HandingOver() { return HandOverDepth > 0; }
 
 void TEventPacer::Look() {
   FCalls = 0;

@@ -26,13 +26,11 @@ class TEventPacer {
   void Look();
   // Whether a pacer of this thread is handing over now: what the event loop does meanwhile falls in
   // the same wait of the loop as the work's own turn, so it keeps its share short.
-  static bool HandingOver() { return HandOverDepth > 0; }
+  static bool HandingOver();
 
  private:
   // Reading the clock costs about what a short step of the work does.
   static constexpr unsigned CallsPerLook = 16;
-
-  static thread_local int HandOverDepth;
 
   std::function<void()> FHandOver;
   TClock::duration FInterval{};
