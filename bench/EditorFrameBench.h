@@ -19,6 +19,7 @@
 #include "editor/ui/TfToolsOptions.h"
 #include "editor/ui/TmdiVectorWnd.h"
 #include "editor/view/VectorsView.h"
+#include "platform/FreeMemory.h"
 
 namespace strovex::bench {
 
@@ -42,6 +43,7 @@ struct TShownFrame {
   viewer::TMainForm form;
 
   explicit TShownFrame(const std::string& programFolder = "/nonexistent/") : form({config, clipboard, programFolder}) {
+    MapLargeBlocksAlone();  // as the editor does at its start
     form.FormCreate();
     form.Tools().Table().Records = {PenOneTool()};
     form.resize(1280, 960);

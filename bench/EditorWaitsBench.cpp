@@ -1,12 +1,14 @@
 // The longest wait of the editor's event loop while an operator works with large drawings in the
-// editor's frame, on the offscreen platform. Five drawings:
+// editor's frame, on the offscreen platform. Six drawings:
 // - walk: one plotter polyline of 8,000,000 vertices, a random walk of unit steps (86 MB);
 // - dense: one plotter polyline of 3,000,000 vertices in rows going up and down a square of 1000 x 1002
 //   units three times (23 MB), which a 1 mm tool paints over and over;
+// - spiral: one plotter polyline of 4,000,000 vertices, an Archimedean spiral whose turns lie 8 units
+//   (0.2 mm) apart (40 MB);
 // - lines: 10^6 polylines of two points in a plotter file;
 // - dxf: a DXF drawing of 10^6 entities (make_dxf_drawing's), through the DXF plug-in;
 // - circles: the G-code program of 100,000 full circles (36,000,002 points), through the G-code plug-in.
-// The tool table's one tool is 1 mm wide for walk and dense, 0.2 mm for the others.
+// The tool table's one tool is 1 mm wide for walk, dense and spiral, 0.2 mm for the others.
 // For each, in this order, the steps an operator takes, by the frame's own keys, mouse and zoom box:
 //   open           Ctrl+O, the file picked in the Open window, the plug-in's windows answered with
 //                  Continue, until the drawing is painted;
@@ -16,9 +18,12 @@
 //   zoom_typed_10  "10" typed into the zoom box, key by key (the "1" zooms to 1 % first);
 //   zoom_in        the box's "3000" chosen (the page's largest zoom where it allows less), then the
 //                  scroll bars moved so that the page's middle is in the middle of the view;
+//   scroll         the scroll bars moved a quarter of a page down and right every 50 ms, 40 times,
+//                  without waiting for the picture, then until it is painted;
 //   hover          F2, then the mouse swept across the view for 2 s, a move every 10 ms;
 //   fit            F7;
-//   close          Ctrl+F4, until the window is gone.
+//   close          Ctrl+F4, until the window is gone; left_MB is what the process holds then, once the
+//                  closed drawing's memory is freed and given back, above what it held before the open.
 // Each step is timed from the operator's first key until the drawing is painted as far as the view
 // shows it (the window gone, for close). Benchmarks are named drawing/step: a filter runs one drawing
 // or one step; a step run without the ones before it first takes those, unmeasured.
@@ -80,19 +85,21 @@ struct TDrawing {
   double ToolMm;  // the diameter of the tool table's one tool
 };
 
-const std::array<TDrawing, 5> Drawings{{
+const std::array<TDrawing, 6> Drawings{{
     {"walk", ".plt", [] { return bench::PlotFileTextOfWalk(8000000, 1); }, 1},
     {"dense", ".plt", [] { return bench::PlotFileTextOfDenseRows(3000000); }, 1},
+    {"spiral", ".plt", [] { return bench::PlotFileTextOfSpiral(4000000); }, 1},
     {"lines", ".plt", [] { return bench::PlotFileTextInLines(2000000, 2); }, 0.2},
     {"dxf", ".dxf", [] { return bench::DxfDrawingText(1000000); }, 0.2},
     {"circles", ".tap", [] { return bench::CirclesGCodeProgram(100000); }, 0.2},
 }};
 
-enum class TStep { Open, ZoomArea, ZoomBox10, ZoomBack100, ZoomTyped10, ZoomIn, Hover, Fit, Close };
-constexpr std::array<const char*, 9> StepNames{"open",    "zoom_area", "zoom_box_10", "zoom_back_100", "zoom_typed_10",
-                                               "zoom_in", "hover",     "fit",         "close"};
+enum class TStep { Open, ZoomArea, ZoomBox10, ZoomBack100, ZoomTyped10, ZoomIn, Scroll, Hover, Fit, Close };
+constexpr std::array<const char*, 10> StepNames{"open",    "zoom_area", "zoom_box_10", "zoom_back_100", "zoom_typed_10",
+                                                "zoom_in", "scroll",    "hover",       "fit",           "close"};
 
 constexpr int SweepMs = 2000, MovePeriodMs = 10;
+constexpr int ScrollMoves = 40, ScrollPeriodMs = 50;
 // A step that takes longer is reported as failed.
 constexpr int StepLimitSeconds = 600;
 
@@ -101,6 +108,7 @@ struct TFigures {
   double WaitMs = 0, WallSeconds = 0, CpuSeconds = 0, PeakMB = 0;
   int Moves = 0;
   double BehindMs = 0;
+  double LeftMB = 0;
   std::string Error;
 };
 
@@ -197,6 +205,7 @@ class TSession {
     state.counters["drawing_MB"] = FDrawingMB;
     state.counters["peak_pct"] = FDrawingMB > 0 ? (figures.PeakMB - FBaselineMB) / FDrawingMB * 100 : 0;
     if (FWindow) state.counters["zoom_pct"] = FWindow->Zoom() * 100;
+    if (step == TStep::Close) state.counters["left_MB"] = figures.LeftMB;
     if (step == TStep::Hover) {
       state.counters["moves"] = figures.Moves;
       state.counters["behind_ms"] = figures.BehindMs;
@@ -258,6 +267,11 @@ class TSession {
     if (step == TStep::Open) {
       if (!FWindow) figures.Error = "the drawing was not opened";
       NoteDrawing();
+    }
+    if (step == TStep::Close) {
+      FFrame.form.Disposals().Finish();
+      ReturnFreedMemory();
+      figures.LeftMB = bench::StatusMB("VmRSS") - FBaselineMB;
     }
     return figures;
   }
@@ -321,6 +335,9 @@ class TSession {
             },
             [this] { return Painted(); });
         break;
+      case TStep::Scroll:
+        finished = Scroll();
+        break;
       case TStep::Hover:
         finished = Hover(figures);
         break;
@@ -343,6 +360,21 @@ class TSession {
     if (!finished)
       FError = std::string(StepNames[static_cast<int>(step)]) + " did not end within " + std::to_string(StepLimitSeconds) + " s";
     FNext = step == TStep::Close ? TStep::Open : static_cast<TStep>(static_cast<int>(step) + 1);
+  }
+
+  // The scroll bars moved on every ScrollPeriodMs, each a quarter of a page, as an operator drags them
+  // across the drawing without waiting for its picture; then until the picture is painted.
+  bool Scroll() {
+    TVectorsView* view = FWindow->View();
+    QTimer mover;
+    mover.setInterval(ScrollPeriodMs);
+    int moves = 0;
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+      for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+        bar->setValue(bar->value() + bar->pageStep() / 4);
+      if (++moves == ScrollMoves) mover.stop();
+    });
+    return RunUntil([&] { mover.start(); }, [&] { return moves == ScrollMoves && Painted(); });
   }
 
   // F2, then the sweep: every 10 ms the mouse moves to where a steady sweep across the view would be

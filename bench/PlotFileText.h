@@ -1,10 +1,11 @@
 #pragma once
 // Synthetic plotter files for the editor benchmarks: a zig-zag of distinct points, either as one long
 // PD statement or as one PD statement per point; a drawing of many polylines, each a pen-up move and a
-// PD statement with its points; one long PD statement of a random walk or of dense rows; or nothing
-// but pen-up statements.
+// PD statement with its points; one long PD statement of a random walk, of dense rows or of a spiral;
+// or nothing but pen-up statements.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -107,6 +108,30 @@ inline std::string PlotFileTextOfDenseRows(long vertices) {
     text += std::to_string(x);
     text += ',';
     text += std::to_string(y);
+  }
+  text += ";PU;";
+  return text;
+}
+
+// One polyline of `vertices` points as a single PD statement: an Archimedean spiral out from the middle
+// of a square, its turns SpiralPitch units apart and its points about 2 units apart along it, rounded to
+// whole units. 4,000,000 points reach a radius of about 4,500 units (113 mm) and make a file of about
+// 40 MB.
+inline constexpr double SpiralPitch = 8;
+
+inline std::string PlotFileTextOfSpiral(long vertices) {
+  // The arc length of r = b t from the middle is about b t^2 / 2: point i at arc length 2 i.
+  constexpr double Step = 2, Pi = 3.14159265358979323846, B = SpiralPitch / (2 * Pi);
+  const double outer = B * std::sqrt(2 * Step * static_cast<double>(vertices) / B);
+  const long middle = static_cast<long>(std::ceil(outer)) + 100;
+  std::string text = "IN;SP1;";
+  text.reserve(static_cast<std::size_t>(vertices) * 10 + 32);
+  for (long i = 0; i < vertices; ++i) {
+    const double t = std::sqrt(2 * Step * static_cast<double>(i) / B);
+    text += i == 0 ? "PU" : i == 1 ? ";PD" : ",";
+    text += std::to_string(middle + std::lround(B * t * std::cos(t)));
+    text += ',';
+    text += std::to_string(middle + std::lround(B * t * std::sin(t)));
   }
   text += ";PU;";
   return text;

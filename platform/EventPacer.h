@@ -24,6 +24,9 @@ class TEventPacer {
   }
   // For work of a few long steps: after each step, looking at the clock at once.
   void Look();
+  // Whether a pacer of this thread is handing over now: what the event loop does meanwhile falls in
+  // the same wait of the loop as the work's own turn, so it keeps its share short.
+  static bool HandingOver();
 
  private:
   // Reading the clock costs about what a short step of the work does.

@@ -6,4 +6,6 @@ namespace strovex {
 
 void ReturnFreedMemory() { malloc_trim(0); }
 
+void MapLargeBlocksAlone() { mallopt(M_MMAP_THRESHOLD, 1 << 20); }
+
 }  // namespace strovex

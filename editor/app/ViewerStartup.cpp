@@ -14,11 +14,13 @@
 #include "editor/ui/TfToolsOptions.h"
 #include "foundation/TProgramApplication.h"
 #include "foundation/TUiServices.h"
+#include "platform/FreeMemory.h"
 #include "platform/ProgramFolder.h"
 
 namespace strovex::viewer {
 
 int RunViewer(int argc, char** argv) {
+  MapLargeBlocksAlone();
   TProgramApplication application(argc, argv);
 
   // The start-up of the main unit: a settings value of the wrong type ends the program here.

@@ -33,6 +33,8 @@ bool IsDrawingCommand(std::string_view command) { return command == "PD" || comm
 constexpr std::size_t StatementQuoteLimit = 80;
 // How many parameters of one statement are read between two polls of the pacer.
 constexpr std::size_t ParamsPerPoll = 4096;
+// How many characters of one statement are counted between two looks of the pacer.
+constexpr std::size_t CharsPerLook = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -62,7 +64,7 @@ void THGPLReader::LoadPlotFile(const std::string& fileName, TEventPacer pacer) {
     std::optional<TFileContent> content = ReadFileContent(fileName, MaxPlotFileSize, pacer);
     if (!content) throw std::runtime_error("Cannot open file \"" + fileName + "\". No such file or directory");
     if (content->Size < content->Expected) throw std::runtime_error("Can not read all files");
-    Statements.Assign(std::move(content->Bytes), content->Size);
+    Statements.Assign(std::move(content->Bytes), content->Size, pacer);
   } catch (const std::bad_alloc&) {
     throw std::runtime_error(NotEnoughMemoryText());
   } catch (const std::exception& e) {
@@ -113,8 +115,13 @@ void THGPLReader::ParseStatement(std::string_view statement, TEventPacer& pacer)
     const bool commas = rest.find(',') != std::string_view::npos;
     const std::string_view list = commas ? rest : TrimText(rest);
     const char separator = commas ? ',' : ' ';
-    const std::size_t count = static_cast<std::size_t>(std::count(list.begin(), list.end(), separator)) +
-                              (!list.empty() && list.back() != separator ? 1 : 0);
+    // A statement of a whole drawing holds tens of megabytes: counted a piece at a time.
+    std::size_t count = !list.empty() && list.back() != separator ? 1 : 0;
+    for (std::size_t from = 0; from < list.size(); from += CharsPerLook) {
+      const std::string_view piece = list.substr(from, CharsPerLook);
+      count += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), separator));
+      pacer.Look();
+    }
     record.Params = TStatementParams(count);
     std::size_t index = 0;
     // One statement may hold millions of parameters.

@@ -5,8 +5,18 @@
 
 namespace strovex {
 
-void TPlotStatements::Assign(TPageBuffer text, std::size_t size) {
-  UpperCaseInPlace(std::span<char>(text.get(), size));
+namespace {
+
+// The bytes a whole-text pass goes over between two looks of the pacer: about a millisecond's work.
+constexpr std::size_t PassPiece = std::size_t{1} << 20;
+
+}  // namespace
+
+void TPlotStatements::Assign(TPageBuffer text, std::size_t size, TEventPacer pacer) {
+  for (std::size_t from = 0; from < size; from += PassPiece) {
+    UpperCaseInPlace(std::span<char>(text.get() + from, std::min(PassPiece, size - from)));
+    pacer.Look();
+  }
   FText = std::move(text);
   FPieces = TTextPieces({FText.get(), size}, ';');
 }

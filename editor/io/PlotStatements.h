@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/AsciiText.h"
+#include "platform/EventPacer.h"
 #include "platform/MemoryPages.h"
 
 namespace strovex {
@@ -69,8 +70,9 @@ class TTextPieces {
 // it and count as blanks at its ends.
 class TPlotStatements {
  public:
-  // Takes the buffer of `size` bytes (as it was read from a file) and upper-cases it.
-  void Assign(TPageBuffer text, std::size_t size);
+  // Takes the buffer of `size` bytes (as it was read from a file) and upper-cases it, a piece at a
+  // time between looks of the pacer.
+  void Assign(TPageBuffer text, std::size_t size, TEventPacer pacer = {});
   // A copy of the text.
   void Assign(std::string_view text);
   // Frees the text.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "editor/model/PaintingFlags.h"
@@ -22,8 +23,10 @@ constexpr std::size_t MaxRememberedPolyLines = std::size_t{1} << 16;
 constexpr std::size_t MaxRememberedPoints = std::size_t{1} << 20;
 // How many short calls are made between two looks at the clock.
 constexpr int CallsPerClockLook = 64;
-// A polyline of more vertices is listed this many at a time between looks at the clock.
-constexpr std::size_t ListPiece = std::size_t{1} << 18;
+// A polyline of at least HugePoints vertices is listed ListPiece at a time between looks at the clock,
+// and its runs are stroked on the stroke's thread.
+constexpr std::size_t HugePoints = std::size_t{1} << 18;
+constexpr std::size_t ListPiece = std::size_t{1} << 16;
 // A run of at least this many points is drawn only near the clip; one that still has at least
 // BackgroundPoints there is stroked on a thread of its own (about a hundredth of a second's work and
 // more for a wide pen).
@@ -259,6 +262,7 @@ bool TDrawingPainter::DrawRun(QPainter& painter) {
 void TDrawingPainter::StrokeItem() {
   // The listing is shared, not copied: it is not changed until the stroke has ended or been given up
   // (ListPolyLine and Stop list into a new one meanwhile).
+  FStrokedListing = FStrokes;
   StartStroke([strokes = std::shared_ptr<const TPolyLineStrokes>(FStrokes)](QPainter& painter, TPieceTarget& target) {
                   strokes->StrokeRunsInPieces(painter, target);
                 });
@@ -296,9 +300,16 @@ TDrawingPainter::TListed TDrawingPainter::ListPolyLine(std::size_t index, TClock
   const auto count = static_cast<std::size_t>(line->VertexCount());
   // A polyline whose vertices were added or taken away between two pieces is listed afresh.
   if (FListItem != index || FListCount != count) {
+    // A given-up stroke of a huge polyline holds its listing until its piece ends, a fraction of a
+    // second: a new listing waits for that, so that no more than one is held (a call without an end
+    // waits here).
+    if (count >= HugePoints) {
+      if (until != TClock::time_point::max() && !FStrokedListing.expired()) return TListed::Later;
+      while (!FStrokedListing.expired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     FOffset = QPoint(item.Left(), item.Top());
     if (FStrokes.use_count() > 1) FStrokes = std::make_shared<TPolyLineStrokes>();
-    if (count < ListPiece) {
+    if (count < HugePoints) {
       FListItem = NoMarks;
       FStrokes->List(*line, FOffset, FContext);
       return FStrokes->SegmentCount() > 0 ? TListed::Listed : TListed::Nothing;
@@ -308,14 +319,15 @@ TDrawingPainter::TListed TDrawingPainter::ListPolyLine(std::size_t index, TClock
     FListCount = count;
     FListedTo = 0;
   }
-  // What follows the listing walks the points again: when the time is up it waits for the next call.
+  // What follows the listing walks every point again, tens of milliseconds for millions of them: unless
+  // the call has no end, that waits for a call of its own.
   if (FListedTo < count) {
     do {
       const std::size_t to = std::min(count, FListedTo + ListPiece);
       FStrokes->ListVertices(*line, FListedTo, to);
       FListedTo = to;
     } while (FListedTo < count && TClock::now() < until);
-    if (FListedTo < count || TClock::now() >= until) return TListed::Later;
+    if (FListedTo < count || until != TClock::time_point::max()) return TListed::Later;
   }
   FListItem = NoMarks;
   return TListed::Listed;
@@ -412,7 +424,7 @@ TDrawingPainter::TListed TDrawingPainter::BeginDrawing(QPainter& painter, TClock
   if (FStrokes->SegmentCount() != marks.Segments) marks.First = NoMarks;
   PlacePainter(painter, FOffset);
   FIndex = 0;
-  if (FStrokes->Points.size() >= ListPiece) {
+  if (FStrokes->Points.size() >= HugePoints) {
     FStrokes->MakePens();
     StrokeItem();
     FPhase = TPhase::ItemStroke;

@@ -136,6 +136,7 @@ class TDrawingPainter {
   QPoint FOffset;         // the current item's top left corner, surface pixels
   // The current item's listing, shared with the stroke's thread while it strokes the item.
   std::shared_ptr<TPolyLineStrokes> FStrokes;
+  std::weak_ptr<TPolyLineStrokes> FStrokedListing;  // the listing the stroke's thread strokes or last stroked
   std::size_t FListItem = NoMarks;  // the item listed in pieces
   std::size_t FListCount = 0;       // its vertices when its listing began
   std::size_t FListedTo = 0;        // its vertices listed so far

@@ -293,7 +293,7 @@ void TVectorsView::paintEvent(QPaintEvent* event) {
   const QRect visible = VisibleSurface();
   // The first paint after a change draws for up to one slice, so that a small drawing shows at once;
   // while slices are already under way it only takes in a change of the visible part.
-  if (PaintingEnabled && !UpdateCache(visible, TDrawingPainter::TClock::now() + (FSliceScheduled ? std::chrono::milliseconds(0) : SliceTime)))
+  if (PaintingEnabled && !UpdateCache(visible, TDrawingPainter::TClock::now() + (FSliceScheduled ? std::chrono::milliseconds(0) : SliceBudget())))
     ScheduleSlice(0);
   const QRect page(-visible.topLeft(), QSize(FSurfaceWidth, FSurfaceHeight));
   // Rectangle by rectangle: a cursor move repaints two thin strips, not the area between them.
@@ -320,9 +320,11 @@ void TVectorsView::DrawSlice() {
     ScheduleSlice(50);
     return;
   }
-  if (!UpdateCache(VisibleSurface(), TDrawingPainter::TClock::now() + SliceTime)) ScheduleSlice(0);
+  if (!UpdateCache(VisibleSurface(), TDrawingPainter::TClock::now() + SliceBudget())) ScheduleSlice(0);
   viewport()->update();
 }
+
+std::chrono::milliseconds TVectorsView::SliceBudget() { return TEventPacer::HandingOver() ? HandOverSliceTime : SliceTime; }
 
 void TVectorsView::FinishDrawing() {
   if (!PaintingEnabled) return;

@@ -261,6 +261,10 @@ class TVectorsView : public QAbstractScrollArea, public IDocumentView, public TC
 
   // How long one slice of drawing runs before the event loop has its turn.
   static constexpr std::chrono::milliseconds SliceTime{40};
+  // The same while long work hands control over (TEventPacer::HandingOver): the slice falls in the
+  // same wait of the loop as a turn of that work.
+  static constexpr std::chrono::milliseconds HandOverSliceTime{10};
+  static std::chrono::milliseconds SliceBudget();
   // The same for preparing hit tests, shorter: its slices may fall in one turn of the loop with a
   // slice of drawing.
   static constexpr std::chrono::milliseconds PrepareTime{15};

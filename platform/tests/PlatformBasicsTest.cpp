@@ -6,6 +6,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileLease.h"
+#include "platform/FreeMemory.h"
 #include "platform/LogEscape.h"
 #include "platform/MemoryPages.h"
 #include "platform/testing/TestSupport.h"
@@ -19,7 +20,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <time.h>
 #include <vector>
 
@@ -173,6 +178,27 @@ TEST(EventPacer, HandsOverOnceTheIntervalHasPassedSinceTheLastTime) {
   none.Look();
 }
 
+// What the event loop does during a hand-over knows it, also when the hand-over ends in an exception
+// (a nested one too), and no other thread takes it for one.
+TEST(EventPacer, TellsWhileItHandsOver) {
+  bool inside = false, otherThread = true, nested = false;
+  TEventPacer inner([&] { nested = TEventPacer::HandingOver(); }, std::chrono::nanoseconds(0));
+  TEventPacer outer(
+      [&] {
+        inside = TEventPacer::HandingOver();
+        std::thread([&] { otherThread = TEventPacer::HandingOver(); }).join();
+        inner.Look();
+        throw std::runtime_error("closed");
+      },
+      std::chrono::nanoseconds(0));
+  EXPECT_FALSE(TEventPacer::HandingOver());
+  EXPECT_THROW(outer.Look(), std::runtime_error);
+  EXPECT_TRUE(inside);
+  EXPECT_TRUE(nested);
+  EXPECT_FALSE(otherThread);
+  EXPECT_FALSE(TEventPacer::HandingOver()) << "the hand-over has ended";
+}
+
 TEST(LogEscape, ControlCharactersAndBytesThatAreNotUtf8BecomeVisible) {
   struct {
     std::string in, out;
@@ -256,6 +282,38 @@ TEST(LittleEndian, NumbersGoLeastSignificantByteFirst) {
   EXPECT_EQ(ReadLittleEndian(bytes.data() + 1, 2), 0x3344u);
   EXPECT_EQ(ReadLittleEndian(bytes.data() + 5, 10), 0x0102030405060708u);
   EXPECT_EQ(ReadLittleEndian(bytes.data(), 0), 0u);
+}
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A large block freed on another thread goes back to the system at once, also after the allocator has
+// seen a larger one freed (which by itself would make it keep such blocks in that thread's heap).
+TEST(FreeMemory, LargeBlocksGoBackWhenFreed) {
+  if (AddressSanitizerIsOn()) GTEST_SKIP() << "the address sanitizer keeps freed blocks for a while";
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer has an allocator of its own";
+#endif
+  MapLargeBlocksAlone();
+  const auto touched = [](std::size_t size) {
+    auto* block = new char[size];
+    for (std::size_t i = 0; i < size; i += 4096) static_cast<volatile char*>(block)[i] = 1;
+    return block;
+  };
+  delete[] touched(std::size_t{24} << 20);
+  long held = 0, left = 0;
+  std::thread([&] {
+    auto* block = touched(std::size_t{16} << 20);
+    held = ResidentKilobytes();
+    delete[] block;
+    left = ResidentKilobytes();
+  }).join();
+  EXPECT_GT(held - left, 15 * 1024) << held << " kB then " << left << " kB";
 }
 
 }  // namespace
