@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ProcessMemory.h"
+#include "TabularMain.h"
 #include "editor/view/BackgroundStroke.h"
 #include "editor/view/WinGraphics.h"
 #include "platform/FreeMemory.h"
@@ -118,13 +119,5 @@ int main(int argc, char** argv) {
       ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("storm", [](benchmark::State& state) { Strokes(state, StormStrokes); })
       ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-  std::vector<char*> args(argv, argv + argc);
-  char tabular[] = "--benchmark_counters_tabular=true";
-  args.insert(args.begin() + 1, tabular);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return strovex::bench::RunTabularBenchmarks(argc, argv);
 }

@@ -72,6 +72,7 @@
 #include "GCodeSample.h"
 #include "PlotFileText.h"
 #include "ProcessMemory.h"
+#include "TabularMain.h"
 #include "platform/MemoryPages.h"
 
 using namespace strovex;
@@ -443,15 +444,5 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
-  // The counters in columns unless asked otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  char tabular[] = "--benchmark_counters_tabular=true";
-  args.insert(args.begin() + 1, tabular);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  TheSession.reset();
-  benchmark::Shutdown();
-  return 0;
+  return strovex::bench::RunTabularBenchmarks(argc, argv, [] { TheSession.reset(); });
 }

@@ -34,6 +34,7 @@
 #include "EditorFrameBench.h"
 #include "PlotFileText.h"
 #include "ProcessMemory.h"
+#include "TabularMain.h"
 
 using namespace strovex;
 
@@ -122,13 +123,5 @@ int main(int argc, char** argv) {
       break;
     }
   benchmark::RegisterBenchmark("close_then_work", BM_CloseThenWork)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-  char tabular[] = "--benchmark_counters_tabular=true";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + 1, tabular);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return strovex::bench::RunTabularBenchmarks(argc, argv);
 }
