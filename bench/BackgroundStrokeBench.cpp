@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,13 +38,7 @@ constexpr int StormStrokes = 12;
 constexpr auto StormPeriod = std::chrono::milliseconds(100);
 constexpr auto LookPeriod = std::chrono::milliseconds(10);
 
-int ThreadCount() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-  return 0;
-}
+int ThreadCount() { return static_cast<int>(bench::StatusField("Threads")); }
 
 // The walk, shifted so that its box's middle is the picture's middle.
 std::shared_ptr<const std::vector<QPoint>> MakeWalk() {
